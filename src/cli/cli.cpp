@@ -1,0 +1,125 @@
+#include "cli/cli.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+namespace zarn::cli {
+
+namespace {
+struct Command {
+    std::string usage;
+    CommandFn fn;
+};
+std::map<std::string, Command>& Commands() {
+    static std::map<std::string, Command> commands;
+    return commands;
+}
+}  // namespace
+
+void StreamReporter::Print(const std::string& text) {
+    if (text.find_first_not_of(' ') == std::string::npos) return;
+    err_ << text << "\n";
+}
+
+Registrar::Registrar(const std::string& name, const std::string& usage, CommandFn fn) {
+    Commands()[name] = Command{usage, std::move(fn)};
+}
+
+bool Arguments::Parse(const std::vector<std::string>& args, const std::vector<std::string>& valued,
+                      const std::vector<std::string>& flags, std::string& error) {
+    const auto in = [](const std::vector<std::string>& list, const std::string& s) {
+        return std::find(list.begin(), list.end(), s) != list.end();
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a.size() > 1 && a[0] == '-' && !(a.size() > 1 && (std::isdigit(static_cast<unsigned char>(a[1])) || a[1] == '.'))) {
+            std::string name = a;
+            std::string value;
+            bool inlineValue = false;
+            const std::size_t eq = a.find('=');
+            if (a.rfind("--", 0) == 0 && eq != std::string::npos) {
+                name = a.substr(0, eq);
+                value = a.substr(eq + 1);
+                inlineValue = true;
+            }
+            if (in(valued, name)) {
+                if (!inlineValue) {
+                    if (i + 1 >= args.size()) {
+                        error = "option " + name + " needs a value";
+                        return false;
+                    }
+                    value = args[++i];
+                }
+            } else if (!in(flags, name) || inlineValue) {
+                error = "unknown option " + a;
+                return false;
+            }
+            options_.emplace(name, value);
+            ordered_.emplace_back(name, value);
+        } else {
+            positional_.push_back(a);
+        }
+    }
+    return true;
+}
+
+std::string Arguments::Value(const std::string& name, const std::string& fallback) const {
+    const auto range = options_.equal_range(name);
+    if (range.first == range.second) return fallback;
+    return std::prev(range.second)->second;
+}
+
+std::vector<std::string> Arguments::Values(const std::string& name) const {
+    std::vector<std::string> values;
+    for (const auto& [n, v] : ordered_)
+        if (n == name) values.push_back(v);
+    return values;
+}
+
+std::string LowerExtension(const std::string& path) {
+    std::string ext = std::filesystem::path(path).extension().string();
+    if (!ext.empty() && ext[0] == '.') ext.erase(0, 1);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    return ext;
+}
+
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    StreamReporter reporter(err);
+    // Global options may come before the subcommand.
+    std::vector<std::string> rest;
+    std::string settings = "Zarncam.cfg", tools = "TOOLLIST.LS2";
+    std::string name;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--settings" || args[i] == "--tools") {
+            if (i + 1 >= args.size()) {
+                err << "option " << args[i] << " needs a value\n";
+                return ExitUsage;
+            }
+            (args[i] == "--settings" ? settings : tools) = args[i + 1];
+            ++i;
+        } else if (name.empty() && !args[i].empty() && args[i][0] != '-') {
+            name = args[i];
+        } else {
+            rest.push_back(args[i]);
+        }
+    }
+    const auto it = Commands().find(name);
+    if (it == Commands().end()) {
+        if (!name.empty()) err << "unknown command " << name << "\n";
+        err << "usage: zarncam-cli [--settings FILE] [--tools FILE] COMMAND ...\ncommands:\n";
+        for (const auto& [n, c] : Commands()) err << "  " << c.usage << "\n";
+        return ExitUsage;
+    }
+    Context context{rest, out, err, reporter};
+    context.settingsFile = settings;
+    context.toolsFile = tools;
+    try {
+        return it->second.fn(context);
+    } catch (const std::bad_alloc&) {
+        err << "out of memory\n";
+        return ExitError;
+    }
+}
+
+}  // namespace zarn::cli

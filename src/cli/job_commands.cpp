@@ -1,0 +1,124 @@
+// dump, resave and import: the job file seen from the command line.
+#include <cstdio>
+#include <string>
+
+#include "cli/cli.h"
+#include "cli/startup.h"
+#include "files/job_file.h"
+#include "files/safe_file.h"
+#include "import/import_driver.h"
+#include "store/layer_ops.h"
+
+namespace zarn::cli {
+
+namespace {
+
+int32_t LittleEndian32(const char* p) {
+    const auto b = [p](int i) { return static_cast<uint32_t>(static_cast<unsigned char>(p[i])); };
+    return static_cast<int32_t>(b(0) | (b(1) << 8) | (b(2) << 16) | (b(3) << 24));
+}
+
+int Dump(Context& c) {
+    Arguments a;
+    std::string error;
+    if (!a.Parse(c.args, {"--format"}, {}, error) || a.Positional().size() != 1)
+        return c.Usage("dump FILE [--format mvf|mvs]" + (error.empty() ? "" : "  (" + error + ")"));
+    const std::string path = a.Positional()[0];
+    std::string format = a.Value("--format", LowerExtension(path));
+    if (format != "mvf" && format != "mvs") return c.Usage("dump FILE [--format mvf|mvs]");
+    std::string bytes;
+    if (!ReadWholeFile(path, bytes)) {
+        c.err << "ERROR OPENING " << path << " !!\n";
+        return ExitError;
+    }
+    const std::size_t size = format == "mvf" ? JobRecordSize : 20;
+    const std::size_t count = bytes.size() / size;
+    std::string out;
+    out.reserve(count * 40);
+    char line[96];
+    for (std::size_t i = 0; i < count; ++i) {
+        const char* p = bytes.data() + i * size;
+        int n;
+        if (format == "mvf") {
+            const JobRecord r = UnpackJobRecord(p);
+            n = std::snprintf(line, sizeof line, "%u %u %u %d %d %d\n", r.kind, r.auxA, r.auxB, r.x, r.y, r.z);
+        } else {
+            n = std::snprintf(line, sizeof line, "%d %d %d %d %d\n", LittleEndian32(p), LittleEndian32(p + 4),
+                              LittleEndian32(p + 8), LittleEndian32(p + 12), LittleEndian32(p + 16));
+        }
+        out.append(line, static_cast<std::size_t>(n));
+        if (out.size() > (1 << 20)) {
+            c.out << out;
+            out.clear();
+        }
+    }
+    c.out << out;
+    if (bytes.size() % size != 0)
+        c.err << "ignored a trailing partial record of " << bytes.size() % size << " bytes\n";
+    return ExitOk;
+}
+
+int Resave(Context& c) {
+    Arguments a;
+    std::string error;
+    if (!a.Parse(c.args, {"-o"}, {}, error) || a.Positional().size() != 1 || !a.Has("-o"))
+        return c.Usage("resave IN -o OUT.mvf");
+    Workspace ws(c.reporter);
+    LoadStartupFiles(c, ws);
+    if (!OpenJob(ws, a.Positional()[0], true)) return ExitError;
+    return SaveJob(ws, a.Value("-o")) ? ExitOk : ExitError;
+}
+
+int Import(Context& c) {
+    Arguments a;
+    std::string error;
+    const std::string usage =
+        "import [--into JOB.mvf] [--format F] [--file-z] [--no-tools-to-layers] [--live N] -o OUT.mvf IN...";
+    if (!a.Parse(c.args, {"-o", "--into", "--format", "--live"}, {"--file-z", "--no-tools-to-layers"}, error) ||
+        !a.Has("-o"))
+        return c.Usage(usage + (error.empty() ? "" : "  (" + error + ")"));
+    Workspace ws(c.reporter);
+    LoadStartupFiles(c, ws);
+    if (a.Has("--into") && !OpenJob(ws, a.Value("--into"), true)) return ExitError;
+    if (a.Has("--live")) {
+        const std::string live = a.Value("--live");
+        int n = 0;
+        try {
+            n = std::stoi(live);
+        } catch (...) {
+            n = 0;
+        }
+        if (n < 1 || n > LayerTable::LayerCount) return c.Usage(usage + "  (--live takes a layer 1..50)");
+        ws.layers.MakeLayerLive(n);
+    }
+    ImportOptions options;
+    options.useFileZ = a.Has("--file-z");
+    options.toolsToLayers = !a.Has("--no-tools-to-layers");
+    ImportSession session(ws, options);
+    int status = ExitOk;
+    for (const std::string& input : a.Positional()) {
+        ImportFormat format = ImportFormat::Unknown;
+        if (a.Has("--format")) {
+            format = ParseImportFormat(a.Value("--format"));
+            if (format == ImportFormat::Unknown) return c.Usage(usage + "  (unknown format " + a.Value("--format") + ")");
+        } else {
+            format = FormatFromExtension(input);
+            if (format == ImportFormat::Unknown) {
+                c.err << "cannot tell the format of " << input << "; use --format\n";
+                return ExitUsage;
+            }
+        }
+        if (!session.Import(input, format)) status = ExitError;
+    }
+    if (!SaveJob(ws, a.Value("-o"))) return ExitError;
+    return status;
+}
+
+const Registrar dumpCommand("dump", "dump FILE [--format mvf|mvs]", Dump);
+const Registrar resaveCommand("resave", "resave IN -o OUT.mvf", Resave);
+const Registrar importCommand(
+    "import", "import [--into JOB.mvf] [--format F] [--file-z] [--no-tools-to-layers] [--live N] -o OUT.mvf IN...",
+    Import);
+
+}  // namespace
+}  // namespace zarn::cli

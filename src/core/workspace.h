@@ -1,0 +1,61 @@
+#pragma once
+// Everything one open job consists of: the drawing store, the layer table and the job-wide values.
+// The main window owns one; the CLI and every test make their own. Nothing here is global.
+
+#include <string>
+
+#include "core/reporter.h"
+#include "store/drawing_store.h"
+#include "store/layer_table.h"
+
+namespace zarn {
+
+// Job-wide values saved with the job.
+struct JobValues {
+    double headerValue = 125.0;  // carried through unchanged
+    int32_t v1 = 0, v2 = 0, v3 = 0;
+    int32_t w1 = 0;
+    double endingX = 0.0;  // router ending position, user units
+    double endingY = 0.0;
+    int16_t endingMode = 0;
+    std::string comments[2] = {"No Comment", "No Comment"};
+};
+
+class Workspace {
+public:
+    explicit Workspace(Reporter& reporter, std::size_t recordLimit = DrawingStore::DefaultRecordLimit);
+    Workspace(const Workspace&) = delete;
+    Workspace& operator=(const Workspace&) = delete;
+
+    Reporter& reporter() const { return *reporter_; }
+    void SetReporter(Reporter& reporter);
+
+    void ShowPrompt(const std::string& text) const { reporter_->ShowPrompt(text); }
+    void ShowError(const std::string& text) const { reporter_->ShowError(text); }
+
+    // Sets UnitScale, DecimalPlaces and the unit sign from a unit mode (1 inch/1000, 2 inch/10000,
+    // 3 millimetre/100). Other values leave them as they are.
+    void ApplyUnitMode(int unitMode);
+
+    DrawingStore store;
+    LayerTable layers;
+    JobValues job;
+
+    double UnitScale = 1000.0;
+    int DecimalPlaces = 3;
+    std::string UnitSign = "mm";
+
+    std::string ProgramDir = ".";
+    std::string JobName = "untitled";
+    std::string ImportFileName = "untitled";
+    std::string LastJobFile = "UNTITLED.MVF";
+    bool Changed = false;
+
+    // The HPGL reader's current pen; reset whenever the chains are cleared.
+    int hpglPen = 1;
+
+private:
+    Reporter* reporter_;
+};
+
+}  // namespace zarn

@@ -1,0 +1,474 @@
+#include "files/job_file.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <filesystem>
+
+#include "files/safe_file.h"
+#include "files/text_lines.h"
+#include "store/layer_ops.h"
+
+namespace zarn {
+
+namespace {
+
+void PutInt32(char* out, int32_t v) {
+    const uint32_t u = static_cast<uint32_t>(v);
+    out[0] = static_cast<char>(u & 0xFF);
+    out[1] = static_cast<char>((u >> 8) & 0xFF);
+    out[2] = static_cast<char>((u >> 16) & 0xFF);
+    out[3] = static_cast<char>((u >> 24) & 0xFF);
+}
+
+int32_t GetInt32(const char* in) {
+    const auto b = [in](int i) { return static_cast<uint32_t>(static_cast<unsigned char>(in[i])); };
+    return static_cast<int32_t>(b(0) | (b(1) << 8) | (b(2) << 16) | (b(3) << 24));
+}
+
+int32_t RoundClamp(double v) {
+    if (!(v == v)) return 0;
+    if (v >= 2147483647.0) return INT32_MAX;
+    if (v <= -2147483648.0) return INT32_MIN;
+    return static_cast<int32_t>(std::lround(v));
+}
+
+constexpr int LayerShiftOnImport = 20;
+
+}  // namespace
+
+void PackJobRecord(const JobRecord& r, char* out) {
+    out[0] = static_cast<char>(r.kind);
+    out[1] = static_cast<char>(r.auxA);
+    out[2] = static_cast<char>(r.auxB);
+    PutInt32(out + 3, r.x);
+    PutInt32(out + 7, r.y);
+    PutInt32(out + 11, r.z);
+}
+
+JobRecord UnpackJobRecord(const char* in) {
+    JobRecord r;
+    r.kind = static_cast<uint8_t>(in[0]);
+    r.auxA = static_cast<uint8_t>(in[1]);
+    r.auxB = static_cast<uint8_t>(in[2]);
+    r.x = GetInt32(in + 3);
+    r.y = GetInt32(in + 7);
+    r.z = GetInt32(in + 11);
+    return r;
+}
+
+void PackLayerName(const std::string& name, int32_t out[3]) {
+    std::string padded = name.substr(0, 12);
+    padded.resize(12, ' ');
+    for (int group = 0; group < 3; ++group) {
+        uint32_t v = 0;
+        for (int i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(padded[group * 4 + i]);
+        out[group] = static_cast<int32_t>(v);
+    }
+}
+
+std::string UnpackLayerName(const int32_t packed[3]) {
+    std::string name;
+    for (int group = 0; group < 3; ++group) {
+        const uint32_t v = static_cast<uint32_t>(packed[group]);
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            const char c = static_cast<char>((v >> shift) & 0xFF);
+            if (c != 0) name.push_back(c);
+        }
+    }
+    if (name.size() > 30) name.resize(30);
+    return name;
+}
+
+std::string JobFileBytes(Workspace& ws) {
+    const DrawingStore& store = ws.store;
+    const LayerTable& layers = ws.layers;
+    const Extents extents = ComputeExtents(store, layers, 0);
+
+    std::size_t records = 1 + 200 + 5;
+    for (int layer = 1; layer <= LayerTable::LayerCount; ++layer)
+        if (!store.ChainEmpty(layer)) records += 1 + store.ChainLength(layer);
+    std::string bytes;
+    bytes.resize(records * JobRecordSize);
+    char* out = bytes.data();
+
+    // One buffer for every record: the fields a record does not set keep what the previous one held.
+    JobRecord buf;
+    const auto emit = [&]() {
+        PackJobRecord(buf, out);
+        out += JobRecordSize;
+    };
+
+    buf.kind = 99;
+    buf.auxA = 0;
+    buf.auxB = static_cast<uint8_t>(ws.DecimalPlaces);
+    buf.x = JobFormatVersion;
+    buf.y = RoundClamp(ws.job.headerValue);
+    buf.z = RoundClamp(ws.UnitScale);
+    emit();
+
+    for (int layer = 1; layer <= LayerTable::LayerCount; ++layer) {
+        const LayerRecord& l = layers[layer];
+        buf.kind = static_cast<uint8_t>(200 + layer);
+        buf.auxA = 0;
+        buf.auxB = 1;
+        buf.x = l.status;
+        buf.y = l.depth;
+        buf.z = l.valueP;
+        emit();
+        int32_t name[3];
+        PackLayerName(l.name, name);
+        buf.auxA = l.toolNumber;
+        buf.auxB = 2;
+        buf.x = name[0];
+        buf.y = name[1];
+        buf.z = name[2];
+        emit();
+        buf.auxB = 3;
+        buf.x = l.xyFeed;
+        buf.y = l.zFeedOrPower;
+        buf.z = RoundClamp(l.rotaryAngle * 1000.0);
+        emit();
+        buf.auxB = 4;
+        buf.x = l.valueQ1;
+        buf.y = l.valueQ2;
+        buf.z = l.valueQ3;
+        emit();
+    }
+
+    buf.kind = 90;
+    buf.x = RoundClamp(extents.width);
+    buf.y = RoundClamp(extents.height);
+    buf.z = 0;
+    emit();
+    buf.kind = 86;
+    buf.x = ws.job.v1;
+    buf.y = ws.job.v2;
+    buf.z = ws.job.v3;
+    emit();
+    buf.kind = 87;
+    buf.auxB = 4;
+    buf.x = ws.job.w1;
+    buf.y = 1;
+    buf.z = 0;
+    emit();
+    buf.auxB = 5;
+    buf.x = RoundClamp(ws.job.endingX * ws.UnitScale);
+    buf.y = RoundClamp(ws.job.endingY * ws.UnitScale);
+    buf.z = ws.job.endingMode;
+    emit();
+    buf.kind = 110;
+    buf.auxB = 4;
+    buf.x = buf.y = buf.z = 0;
+    emit();
+
+    for (int layer = 1; layer <= LayerTable::LayerCount; ++layer) {
+        if (store.ChainEmpty(layer)) continue;
+        buf.kind = 55;
+        buf.x = layer;
+        emit();
+        for (const EntityRecord* r = store.First(layer); !store.IsNil(r); r = r->next) {
+            if (r->kind >= 20) continue;
+            buf.kind = r->kind;
+            buf.x = r->x;
+            buf.y = r->y;
+            buf.z = r->z;
+            emit();
+        }
+    }
+    bytes.resize(static_cast<std::size_t>(out - bytes.data()));
+    return bytes;
+}
+
+std::string UndoSnapshotPath(const Workspace& ws) {
+    return (std::filesystem::path(ws.ProgramDir) / UndoSnapshotName).string();
+}
+
+bool SaveJob(Workspace& ws, const std::string& name, bool undo) {
+    const std::string path = undo ? UndoSnapshotPath(ws) : name;
+    ws.ShowPrompt("SAVING " + name + " ...");
+    const std::string bytes = JobFileBytes(ws);
+    if (!ReplaceFileContents(path, bytes)) {
+        ws.ShowPrompt("  Error saving file !!");
+        return false;
+    }
+    ws.ShowPrompt(" ");
+    return true;
+}
+
+namespace {
+
+void ApplyHeaderUnits(Workspace& ws, const JobRecord& header) {
+    // The header's scale decides the unit; a damaged or foreign value falls back to inch/1000.
+    switch (header.z) {
+        case 100: ws.ApplyUnitMode(3); break;
+        case 1000: ws.ApplyUnitMode(1); break;
+        case 10000: ws.ApplyUnitMode(2); break;
+        default:
+            ws.UnitScale = 1000.0;
+            ws.DecimalPlaces = 3;
+            return;
+    }
+    if (header.auxB <= 6) ws.DecimalPlaces = header.auxB;
+}
+
+void ReadLayerSettings(Workspace& ws, const JobRecord& r, int layer) {
+    LayerRecord& l = ws.layers[layer];
+    switch (r.auxB) {
+        case 1:
+            l.status = static_cast<uint8_t>(std::clamp<int32_t>(r.x, LayerStatus::Off, LayerStatus::Live));
+            l.depth = r.y;
+            l.valueP = static_cast<int16_t>(r.z);
+            break;
+        case 2: {
+            const int32_t packed[3] = {r.x, r.y, r.z};
+            l.name = UnpackLayerName(packed);
+            // A tool slot that does not exist would be cut with nothing sensible: make it a drafting layer.
+            l.toolNumber = r.auxA <= 30 ? r.auxA : 0;
+            break;
+        }
+        case 3:
+            l.xyFeed = r.x;
+            l.zFeedOrPower = r.y;
+            l.rotaryAngle = r.z / 1000.0;
+            break;
+        case 4:
+            l.valueQ1 = r.x;
+            l.valueQ2 = r.y;
+            l.valueQ3 = r.z;
+            break;
+        default: break;
+    }
+}
+
+// Reads binary job records into the workspace. `layerShift` is 0 for Open and 20 for Import Job.
+void ReadBinaryJob(Workspace& ws, const std::string& bytes, const std::string& name, bool clear,
+                   int layerShift) {
+    DrawingStore& store = ws.store;
+    const std::size_t count = bytes.size() / JobRecordSize;  // a trailing partial record is ignored
+    const char* data = bytes.data();
+    const JobRecord header = UnpackJobRecord(data);
+    const int32_t version = header.x;
+    ws.job.headerValue = header.y;
+    const bool surface = header.auxA == '!';
+    ApplyHeaderUnits(ws, header);
+    if (clear) ClearDrawing(ws);
+    store.FindChainTails();
+
+    // Where each layer's records go next. Kept here (not in the store's tails) so that a layer met
+    // twice, as happens when several imported layers land on layer 50, keeps what it already got.
+    std::array<EntityRecord*, LayerTable::LayerCount + 1> tails{};
+    for (int layer = 1; layer <= LayerTable::LayerCount; ++layer) tails[layer] = store.chainTail[layer];
+    int currentLayer = 1;
+    store.insertPoint = tails[1];
+
+    for (std::size_t i = 1; i < count && !store.memoryFull; ++i) {
+        JobRecord r = UnpackJobRecord(data + i * JobRecordSize);
+        if (r.kind >= 1 && r.kind <= 54) {
+            if (version < 11) {
+                if (r.z == 0)
+                    r.z = ZByLayer;
+                else if (r.z == -1)
+                    r.z = 0;
+            }
+            if (version < 20) {
+                if (r.kind == 5)
+                    r.kind = 7;
+                else if (r.kind == 6)
+                    r.kind = 8;
+            }
+            if (surface) {
+                r.x ^= r.z;
+                r.y ^= r.z;
+            }
+            store.AppendRecord(r.kind, r.x, r.y, r.z);
+        } else if (r.kind == 55) {
+            if (r.x < 1 || r.x > LayerTable::LayerCount) continue;
+            const int layer = std::min(r.x + layerShift, LayerTable::LayerCount);
+            tails[currentLayer] = store.insertPoint;
+            currentLayer = layer;
+            store.insertPoint = tails[layer];
+        } else if (r.kind == 86) {
+            ws.job.v1 = r.x;
+            ws.job.v2 = r.y;
+            ws.job.v3 = r.z;
+        } else if (r.kind == 87) {
+            if (r.auxB == 4) {
+                ws.job.w1 = r.x;
+            } else if (r.auxB == 5) {
+                ws.job.endingMode = static_cast<int16_t>(r.z);
+                ws.job.endingX = r.x / ws.UnitScale;
+                ws.job.endingY = r.y / ws.UnitScale;
+                if (ws.job.endingMode < 5) ws.job.endingX = ws.job.endingY = 0.0;
+            }
+        } else if (r.kind >= 200) {
+            const int fileLayer = r.kind - 200;
+            if (fileLayer < 1 || fileLayer > LayerTable::LayerCount) continue;
+            ReadLayerSettings(ws, r, std::min(fileLayer + layerShift, LayerTable::LayerCount));
+        }
+    }
+    ws.ShowPrompt(" ");
+    ws.LastJobFile = name;
+}
+
+bool IsBinaryJob(const std::string& bytes) {
+    return bytes.size() >= JobRecordSize && static_cast<uint8_t>(bytes[0]) == 99;
+}
+
+}  // namespace
+
+bool OpenJob(Workspace& ws, const std::string& name, bool clear) {
+    std::string bytes;
+    if (!ReadWholeFile(name, bytes)) {
+        ws.ShowPrompt("ERROR OPENING " + name + " !!");
+        return false;
+    }
+    if (!IsBinaryJob(bytes)) {
+        ws.UnitScale = 1000.0;
+        ReadTextJob(ws, name, clear);
+        ws.ShowPrompt(" ");
+        return true;
+    }
+    ReadBinaryJob(ws, bytes, name, clear, 0);
+    return true;
+}
+
+bool ImportJob(Workspace& ws, const std::string& name) {
+    std::string bytes;
+    if (!ReadWholeFile(name, bytes)) {
+        ws.ShowPrompt("ERROR OPENING " + name + " !!");
+        return false;
+    }
+    if (!IsBinaryJob(bytes)) {
+        ws.UnitScale = 1000.0;
+        ReadTextJob(ws, name, false);
+        ws.ShowPrompt(" ");
+        return true;
+    }
+    ReadBinaryJob(ws, bytes, name, false, LayerShiftOnImport);
+    return true;
+}
+
+bool RestoreUndoSnapshot(Workspace& ws) {
+    const std::string path = UndoSnapshotPath(ws);
+    std::string probe;
+    if (!ReadWholeFile(path, probe)) {
+        ws.ShowPrompt("ERROR OPENING " + path + " !!");
+        return false;
+    }
+    ClearDrawing(ws);
+    return OpenJob(ws, path, false);
+}
+
+bool ReadTextJob(Workspace& ws, const std::string& name, bool clear) {
+    std::string text;
+    if (!ReadWholeFile(name, text)) {
+        ws.ShowPrompt("ERROR OPENING " + name + " !!");
+        return false;
+    }
+    DrawingStore& store = ws.store;
+    if (clear) ClearDrawing(ws);
+    store.FindChainTails();
+    std::array<EntityRecord*, LayerTable::LayerCount + 1> tails{};
+    for (int layer = 1; layer <= LayerTable::LayerCount; ++layer) tails[layer] = store.chainTail[layer];
+    int currentLayer = 1;
+    store.insertPoint = tails[1];
+
+    TextCursor in(text);
+    int errors = 0;
+    int32_t version = 0;
+    int lastLayer = 0;  // the layer of the last layer record, for the continuation groups 82..85
+
+    const auto readGroup = [&](int32_t g[4]) -> bool {
+        for (int i = 0; i < 4; ++i)
+            if (!in.ReadInt(g[i])) return false;
+        return true;
+    };
+    // A layer record's second group: tool number, and maybe the layer's name on the next line.
+    const auto readLayerContinuation = [&](int layer) {
+        int32_t g[4];
+        if (!readGroup(g)) {
+            ++errors;
+            in.SkipLine();
+            return;
+        }
+        if (layer == 0) return;
+        if (g[0] == 85 && version >= 13) {
+            ws.layers[layer].toolNumber = g[3] >= 0 && g[3] <= 30 ? static_cast<uint8_t>(g[3]) : 0;
+            if (g[1] == 10) {
+                in.SkipLine();
+                std::string line;
+                if (in.ReadLine(line)) ws.layers[layer].name = line.substr(0, 30);
+            }
+        }
+    };
+
+    while (!store.memoryFull) {
+        in.SkipSpace();
+        if (in.AtEnd()) break;
+        int32_t g[4];
+        if (!readGroup(g)) {
+            ++errors;
+            in.SkipLine();
+            continue;
+        }
+        const int32_t kind = g[0];
+        if (kind >= 1 && kind <= 54) {
+            int32_t k = kind, z = g[3];
+            if (version < 11) {
+                if (z == 0)
+                    z = ZByLayer;
+                else if (z == -1)
+                    z = 0;
+            }
+            if (version < 20) {
+                if (k == 5)
+                    k = 7;
+                else if (k == 6)
+                    k = 8;
+            }
+            store.AppendRecord(static_cast<uint8_t>(k), g[1], g[2], z);
+        } else if (kind == 55) {
+            if (g[1] < 1 || g[1] > LayerTable::LayerCount) continue;
+            tails[currentLayer] = store.insertPoint;
+            currentLayer = g[1];
+            store.insertPoint = tails[currentLayer];
+        } else if (kind >= 61 && kind <= 81) {
+            const int layer = kind - 60;
+            LayerRecord& l = ws.layers[layer];
+            l.status = static_cast<uint8_t>(std::clamp<int32_t>(g[1], LayerStatus::Off, LayerStatus::Live));
+            l.depth = g[2];
+            l.valueP = static_cast<int16_t>(g[3]);
+            lastLayer = layer;
+            readLayerContinuation(layer);
+        } else if (kind >= 82 && kind <= 85) {
+            readLayerContinuation(lastLayer);
+        } else if (kind == 86) {
+            ws.job.v1 = g[1];
+            ws.job.v2 = g[2];
+            ws.job.v3 = g[3];
+        } else if (kind == 87) {
+            ws.job.w1 = g[1];
+        } else if (kind == 99) {
+            version = g[1];
+            ws.job.headerValue = g[2];
+            if (version < 21) {
+                ws.UnitScale = 1000.0;
+                ws.DecimalPlaces = 3;
+            }
+        } else if (kind == 100) {
+            in.SkipLine();
+            if (g[2] == 1) {
+                std::string line;
+                if (in.ReadLine(line)) ws.job.comments[0] = line;
+                if (in.ReadLine(line)) ws.job.comments[1] = line;
+            }
+        }
+    }
+    ws.ShowPrompt("Mirvex version 1 MVF file ");
+    ws.LastJobFile = name;
+    if (errors > 0) ws.ShowPrompt(" Errors encountered reading file !!");
+    return true;
+}
+
+}  // namespace zarn

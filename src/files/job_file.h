@@ -1,0 +1,51 @@
+#pragma once
+// The MVF job file: fixed 15-byte little-endian records (kind, auxA, auxB, x, y, z), the undo
+// snapshot written by Erase, merging another job ("Import Job"), and the legacy text form.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/workspace.h"
+
+namespace zarn {
+
+constexpr int JobRecordSize = 15;
+constexpr int32_t JobFormatVersion = 50;
+constexpr const char* UndoSnapshotName = "Undo1.MVF";
+
+struct JobRecord {
+    uint8_t kind = 0;
+    uint8_t auxA = 0;
+    uint8_t auxB = 0;
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t z = 0;
+};
+
+void PackJobRecord(const JobRecord& r, char* out);
+JobRecord UnpackJobRecord(const char* in);
+
+// Layer names travel as three integers of four characters each, first character most significant.
+void PackLayerName(const std::string& name, int32_t out[3]);
+std::string UnpackLayerName(const int32_t packed[3]);
+
+// Writes the whole job. With `undo` set, `name` is only shown and the file written is the undo
+// snapshot in ProgramDir. False (after "  Error saving file !!") when the file could not be written.
+bool SaveJob(Workspace& ws, const std::string& name, bool undo = false);
+// The job's bytes as SaveJob writes them.
+std::string JobFileBytes(Workspace& ws);
+
+// Reads a binary job (or, failing the header, the legacy text form). With `clear` the drawing is
+// emptied first, but only once the file is known to be readable. False when it could not be opened.
+bool OpenJob(Workspace& ws, const std::string& name, bool clear);
+// Merges a binary job into the current one, its layers shifted up by 20 (capped at 50).
+bool ImportJob(Workspace& ws, const std::string& name);
+// Reads the legacy text form of the job file.
+bool ReadTextJob(Workspace& ws, const std::string& name, bool clear);
+
+std::string UndoSnapshotPath(const Workspace& ws);
+// "Undo Last" after Erase: the drawing is replaced by the snapshot.
+bool RestoreUndoSnapshot(Workspace& ws);
+
+}  // namespace zarn

@@ -5,8 +5,10 @@
 #include <string>
 
 #include "core/reporter.h"
+#include "files/settings_record.h"
 #include "store/drawing_store.h"
 #include "store/layer_table.h"
+#include "toolpath/tool_library.h"
 
 namespace zarn {
 
@@ -40,6 +42,8 @@ public:
     DrawingStore store;
     LayerTable layers;
     JobValues job;
+    SettingsRecord settings;
+    ToolLibrary tools;
 
     double UnitScale = 1000.0;
     int DecimalPlaces = 3;

@@ -1,0 +1,36 @@
+#pragma once
+// The machine and screen settings kept in "Zarncam.cfg".
+
+#include <cstdint>
+#include <string>
+
+namespace zarn {
+
+struct SettingsRecord {
+    double TableX = 0.0;  // user units
+    double TableY = 0.0;
+    double TableZTravel = 0.0;
+    int UnitMode = 0;  // 1 inch/1000, 2 inch/10000, 3 millimetre/100; 0 none
+    std::string JobDir, DxfDir, GcodeDir, HpglDir;
+    double CursorStep = 250.0;  // stored units (0.25 x UnitScale)
+    double NestAngle = 0.0;
+    uint8_t MachineType = 0;  // 1 router/mill, 2 plasma, 3 laser
+    double Aux2Dwell = 0.0;
+    std::string CheckFlags = "XXXXXXXXXXXXXXXX";
+    std::string SpoolerDir;
+    double HpglScale = 0.98425;
+    int16_t EndingMode = 0;
+    double EndingX = 0.0;
+    double EndingY = 0.0;
+    int Background = 1;  // 1 white, 2 gray, 3 black
+    int GridStep = 0;    // stored units
+    int WindowTop = 0;
+    int WindowLeft = 0;
+
+    // 1-based position in CheckFlags is 'X'.
+    bool Flag(int position) const {
+        return position >= 1 && position <= static_cast<int>(CheckFlags.size()) && CheckFlags[position - 1] == 'X';
+    }
+};
+
+}  // namespace zarn

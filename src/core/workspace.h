@@ -23,6 +23,16 @@ struct JobValues {
     std::string comments[2] = {"No Comment", "No Comment"};
 };
 
+// State the importers share, carried from one import to the next.
+struct ImportState {
+    bool UseFileZ = true;      // keep the file's Z; false: records get ZByLayer
+    bool CodeListOn = false;   // echo every line read to the code list
+    bool Tools2Layers = true;  // "Separate Tools to Layers" (G-code)
+    double PenX = 0.0;         // PenPosition, shared by the DXF and HPGL readers
+    double PenY = 0.0;
+    bool PenUp = true;
+};
+
 class Workspace {
 public:
     explicit Workspace(Reporter& reporter, std::size_t recordLimit = DrawingStore::DefaultRecordLimit);
@@ -34,6 +44,10 @@ public:
 
     void ShowPrompt(const std::string& text) const { reporter_->ShowPrompt(text); }
     void ShowError(const std::string& text) const { reporter_->ShowError(text); }
+    // Echoes a line read by an importer to the code list, when the list is on.
+    void AddCodeLine(const std::string& text) const {
+        if (import.CodeListOn) reporter_->AddCodeLine(text);
+    }
 
     // Sets UnitScale, DecimalPlaces and the unit sign from a unit mode (1 inch/1000, 2 inch/10000,
     // 3 millimetre/100). Other values leave them as they are.
@@ -44,6 +58,7 @@ public:
     JobValues job;
     SettingsRecord settings;
     ToolLibrary tools;
+    ImportState import;
 
     double UnitScale = 1000.0;
     int DecimalPlaces = 3;

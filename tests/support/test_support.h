@@ -40,6 +40,13 @@ private:
     std::filesystem::path path_;
 };
 
+// Runs zarncam-cli in-process.
+struct CliResult {
+    int status;
+    std::string out, err;
+};
+CliResult Cli(const std::vector<std::string>& args);
+
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
 

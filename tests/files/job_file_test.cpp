@@ -1,0 +1,332 @@
+#include "files/job_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "store/layer_ops.h"
+#include "support/test_support.h"
+
+namespace zarn {
+namespace {
+
+std::vector<JobRecord> Records(const std::string& bytes) {
+    std::vector<JobRecord> out;
+    for (std::size_t i = 0; i + JobRecordSize <= bytes.size(); i += JobRecordSize)
+        out.push_back(UnpackJobRecord(bytes.data() + i));
+    return out;
+}
+
+std::string Bytes(const std::vector<JobRecord>& records) {
+    std::string bytes(records.size() * JobRecordSize, '\0');
+    for (std::size_t i = 0; i < records.size(); ++i) PackJobRecord(records[i], bytes.data() + i * JobRecordSize);
+    return bytes;
+}
+
+struct Drawn {
+    int layer;
+    uint8_t kind;
+    int32_t x, y, z;
+    bool operator==(const Drawn&) const = default;
+};
+
+std::vector<Drawn> Drawing(const Workspace& ws) {
+    std::vector<Drawn> out;
+    for (int layer = 1; layer <= 50; ++layer)
+        ws.store.ForEach(layer, [&](const EntityRecord& r) { out.push_back({layer, r.kind, r.x, r.y, r.z}); });
+    return out;
+}
+
+JobRecord Header(int32_t version, uint8_t auxA = 0, int32_t scale = 1000, uint8_t decimals = 3) {
+    return JobRecord{99, auxA, decimals, version, 125, scale};
+}
+
+class JobFileTest : public ::testing::Test {
+protected:
+    void SetUp() override { ws.ProgramDir = dir.path().string(); }
+    std::string Write(const std::vector<JobRecord>& records, const std::string& name = "in.mvf") {
+        test::WriteFile(dir.Path(name), Bytes(records));
+        return dir.Path(name);
+    }
+    void Append(int layer, uint8_t kind, int32_t x, int32_t y, int32_t z) {
+        ws.store.insertPoint = ws.store.LastNode(layer);
+        ws.store.AppendRecord(kind, x, y, z);
+    }
+
+    test::TempDir dir;
+    test::RecordingReporter reporter;
+    Workspace ws{reporter};
+};
+
+TEST_F(JobFileTest, EmptyJobIs206RecordsInWriterOrder) {
+    ws.layers[50].toolNumber = 7;
+    ASSERT_TRUE(SaveJob(ws, dir.Path("empty.mvf")));
+    const std::vector<JobRecord> r = Records(test::ReadFile(dir.Path("empty.mvf")));
+    ASSERT_EQ(r.size(), 206u);
+    EXPECT_EQ(r[0].kind, 99);
+    EXPECT_EQ(r[0].auxB, 3);
+    EXPECT_EQ(r[0].x, 50);
+    EXPECT_EQ(r[0].y, 125);
+    EXPECT_EQ(r[0].z, 1000);
+    EXPECT_EQ(r[1].kind, 201);
+    EXPECT_EQ(r[1].auxB, 1);
+    EXPECT_EQ(r[1].x, LayerStatus::Live);
+    EXPECT_EQ(r[200].kind, 250);
+    EXPECT_EQ(r[200].auxB, 4);
+    EXPECT_EQ(r[200].z, 'Z');
+    // Extents of nothing, and fields nobody sets keep what the record before held.
+    EXPECT_EQ(r[201].kind, 90);
+    EXPECT_EQ(r[201].x, -2000000);
+    EXPECT_EQ(r[201].auxA, 7);
+    EXPECT_EQ(r[201].auxB, 4);
+    EXPECT_EQ(r[202].kind, 86);
+    EXPECT_EQ(r[203].kind, 87);
+    EXPECT_EQ(r[203].auxB, 4);
+    EXPECT_EQ(r[203].y, 1);
+    EXPECT_EQ(r[204].auxB, 5);
+    EXPECT_EQ(r[205].kind, 110);
+    EXPECT_EQ(reporter.prompts.front(), "SAVING " + dir.Path("empty.mvf") + " ...");
+    EXPECT_EQ(reporter.LastPrompt(), " ");
+}
+
+TEST_F(JobFileTest, LayerNamesArePackedFirstCharacterHighest) {
+    ws.layers[1].name = "ABCDEFGHIJKLMNOP";
+    ws.layers[2].name = "ab";
+    const std::string bytes = JobFileBytes(ws);
+    // Layer 1's name record is the second record; x holds "ABCD" stored as D C B A.
+    EXPECT_EQ(bytes.substr(JobRecordSize * 2 + 3, 4), "DCBA");
+    ASSERT_TRUE(SaveJob(ws, dir.Path("names.mvf")));
+    Workspace back(reporter);
+    ASSERT_TRUE(OpenJob(back, dir.Path("names.mvf"), true));
+    EXPECT_EQ(back.layers[1].name, "ABCDEFGHIJKL");
+    EXPECT_EQ(back.layers[2].name, "ab          ");
+}
+
+TEST_F(JobFileTest, JobSurvivesSaveOpenSaveByteForByte) {
+    ws.layers[2].name = "Pocket";
+    ws.layers[2].depth = 250;
+    ws.layers[2].toolNumber = 12;
+    ws.layers[2].xyFeed = 120;
+    ws.layers[2].zFeedOrPower = 30;
+    ws.layers[2].rotaryAngle = 12.5;
+    ws.layers[2].valueP = -3;
+    ws.layers[2].valueQ1 = 17;
+    ws.layers[9].status = LayerStatus::Off;
+    ws.job = JobValues{};
+    ws.job.v1 = 4;
+    ws.job.w1 = 9;
+    ws.job.endingMode = 6;
+    ws.job.endingX = 1.5;
+    ws.job.endingY = -2.25;
+    Append(2, RecordKind::Rapid, 0, 0, 0);
+    Append(2, RecordKind::ArcEndB, 1000, 0, ZByLayer);
+    Append(2, RecordKind::ArcCenter, 0, 0, 1800000);
+    Append(2, RecordKind::ArcEndA, -1000, 0, ZByLayer);
+    Append(9, RecordKind::Drill, 300, -400, 125);
+    Append(9, RecordKind::LayerMark, 3, 0, 0);  // never saved
+    Append(9, RecordKind::VectorUser, 5, 6, 7);
+    ASSERT_TRUE(SaveJob(ws, dir.Path("a.mvf")));
+    Workspace back(reporter);
+    back.ProgramDir = ws.ProgramDir;
+    ASSERT_TRUE(OpenJob(back, dir.Path("a.mvf"), true));
+    ASSERT_TRUE(SaveJob(back, dir.Path("b.mvf")));
+    EXPECT_EQ(test::ReadFile(dir.Path("a.mvf")), test::ReadFile(dir.Path("b.mvf")));
+    EXPECT_EQ(back.layers[2].rotaryAngle, 12.5);
+    EXPECT_EQ(back.layers[9].status, LayerStatus::Off);
+    EXPECT_EQ(back.job.endingX, 1.5);
+    EXPECT_EQ(back.job.endingY, -2.25);
+    EXPECT_EQ(back.store.ChainLength(9), 2u);
+    EXPECT_EQ(back.LastJobFile, dir.Path("a.mvf"));
+}
+
+TEST_F(JobFileTest, OldVersionsAreConverted) {
+    struct Case {
+        int32_t version;
+        uint8_t kind;
+        int32_t z;
+        uint8_t wantKind;
+        int32_t wantZ;
+    };
+    const Case cases[] = {
+        {10, 10, 0, 10, ZByLayer}, {10, 10, -1, 10, 0},  {10, 10, 7, 10, 7},
+        {11, 10, 0, 10, 0},        {19, 5, 0, 7, 0},     {19, 6, 0, 8, 0},
+        {20, 5, 0, 5, 0},          {20, 6, 3, 6, 3},
+    };
+    for (const Case& c : cases) {
+        Workspace w(reporter);
+        const std::string path = Write({Header(c.version), {55, 0, 0, 4, 0, 0}, {c.kind, 0, 0, 1, 2, c.z}});
+        ASSERT_TRUE(OpenJob(w, path, true));
+        ASSERT_EQ(Drawing(w).size(), 1u) << c.version;
+        EXPECT_EQ(Drawing(w)[0], (Drawn{4, c.wantKind, 1, 2, c.wantZ})) << "version " << c.version;
+    }
+}
+
+TEST_F(JobFileTest, SurfaceDataIsUnscrambledOnlyWhenMarked) {
+    const JobRecord rec{10, 0, 0, 5 ^ 40, 6 ^ 40, 40};
+    ASSERT_TRUE(OpenJob(ws, Write({Header(50, '!'), rec}), true));
+    EXPECT_EQ(Drawing(ws)[0], (Drawn{1, 10, 5, 6, 40}));
+    ASSERT_TRUE(OpenJob(ws, Write({Header(50, 0), rec}), true));
+    EXPECT_EQ(Drawing(ws)[0], (Drawn{1, 10, 5 ^ 40, 6 ^ 40, 40}));
+}
+
+TEST_F(JobFileTest, UnitsComeFromTheHeader) {
+    struct Case {
+        int32_t scale;
+        uint8_t decimals;
+        double wantScale;
+        int wantDecimals;
+    };
+    const Case cases[] = {{100, 2, 100.0, 2}, {10000, 3, 10000.0, 3}, {1000, 3, 1000.0, 3}, {0, 9, 1000.0, 3},
+                          {12345, 2, 1000.0, 3}};
+    for (const Case& c : cases) {
+        Workspace w(reporter);
+        w.UnitScale = 100.0;
+        w.DecimalPlaces = 2;
+        ASSERT_TRUE(OpenJob(w, Write({Header(50, 0, c.scale, c.decimals)}), true));
+        EXPECT_EQ(w.UnitScale, c.wantScale) << c.scale;
+        EXPECT_EQ(w.DecimalPlaces, c.wantDecimals) << c.scale;
+    }
+}
+
+TEST_F(JobFileTest, EndingPositionBelowMode5IsZeroed) {
+    ASSERT_TRUE(OpenJob(ws, Write({Header(50), {87, 0, 5, 1500, 2500, 4}}), true));
+    EXPECT_EQ(ws.job.endingMode, 4);
+    EXPECT_EQ(ws.job.endingX, 0.0);
+    ASSERT_TRUE(OpenJob(ws, Write({Header(50), {87, 0, 5, 1500, 2500, 5}}), true));
+    EXPECT_EQ(ws.job.endingX, 1.5);
+    EXPECT_EQ(ws.job.endingY, 2.5);
+}
+
+TEST_F(JobFileTest, HostileRecordsAreSkipped) {
+    std::string bytes = Bytes({
+        Header(50),
+        {55, 0, 0, 0, 0, 0},              // layer 0: ignored, records stay on layer 1
+        {10, 0, 0, 1, 1, 0},
+        {55, 0, 0, 51, 0, 0},             // layer 51: ignored
+        {10, 0, 0, 2, 2, 0},
+        {200, 0, 1, 3, 0, 0},             // layer 0 settings: ignored
+        {251, 0, 1, 0, 0, 0},             // layer 51 settings: ignored
+        {203, 99, 2, 0x41424344, 0, 0},   // tool 99 does not exist
+        {203, 0, 1, 17, 5, 0},            // status out of range
+        {90, 0, 0, 1, 1, 0},              // extents: ignored on reading
+        {150, 0, 0, 1, 1, 0},             // unknown kind
+    });
+    bytes += "\x0a\x01";  // trailing partial record
+    test::WriteFile(dir.Path("h.mvf"), bytes);
+    ASSERT_TRUE(OpenJob(ws, dir.Path("h.mvf"), true));
+    EXPECT_EQ(Drawing(ws), (std::vector<Drawn>{{1, 10, 1, 1, 0}, {1, 10, 2, 2, 0}}));
+    EXPECT_EQ(ws.layers[3].toolNumber, 0);
+    EXPECT_EQ(ws.layers[3].name, "ABCD");
+    EXPECT_EQ(ws.layers[3].status, LayerStatus::Live);
+    EXPECT_EQ(ws.layers[50].status, LayerStatus::Off);
+}
+
+TEST_F(JobFileTest, UnopenableFileLeavesTheJobAlone) {
+    Append(1, RecordKind::Drill, 1, 2, 3);
+    EXPECT_FALSE(OpenJob(ws, dir.Path("missing.mvf"), true));
+    EXPECT_EQ(reporter.LastPrompt(), "ERROR OPENING " + dir.Path("missing.mvf") + " !!");
+    EXPECT_EQ(Drawing(ws).size(), 1u);
+    EXPECT_FALSE(ImportJob(ws, dir.Path("missing.mvf")));
+    EXPECT_EQ(Drawing(ws).size(), 1u);
+}
+
+TEST_F(JobFileTest, ImportShiftsLayersBy20AndKeepsEveryLandingOn50) {
+    Append(1, RecordKind::Drill, 1, 1, 0);
+    Append(50, RecordKind::Drill, 50, 50, 0);
+    const std::string path = Write({
+        Header(50),
+        {10, 0, 0, 100, 0, 0},  // before any layer start: layer 1 (not shifted)
+        {55, 0, 0, 3, 0, 0},
+        {10, 0, 0, 3, 0, 0},
+        {55, 0, 0, 31, 0, 0},
+        {10, 0, 0, 31, 0, 0},
+        {55, 0, 0, 35, 0, 0},
+        {10, 0, 0, 35, 0, 0},
+        {203, 4, 2, 0x54687265, 0x65000000, 0},
+        {235, 6, 2, 0x46697665, 0, 0},
+        {86, 0, 0, 7, 8, 9},
+    });
+    ASSERT_TRUE(ImportJob(ws, path));
+    EXPECT_EQ(Drawing(ws), (std::vector<Drawn>{{1, 2, 1, 1, 0},
+                                                {1, 10, 100, 0, 0},
+                                                {23, 10, 3, 0, 0},
+                                                {50, 2, 50, 50, 0},
+                                                {50, 10, 31, 0, 0},
+                                                {50, 10, 35, 0, 0}}));
+    EXPECT_EQ(ws.layers[23].name, "Three");
+    EXPECT_EQ(ws.layers[23].toolNumber, 4);
+    EXPECT_EQ(ws.layers[50].name, "Five");
+    EXPECT_EQ(ws.job.v3, 9);
+}
+
+TEST_F(JobFileTest, FailedSaveLeavesNoTemporaryFiles) {
+    // A folder in the way of the target: the rename fails after the data was written.
+    std::filesystem::create_directory(dir.Path("taken.mvf"));
+    EXPECT_FALSE(SaveJob(ws, dir.Path("taken.mvf")));
+    EXPECT_EQ(reporter.LastPrompt(), "  Error saving file !!");
+    int entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
+    EXPECT_EQ(entries, 1);
+}
+
+TEST_F(JobFileTest, SaveIntoAMissingFolderFails) {
+    EXPECT_FALSE(SaveJob(ws, dir.Path("no/such/folder.mvf")));
+    EXPECT_EQ(reporter.LastPrompt(), "  Error saving file !!");
+}
+
+TEST_F(JobFileTest, UndoSnapshotRoundTrip) {
+    Append(4, RecordKind::Drill, 10, 20, 30);
+    ASSERT_TRUE(SaveJob(ws, "undo.mvf", true));
+    EXPECT_EQ(reporter.prompts.front(), "SAVING undo.mvf ...");
+    EXPECT_TRUE(std::filesystem::exists(dir.Path("Undo1.MVF")));
+    EXPECT_FALSE(std::filesystem::exists("undo.mvf"));
+    ClearDrawing(ws);
+    Append(1, RecordKind::Drill, 99, 99, 0);
+    ASSERT_TRUE(RestoreUndoSnapshot(ws));
+    EXPECT_EQ(Drawing(ws), (std::vector<Drawn>{{4, 2, 10, 20, 30}}));
+}
+
+TEST_F(JobFileTest, LegacyTextJob) {
+    const std::string text =
+        "99 19 125 0\r\n"
+        "100 0 1 0 comment follows\n"
+        "First comment\n"
+        "Second comment\n"
+        "62 2 250 0 85 10 0 7 rest of line\n"
+        "Roughing pass\n"
+        "55 2 0 0\n"
+        "19 0 0 0\n"
+        "5 100 0 0\n"
+        "5 100 x 0\n"
+        "6 100 100 -1\n"
+        "86 1 2 3\n"
+        "87 44 0 0\n";
+    test::WriteFile(dir.Path("t.mvf"), text);
+    ASSERT_TRUE(OpenJob(ws, dir.Path("t.mvf"), true));
+    EXPECT_TRUE(reporter.Saw("Mirvex version 1 MVF file "));
+    EXPECT_TRUE(reporter.Saw(" Errors encountered reading file !!"));
+    EXPECT_EQ(ws.job.comments[0], "First comment");
+    EXPECT_EQ(ws.job.comments[1], "Second comment");
+    EXPECT_EQ(ws.layers[2].status, LayerStatus::Hot);
+    EXPECT_EQ(ws.layers[2].depth, 250);
+    EXPECT_EQ(ws.layers[2].toolNumber, 7);
+    EXPECT_EQ(ws.layers[2].name, "Roughing pass");
+    EXPECT_EQ(ws.job.v2, 2);
+    EXPECT_EQ(ws.job.w1, 44);
+    // Version 19: kinds 5 and 6 become 7 and 8; z = -1 stays (only versions below 11 convert it).
+    EXPECT_EQ(Drawing(ws), (std::vector<Drawn>{{2, 19, 0, 0, 0}, {2, 7, 100, 0, 0}, {2, 8, 100, 100, -1}}));
+}
+
+TEST_F(JobFileTest, LegacyTextSurvivesSaveAndReopen) {
+    test::WriteFile(dir.Path("t.mvf"), "99 30 125 0\n55 3 0 0\n19 5 5 0\n10 7 7 -10000\n");
+    ASSERT_TRUE(OpenJob(ws, dir.Path("t.mvf"), true));
+    ASSERT_TRUE(SaveJob(ws, dir.Path("t2.mvf")));
+    Workspace back(reporter);
+    ASSERT_TRUE(OpenJob(back, dir.Path("t2.mvf"), true));
+    EXPECT_EQ(Drawing(back), Drawing(ws));
+    EXPECT_EQ(Drawing(back).size(), 2u);
+}
+
+}  // namespace
+}  // namespace zarn

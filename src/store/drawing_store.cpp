@@ -1,14 +1,29 @@
 #include "store/drawing_store.h"
 
+#include <sys/mman.h>
+
 #include <cmath>
+#include <cstdlib>
+#include <new>
 
 #include "core/reporter.h"
 
 namespace zarn {
 
 namespace {
-constexpr std::size_t NodesPerBlock = 16384;
+// Nodes come in blocks of 2 MiB; appending millions of records is otherwise dominated by page faults.
+constexpr std::size_t BlockBytes = std::size_t{2} << 20;
+constexpr std::size_t NodesPerBlock = BlockBytes / sizeof(EntityRecord);
+
+EntityRecord* AllocateBlock() {
+    // Mapped and populated in one call: far cheaper than taking a page fault per 4 KiB.
+    void* memory = ::mmap(nullptr, BlockBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (memory == MAP_FAILED) throw std::bad_alloc();
+    return static_cast<EntityRecord*>(memory);
 }
+}  // namespace
+
+void DrawingStore::BlockDeleter::operator()(EntityRecord* block) const { ::munmap(block, BlockBytes); }
 
 DrawingStore::DrawingStore(Reporter* reporter, std::size_t recordLimit)
     : reporter_(reporter), recordLimit_(recordLimit) {
@@ -17,12 +32,12 @@ DrawingStore::DrawingStore(Reporter* reporter, std::size_t recordLimit)
 
 EntityRecord* DrawingStore::NewNode() {
     if (blockUsed_ == blockSize_) {
-        blocks_.push_back(std::make_unique<EntityRecord[]>(NodesPerBlock));
+        blocks_.emplace_back(AllocateBlock());
         blockSize_ = NodesPerBlock;
         blockUsed_ = 0;
     }
-    EntityRecord* node = &blocks_.back()[blockUsed_++];
-    *node = EntityRecord{};
+    // Fresh anonymous memory is already zero: only the non-zero fields need writing.
+    EntityRecord* node = blocks_.back().get() + blockUsed_++;
     node->kind = RecordKind::FreeNode;
     node->next = &nil_;
     ++nodeCount_;

@@ -113,7 +113,10 @@ private:
     Reporter* reporter_ = nullptr;
     std::size_t recordLimit_;
     std::size_t nodeCount_ = 0;
-    std::vector<std::unique_ptr<EntityRecord[]>> blocks_;
+    struct BlockDeleter {
+        void operator()(EntityRecord* block) const;
+    };
+    std::vector<std::unique_ptr<EntityRecord, BlockDeleter>> blocks_;
     std::size_t blockUsed_ = 0;
     std::size_t blockSize_ = 0;
 };

@@ -1,0 +1,41 @@
+#include "ui/form_reporter.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+
+namespace zarn::ui {
+
+FormReporter::FormReporter(QWidget* window, QLabel* prompt, QLabel* errprompt)
+    : window_(window), prompt_(prompt), errprompt_(errprompt) {}
+
+void FormReporter::ShowPrompt(const std::string& text) { prompt_->setText(QString::fromStdString(text)); }
+
+void FormReporter::ShowError(const std::string& text) { errprompt_->setText(QString::fromStdString(text)); }
+
+void FormReporter::AddCodeLine(const std::string& text) {
+    if (codeList_) codeList_->addItem(QString::fromStdString(text));
+}
+
+void FormReporter::Warning(const std::string& text) {
+    QMessageBox::warning(window_, QApplication::applicationName(), QString::fromStdString(text));
+}
+
+bool FormReporter::AskYesNo(const std::string& question) {
+    const QString q = QString::fromStdString(question);
+    if (askYesNo) return askYesNo(q);
+    return QMessageBox::question(window_, QApplication::applicationName(), q, QMessageBox::Yes | QMessageBox::No) ==
+           QMessageBox::Yes;
+}
+
+void FormReporter::Progress(int value, int max) {
+    if (progress) progress(value, max);
+}
+
+bool FormReporter::ProcessEventsAndCheckAbort() {
+    QApplication::processEvents();
+    return abort_;
+}
+
+}  // namespace zarn::ui

@@ -1,0 +1,192 @@
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+#include "files/job_file.h"
+#include "ui/zarnform.h"
+
+using zarn::ui::TZarnform;
+
+class ZarnformTest : public QObject {
+    Q_OBJECT
+
+private:
+    // A shown window whose file dialogs and questions are answered by the test.
+    struct Fixture {
+        TZarnform form;
+        QStringList questions;
+        int answer = QMessageBox::Yes;
+        QString openPath, savePath;
+        int saveDialogs = 0;
+        Fixture() {
+            form.askYesNoCancel = [this](const QString& q) {
+                questions << q;
+                return answer;
+            };
+            form.chooseOpenFile = [this](const QString&, const QString&, const QString&) { return openPath; };
+            form.chooseSaveFile = [this](const QString& title, const QString&, const QString&) {
+                ++saveDialogs;
+                lastSaveTitle = title;
+                return savePath;
+            };
+            form.show();
+        }
+        QString lastSaveTitle;
+        QString Label(const char* name) { return form.findChild<QLabel*>(name)->text(); }
+        void AddGeometry() {
+            auto& ws = form.workspace();
+            ws.store.insertPoint = ws.store.Head(1);
+            ws.store.AppendRecord(zarn::RecordKind::Rapid, 0, 0, 0);
+            ws.store.AppendRecord(zarn::RecordKind::VectorUser, 1000, 0, zarn::ZByLayer);
+        }
+    };
+
+private slots:
+    void startupState() {
+        Fixture f;
+        QCOMPARE(f.form.windowTitle(), QString("ZarnCam Layout (untitled)"));
+        QCOMPARE(f.Label("Count_objs"), QString("Objects 0"));
+        QCOMPARE(f.Label("selected_objs"), QString("Selected  0"));
+        QCOMPARE(f.Label("Mouseon_lab"), QString("Mouse on"));
+        QCOMPARE(f.Label("changed_lab"), QString(" "));
+        QVERIFY(!f.form.Action("Save1")->isEnabled());
+        QVERIFY(!f.form.Action("SaveAs1")->isEnabled());
+        QVERIFY(f.form.Action("New1")->isEnabled());
+        QVERIFY(f.form.Action("GcodeViewer1")->isChecked());
+        QVERIFY(!f.form.Action("Print1")->isEnabled());
+        QVERIFY(!f.form.Action("EnableZarnCNCSpooler1")->isVisible());
+        QCOMPARE(f.form.findChild<QWidget*>("Toppanel")->height(), 49);
+        QCOMPARE(f.form.findChild<QWidget*>("Panel2")->height(), 45);
+        QCOMPARE(f.form.workspace().layers[1].name, std::string("Layer1"));
+        f.form.resize(500, 600);
+        QCOMPARE(f.form.width(), 730);
+    }
+
+    void menusCaptionsAndKeys() {
+        Fixture f;
+        QStringList titles;
+        for (QAction* a : f.form.menuBar()->actions()) titles << a->text();
+        QCOMPARE(titles, QStringList({"File  ", "Edit  ", "View  ", "Layout   ", "Draw  ", "Toolpath  ", "Route  ",
+                                      "Help"}));
+        struct Key {
+            const char* name;
+            const char* caption;
+            const char* key;
+        };
+        const Key keys[] = {
+            {"Undo_com", "Undo last", "Ctrl+Z"},     {"Erase1", "Erase", "Del"},
+            {"Paste1", "Paste at Cursor (use)", "Ctrl+V"},
+            {"ZoomAll1", "Zoom All", "F7"},          {"ZoomSelected1", "Zoom Selected", "F10"},
+            {"Layermenu1", "Layer Menu", "F11"},     {"RouteAll1", "Route All", ""},
+            {"RotateJob90Deg1", "Rotate All 90 Degree", "Ctrl+R"},
+            {"Circle1", "Circle", ""},               {"SetNewXYOrigin1", "Set new origin", "Ctrl+Alt+O"},
+            {"Open1", "Open Job   (MVF)", ""},       {"ExcellonPCBDrill1", "Excellon PCB Drill ", ""},
+        };
+        for (const Key& k : keys) {
+            QAction* a = f.form.Action(k.name);
+            QVERIFY2(a, k.name);
+            QCOMPARE(a->text(), QString(k.caption));
+            QCOMPARE(a->shortcut(), QKeySequence(k.key));
+        }
+        QCOMPARE(f.form.Action("Repeatlast1")->text(), QString("Repeat last \tF3"));
+        QStringList popup;
+        for (QAction* a : f.form.PopupMenu()->actions()) popup << a->text();
+        QCOMPARE(popup, QStringList({"Repeat Command", "Paste at Cursor", "Redraw", "Zoom All", "Zoom Center",
+                                     "Zoom Half", "Zoom Double", "Zoom Window", "Zoom Table"}));
+    }
+
+    void newAsksAndClears() {
+        Fixture f;
+        f.AddGeometry();
+        f.answer = QMessageBox::No;
+        f.form.Action("New1")->trigger();
+        QCOMPARE(f.questions.last(), QString("Clear Drawing from memory, Are you sure ?"));
+        QVERIFY(!f.form.workspace().store.ChainEmpty(1));
+        f.answer = QMessageBox::Yes;
+        f.form.Action("New1")->trigger();
+        QVERIFY(f.form.workspace().store.ChainEmpty(1));
+        QCOMPARE(f.form.workspace().layers[1].name, std::string("LAYER  1"));
+        QCOMPARE(f.form.windowTitle(), QString("ZarnCam Layout (untitled)"));
+    }
+
+    void saveAsOpenAndImport() {
+        QTemporaryDir dir;
+        Fixture f;
+        f.AddGeometry();
+        f.form.SetChanged(true);
+        f.form.RedrawAll();
+        QVERIFY(f.form.Action("SaveAs1")->isEnabled());
+        f.savePath = dir.filePath("job.mvf");
+        f.form.Action("SaveAs1")->trigger();
+        QCOMPARE(f.lastSaveTitle, QString("Save as"));
+        QVERIFY(QFile::exists(f.savePath));
+        QCOMPARE(f.form.windowTitle(), "ZarnCam Layout (" + f.savePath + ")");
+        QVERIFY(f.form.Action("Save1")->isEnabled());
+        QCOMPARE(f.Label("changed_lab"), QString(" "));
+
+        Fixture g;
+        g.openPath = f.savePath;
+        g.form.Action("Open1")->trigger();
+        QCOMPARE(g.form.workspace().store.ChainLength(1), 2u);
+        QCOMPARE(g.form.windowTitle(), "ZarnCam Layout (" + f.savePath + ")");
+        QVERIFY(g.form.Action("Save1")->isEnabled());
+
+        g.form.Action("ImportJobMVF1")->trigger();
+        QCOMPARE(g.form.workspace().store.ChainLength(21), 2u);
+        QCOMPARE(QString::fromStdString(g.form.workspace().JobName), f.savePath);
+
+        // A file that cannot be read leaves the job as it was.
+        g.openPath = dir.filePath("missing.mvf");
+        g.form.SetChanged(false);
+        g.form.Action("Open1")->trigger();
+        QCOMPARE(g.form.workspace().store.ChainLength(1), 2u);
+        QCOMPARE(g.Label("Prompt"), "ERROR OPENING " + g.openPath + " !!");
+    }
+
+    void openWithChangesAsksFirst() {
+        QTemporaryDir dir;
+        Fixture f;
+        f.AddGeometry();
+        f.form.SetChanged(true);
+        f.answer = QMessageBox::Cancel;
+        f.openPath = dir.filePath("x.mvf");
+        f.form.Action("Open1")->trigger();
+        QCOMPARE(f.questions.last(), QString("Drawing has changed , Save first  ?"));
+        QCOMPARE(f.form.workspace().store.ChainLength(1), 2u);
+    }
+
+    void closingWithChanges() {
+        QTemporaryDir dir;
+        Fixture f;
+        f.AddGeometry();
+        f.form.SetChanged(true);
+        // Cancel keeps the window open.
+        f.answer = QMessageBox::Cancel;
+        QVERIFY(!f.form.close());
+        // Yes on an untitled job opens Save As; cancelling it keeps the window open too.
+        f.answer = QMessageBox::Yes;
+        f.savePath.clear();
+        QVERIFY(!f.form.close());
+        QCOMPARE(f.saveDialogs, 1);
+        // Yes with a name chosen saves and closes.
+        f.savePath = dir.filePath("closing.mvf");
+        QVERIFY(f.form.close());
+        QVERIFY(QFile::exists(f.savePath));
+    }
+
+    void closingWithoutSavingLosesNothingElse() {
+        Fixture f;
+        f.form.SetChanged(true);
+        f.answer = QMessageBox::No;
+        QVERIFY(f.form.close());
+        QCOMPARE(f.saveDialogs, 0);
+    }
+};
+
+QTEST_MAIN(ZarnformTest)
+#include "zarnform_qtest.moc"

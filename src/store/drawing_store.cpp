@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
@@ -11,12 +12,13 @@
 namespace zarn {
 
 namespace {
-// Nodes come in blocks of 2 MiB; appending millions of records is otherwise dominated by page faults.
+// Nodes come in blocks of 2 MiB, mapped and populated in one call: appending millions of records is
+// otherwise dominated by taking a page fault per 4 KiB. (Transparent huge pages were tried and are
+// slower here: the kernel spends its time compacting.)
 constexpr std::size_t BlockBytes = std::size_t{2} << 20;
 constexpr std::size_t NodesPerBlock = BlockBytes / sizeof(EntityRecord);
 
 EntityRecord* AllocateBlock() {
-    // Mapped and populated in one call: far cheaper than taking a page fault per 4 KiB.
     void* memory = ::mmap(nullptr, BlockBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
     if (memory == MAP_FAILED) throw std::bad_alloc();
     return static_cast<EntityRecord*>(memory);

@@ -1,11 +1,12 @@
 // The tool library file: any bytes load without a crash or a hang, and what loads saves and loads
 // back unchanged.
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "core/reporter.h"
 #include "core/workspace.h"
@@ -16,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (std::filesystem::temp_directory_path() / ("zarn-tools-fuzz-" + std::to_string(::getpid()))).string();
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        if (size > 0) out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+        if (size > 0)
+            out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
     zarn::NullReporter reporter;
     // Once saved, a library is in its settled form: loading and saving it again changes nothing.
@@ -28,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out << text;
     }
-    if (texts[1] != texts[2]) std::abort();
+    if (texts[1] != texts[2])
+        std::abort();
     std::filesystem::remove(path);
     return 0;
 }

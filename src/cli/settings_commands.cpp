@@ -20,7 +20,8 @@ int Settings(Context& c) {
     Workspace ws(c.reporter);
     SetSettingsStartValues(ws);
     const SettingsReadResult result = ReadSettings(ws, path);
-    if (!result.opened) c.err << "cannot open " << path << ", start values shown\n";
+    if (!result.opened)
+        c.err << "cannot open " << path << ", start values shown\n";
 
     const SettingsRecord& s = ws.settings;
     std::string out;
@@ -70,18 +71,21 @@ int Tools(Context& c) {
     std::string out;
     for (int slot = 1; slot <= ToolLibrary::SlotCount; ++slot) {
         const ToolRecord& t = ws.tools[slot];
-        if (!t.InUse()) continue;
+        if (!t.InUse())
+            continue;
         out += std::to_string(slot) + ' ' + t.name + '|' + std::to_string(t.diameter) + '|' +
                std::to_string(t.spare) + '|' + std::to_string(t.maxCut) + '|';
-        if (t.CutterType != '\0') out += t.CutterType;
-        out += '|' + std::to_string(t.xyFeed) + '|' + std::to_string(t.zFeed) + '|' + std::to_string(t.rpm) + '|' +
-               std::to_string(t.lengthComp) + '|' + std::to_string(t.coneLength) + '|' +
+        if (t.CutterType != '\0')
+            out += t.CutterType;
+        out += '|' + std::to_string(t.xyFeed) + '|' + std::to_string(t.zFeed) + '|' + std::to_string(t.rpm) +
+               '|' + std::to_string(t.lengthComp) + '|' + std::to_string(t.coneLength) + '|' +
                std::to_string(t.coneFlat) + '\n';
     }
     c.out << out;
 
     // A missing file is not saved over anything; a partly read one is saved as far as it was read.
-    if (a.Has("-o") && found && !SaveToolLibrary(ws, a.Value("-o"))) return ExitError;
+    if (a.Has("-o") && found && !SaveToolLibrary(ws, a.Value("-o")))
+        return ExitError;
     return loaded ? ExitOk : ExitError;
 }
 

@@ -16,14 +16,21 @@ bool ValidUtf8(const std::string& s) {
     while (i < n) {
         const auto c = static_cast<unsigned char>(s[i]);
         std::size_t extra = 0;
-        if (c < 0x80) extra = 0;
-        else if ((c & 0xE0) == 0xC0) extra = 1;
-        else if ((c & 0xF0) == 0xE0) extra = 2;
-        else if ((c & 0xF8) == 0xF0) extra = 3;
-        else return false;
-        if (extra > n - 1 - i) return false;
+        if (c < 0x80)
+            extra = 0;
+        else if ((c & 0xE0) == 0xC0)
+            extra = 1;
+        else if ((c & 0xF0) == 0xE0)
+            extra = 2;
+        else if ((c & 0xF8) == 0xF0)
+            extra = 3;
+        else
+            return false;
+        if (extra > n - 1 - i)
+            return false;
         for (std::size_t k = 1; k <= extra; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80)
+                return false;
         i += extra + 1;
     }
     return true;
@@ -32,11 +39,13 @@ bool ValidUtf8(const std::string& s) {
 }  // namespace
 
 std::string ToolLibraryPath(const Workspace& ws) {
-    return (std::filesystem::path(ws.ProgramDir.empty() ? "." : ws.ProgramDir) / ToolLibraryFileName).string();
+    return (std::filesystem::path(ws.ProgramDir.empty() ? "." : ws.ProgramDir) / ToolLibraryFileName)
+        .string();
 }
 
 std::string TruncateToolName(const std::string& name, std::size_t length) {
-    if (name.size() <= length) return name;
+    if (name.size() <= length)
+        return name;
     std::size_t cut = length;
     if (ValidUtf8(name))
         while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
@@ -57,17 +66,21 @@ bool LoadToolLibrary(Workspace& ws, const std::string& path) {
     for (int slot = 1; slot <= ToolLibrary::SlotCount; ++slot) {
         // Blank lines at the end are not another block.
         const std::size_t rest = cursor.Position();
-        if (data.find_first_not_of(" \t\r\n", rest) == std::string::npos) break;
+        if (data.find_first_not_of(" \t\r\n", rest) == std::string::npos)
+            break;
 
         ToolRecord tool;
         int badLine = 0;
         const auto number = [&](int32_t& field) {
-            if (badLine) return;
+            if (badLine)
+                return;
             const int lineNumber = cursor.LineNumber();
             const bool haveLine = cursor.ReadLine(line);
             const auto v = haveLine ? ParseInt32Trimmed(line) : std::nullopt;
-            if (v) field = *v;
-            else badLine = lineNumber;
+            if (v)
+                field = *v;
+            else
+                badLine = lineNumber;
         };
         cursor.SkipLine();  // "[tool# n]": the number is not used
         cursor.ReadLine(line);
@@ -77,8 +90,10 @@ bool LoadToolLibrary(Workspace& ws, const std::string& path) {
         number(tool.maxCut);
         if (!badLine) {
             const int lineNumber = cursor.LineNumber();
-            if (cursor.ReadLine(line)) tool.CutterType = line.empty() ? '\0' : line[0];
-            else badLine = lineNumber;
+            if (cursor.ReadLine(line))
+                tool.CutterType = line.empty() ? '\0' : line[0];
+            else
+                badLine = lineNumber;
         }
         number(tool.xyFeed);
         number(tool.zFeed);
@@ -97,7 +112,9 @@ bool LoadToolLibrary(Workspace& ws, const std::string& path) {
     return true;
 }
 
-bool LoadToolLibrary(Workspace& ws) { return LoadToolLibrary(ws, ToolLibraryPath(ws)); }
+bool LoadToolLibrary(Workspace& ws) {
+    return LoadToolLibrary(ws, ToolLibraryPath(ws));
+}
 
 std::string ToolLibraryFileText(const ToolLibrary& tools) {
     std::string text = "V3\r\n";
@@ -107,11 +124,13 @@ std::string ToolLibraryFileText(const ToolLibrary& tools) {
     };
     for (int slot = 1; slot <= ToolLibrary::SlotCount; ++slot) {
         const ToolRecord& t = tools[slot];
-        if (!t.InUse()) continue;
+        if (!t.InUse())
+            continue;
         line("[tool# " + std::to_string(slot) + "]");
         std::string name = t.name;
         for (char& c : name)
-            if (c == '\r' || c == '\n') c = ' ';  // a line end would shift the block
+            if (c == '\r' || c == '\n')
+                c = ' ';  // a line end would shift the block
         line(name);
         line(std::to_string(t.diameter));
         line(std::to_string(t.spare));
@@ -130,12 +149,15 @@ std::string ToolLibraryFileText(const ToolLibrary& tools) {
 }
 
 bool SaveToolLibrary(Workspace& ws, const std::string& path) {
-    if (ReplaceFileContents(path, ToolLibraryFileText(ws.tools))) return true;
+    if (ReplaceFileContents(path, ToolLibraryFileText(ws.tools)))
+        return true;
     ws.ShowPrompt("Tool save Error # ");
     ws.ShowPrompt("Error saving Toollist.TOL !");
     return false;
 }
 
-bool SaveToolLibrary(Workspace& ws) { return SaveToolLibrary(ws, ToolLibraryPath(ws)); }
+bool SaveToolLibrary(Workspace& ws) {
+    return SaveToolLibrary(ws, ToolLibraryPath(ws));
+}
 
 }  // namespace zarn

@@ -19,11 +19,14 @@ double Treal_edit::GetValue() {
     return value_;
 }
 
-void Treal_edit::SetValue(double v) { setText(QString::fromStdString(FormatFixed(v, decPlaces_))); }
+void Treal_edit::SetValue(double v) {
+    setText(QString::fromStdString(FormatFixed(v, decPlaces_)));
+}
 
 void Treal_edit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
-    if (LeavesTheBox(event)) GetValue();
+    if (LeavesTheBox(event))
+        GetValue();
 }
 
 Int_edit::Int_edit(QWidget* parent) : QLineEdit(parent) {}
@@ -35,11 +38,14 @@ int32_t Int_edit::GetValue() {
     return value_;
 }
 
-void Int_edit::SetValue(int32_t v) { setText(QString::number(v)); }
+void Int_edit::SetValue(int32_t v) {
+    setText(QString::number(v));
+}
 
 void Int_edit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
-    if (LeavesTheBox(event)) GetValue();
+    if (LeavesTheBox(event))
+        GetValue();
 }
 
 }  // namespace zarn::ui

@@ -12,7 +12,7 @@ class Treal_edit : public QLineEdit {
     Q_OBJECT
     Q_PROPERTY(int Dec_places READ Dec_places WRITE SetDec_places)
 
-public:
+  public:
     explicit Treal_edit(QWidget* parent = nullptr, int decPlaces = 3);
 
     // Reads the text: the number (the text then shows it with Dec_places decimals), or -1111111
@@ -25,10 +25,10 @@ public:
     int Dec_places() const { return decPlaces_; }
     void SetDec_places(int decPlaces) { decPlaces_ = decPlaces; }
 
-protected:
+  protected:
     void focusOutEvent(QFocusEvent* event) override;
 
-private:
+  private:
     double value_ = 0.0;
     int decPlaces_ = 3;
 };
@@ -36,7 +36,7 @@ private:
 class Int_edit : public QLineEdit {
     Q_OBJECT
 
-public:
+  public:
     explicit Int_edit(QWidget* parent = nullptr);
 
     // Reads the text as a number rounded half to even (the text then shows the integer), or
@@ -46,10 +46,10 @@ public:
 
     int32_t value() const { return value_; }
 
-protected:
+  protected:
     void focusOutEvent(QFocusEvent* event) override;
 
-private:
+  private:
     int32_t value_ = 0;
 };
 

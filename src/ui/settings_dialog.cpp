@@ -28,15 +28,20 @@ W* Named(const char* name, Args&&... args) {
     return w;
 }
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-std::string S(const QString& s) { return s.toStdString(); }
+QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+std::string S(const QString& s) {
+    return s.toStdString();
+}
 
 // A grid row: caption on the left, control on the right, optional note after it.
 void AddRow(QGridLayout* grid, const QString& caption, QWidget* control, const QString& note = QString()) {
     const int row = grid->rowCount();
     grid->addWidget(new QLabel(caption), row, 0);
     grid->addWidget(control, row, 1);
-    if (!note.isEmpty()) grid->addWidget(new QLabel(note), row, 2);
+    if (!note.isEmpty())
+        grid->addWidget(new QLabel(note), row, 2);
 }
 
 QGroupBox* Group(const QString& title, std::initializer_list<QWidget*> widgets) {
@@ -87,8 +92,10 @@ Tzarnsettings::Tzarnsettings(zarn::Workspace& ws, QWidget* parent)
     const zarn::SettingsReadResult read = zarn::ReadSettings(ws_);
     SettingsToDialog();
     // Without a file the spooler box keeps the folder it starts with.
-    if (!read.opened) Spooler_dir->setText("C:\\zarncnc");
-    if (read.windowPositionRead && parent) ApplyWindowPosition(parent->window(), ws_.settings);
+    if (!read.opened)
+        Spooler_dir->setText("C:\\zarncnc");
+    if (read.windowPositionRead && parent)
+        ApplyWindowPosition(parent->window(), ws_.settings);
     TakeSnapshot();
 }
 
@@ -264,23 +271,44 @@ void Tzarnsettings::SettingsToDialog() {
     hpglinscale->setText(Q(FormatFixed(s.HpglScale, 6)));
     Gridsize->setText(Q(FormatFixed(s.GridStep / scale, 3)));
     switch (s.UnitMode) {
-        case 1: Inches->setChecked(true); break;
-        case 2: Tenths->setChecked(true); break;
-        case 3: Metric->setChecked(true); break;
-        default: break;
+        case 1:
+            Inches->setChecked(true);
+            break;
+        case 2:
+            Tenths->setChecked(true);
+            break;
+        case 3:
+            Metric->setChecked(true);
+            break;
+        default:
+            break;
     }
     switch (s.MachineType) {
-        case 1: Router_mill->setChecked(true); break;
-        case 2: Plasma_cut->setChecked(true); break;
-        case 3: Laser_type->setChecked(true); break;
-        default: break;
+        case 1:
+            Router_mill->setChecked(true);
+            break;
+        case 2:
+            Plasma_cut->setChecked(true);
+            break;
+        case 3:
+            Laser_type->setChecked(true);
+            break;
+        default:
+            break;
     }
     // The background buttons follow the settings too, so that "OK" keeps the background read.
     switch (s.Background) {
-        case 1: White_BG->setChecked(true); break;
-        case 2: Gray_BG->setChecked(true); break;
-        case 3: Black_BG->setChecked(true); break;
-        default: break;
+        case 1:
+            White_BG->setChecked(true);
+            break;
+        case 2:
+            Gray_BG->setChecked(true);
+            break;
+        case 3:
+            Black_BG->setChecked(true);
+            break;
+        default:
+            break;
     }
     MVF_files->setText(Q(s.JobDir));
     DXF_files->setText(Q(s.DxfDir));
@@ -313,7 +341,10 @@ zarn::SettingsDialogValues Tzarnsettings::Values() {
     v.nestAngle = S(Nest_angle->text());
     hpglinscale->GetValue();
     v.hpglScale = S(hpglinscale->text());
-    v.machineButton = Router_mill->isChecked() ? 1 : Plasma_cut->isChecked() ? 2 : Laser_type->isChecked() ? 3 : 0;
+    v.machineButton = Router_mill->isChecked()  ? 1
+                      : Plasma_cut->isChecked() ? 2
+                      : Laser_type->isChecked() ? 3
+                                                : 0;
     v.backgroundButton = Gray_BG->isChecked() ? 2 : Black_BG->isChecked() ? 3 : 1;
     v.aux2Dwell = Aux2_dwell->GetValue();
     v.aux2ToolDrop = Aux2_tooldrop->isChecked();
@@ -338,12 +369,16 @@ zarn::SettingsDialogValues Tzarnsettings::Values() {
     return v;
 }
 
-void Tzarnsettings::DialogToSettings() { zarn::DialogToSettings(ws_, Values()); }
+void Tzarnsettings::DialogToSettings() {
+    zarn::DialogToSettings(ws_, Values());
+}
 
 void Tzarnsettings::ApplyWindowPosition(QWidget* window, const zarn::SettingsRecord& settings) {
-    if (!window) return;
+    if (!window)
+        return;
     const QPoint topLeft(settings.WindowLeft, settings.WindowTop);
-    if (QGuiApplication::screenAt(topLeft)) window->move(topLeft);
+    if (QGuiApplication::screenAt(topLeft))
+        window->move(topLeft);
 }
 
 void Tzarnsettings::SaveClick() {
@@ -359,7 +394,9 @@ void Tzarnsettings::ClosecfgClick() {
     accept();
 }
 
-void Tzarnsettings::CancelClick() { reject(); }
+void Tzarnsettings::CancelClick() {
+    reject();
+}
 
 void Tzarnsettings::reject() {
     // Cancel takes nothing: not into the settings, and not into the controls route output reads.
@@ -374,7 +411,8 @@ void Tzarnsettings::showEvent(QShowEvent* event) {
 
 void Tzarnsettings::Browse(QLineEdit* edit) {
     const QString folder = browseDirectory ? browseDirectory(this, edit->text()) : QString();
-    if (!folder.isEmpty()) edit->setText(folder);
+    if (!folder.isEmpty())
+        edit->setText(folder);
 }
 
 void Tzarnsettings::TakeSnapshot() {
@@ -382,7 +420,8 @@ void Tzarnsettings::TakeSnapshot() {
     savedChecks_.clear();
     for (QLineEdit* edit : findChildren<QLineEdit*>()) savedTexts_.append({edit, edit->text()});
     for (QAbstractButton* button : findChildren<QAbstractButton*>())
-        if (button->isCheckable()) savedChecks_.append({button, button->isChecked()});
+        if (button->isCheckable())
+            savedChecks_.append({button, button->isChecked()});
 }
 
 void Tzarnsettings::RestoreSnapshot() {

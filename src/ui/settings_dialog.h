@@ -25,7 +25,7 @@ class Treal_edit;
 class Tzarnsettings : public QDialog {
     Q_OBJECT
 
-public:
+  public:
     // Reads the settings file from ProgramDir and fills the controls from it.
     Tzarnsettings(zarn::Workspace& ws, QWidget* parent = nullptr);
 
@@ -93,16 +93,16 @@ public:
     QPushButton* Closecfg;
     QPushButton* Cancel;
 
-public slots:
+  public slots:
     void SaveClick();
     void ClosecfgClick();
     void CancelClick();
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     void reject() override;
 
-private:
+  private:
     QWidget* BuildScreenPage();
     QWidget* BuildFilesPage();
     QWidget* BuildMachinePage();

@@ -40,13 +40,17 @@ std::string NameBytes(const QString& name) {
     return zarn::TruncateToolName(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
-bool Conical(char type) { return type == 'V' || type == 'E'; }
+bool Conical(char type) {
+    return type == 'V' || type == 'E';
+}
 
 // Takes a box's value into a field unless the box did not hold a number (or it does not fit).
 void TakeScaled(Treal_edit* edit, double factor, int32_t& field) {
     const double v = edit->GetValue();
-    if (edit->text() == QLatin1String("error")) return;
-    if (const auto rounded = zarn::RoundToInt32(v * factor)) field = *rounded;
+    if (edit->text() == QLatin1String("error"))
+        return;
+    if (const auto rounded = zarn::RoundToInt32(v * factor))
+        field = *rounded;
 }
 
 }  // namespace
@@ -71,13 +75,17 @@ std::optional<QString> AskToolName(QWidget* parent, const QString& initial) {
     box.Name_edit->selectAll();
     box.adjustSize();
     QWidget* main = parent ? parent->window() : nullptr;
-    if (main && main->parentWidget()) main = main->parentWidget()->window();
-    if (main) box.move(main->frameGeometry().center() - box.rect().center());
-    if (box.exec() != QDialog::Accepted) return std::nullopt;
+    if (main && main->parentWidget())
+        main = main->parentWidget()->window();
+    if (main)
+        box.move(main->frameGeometry().center() - box.rect().center());
+    if (box.exec() != QDialog::Accepted)
+        return std::nullopt;
     return box.Name_edit->text();
 }
 
-TToolmenu::TToolmenu(zarn::Workspace& ws, QWidget* parent) : QDialog(parent), askToolName(AskToolName), ws_(ws) {
+TToolmenu::TToolmenu(zarn::Workspace& ws, QWidget* parent)
+    : QDialog(parent), askToolName(AskToolName), ws_(ws) {
     setObjectName("TToolmenu");
     setWindowTitle("Tool List");
     setModal(false);
@@ -111,8 +119,8 @@ TToolmenu::TToolmenu(zarn::Workspace& ws, QWidget* parent) : QDialog(parent), as
 
     auto* fields = new QGridLayout;
     const std::pair<const char*, QLineEdit*> rows[] = {
-        {"Diameter", dia_edit},     {"Maxcut / pass", Maxcut_edit}, {"Length Comp", lencomp_edit},
-        {"XY FeedRate", xyfeed_edit}, {"Z FeedRate", zfeed_edit},   {"Tool Rpm", rpm_edit},
+        {"Diameter", dia_edit},        {"Maxcut / pass", Maxcut_edit}, {"Length Comp", lencomp_edit},
+        {"XY FeedRate", xyfeed_edit},  {"Z FeedRate", zfeed_edit},     {"Tool Rpm", rpm_edit},
         {"Conic Length", conlen_edit}, {"Conic Flat", conflat_edit}};
     for (const auto& [caption, edit] : rows) {
         const int row = fields->rowCount();
@@ -155,7 +163,8 @@ TToolmenu::TToolmenu(zarn::Workspace& ws, QWidget* parent) : QDialog(parent), as
     auto* typesAndButtons = new QHBoxLayout;
     typesAndButtons->addWidget(Cutter_type);
     auto* buttons = new QVBoxLayout;
-    for (QPushButton* b : {Update_tool, New_tool, Rename_tool, Save_tools, Close_tools}) buttons->addWidget(b);
+    for (QPushButton* b : {Update_tool, New_tool, Rename_tool, Save_tools, Close_tools})
+        buttons->addWidget(b);
     buttons->addStretch();
     typesAndButtons->addLayout(buttons);
     auto* right = new QVBoxLayout;
@@ -171,7 +180,8 @@ TToolmenu::TToolmenu(zarn::Workspace& ws, QWidget* parent) : QDialog(parent), as
 }
 
 void TToolmenu::ShowToolList() {
-    if (isVisible()) RebuildList();
+    if (isVisible())
+        RebuildList();
     show();
     raise();
     activateWindow();
@@ -184,20 +194,29 @@ void TToolmenu::showEvent(QShowEvent* event) {
 
 QRadioButton* TToolmenu::TypeButton(char type) const {
     switch (type) {
-        case 'F': return Flatmill_rb;
-        case 'B': return Ballnose_rb;
-        case 'V': return Conic_rb;
-        case 'E': return Conflat_rb;
-        case 'D': return Drill_rb;
-        case 'T': return Tap_rb;
-        case 'L': return Laser_rb;
-        default: return nullptr;
+        case 'F':
+            return Flatmill_rb;
+        case 'B':
+            return Ballnose_rb;
+        case 'V':
+            return Conic_rb;
+        case 'E':
+            return Conflat_rb;
+        case 'D':
+            return Drill_rb;
+        case 'T':
+            return Tap_rb;
+        case 'L':
+            return Laser_rb;
+        default:
+            return nullptr;
     }
 }
 
 char TToolmenu::CheckedType() const {
     for (const char type : {'F', 'B', 'V', 'E', 'D', 'T', 'L'})
-        if (TypeButton(type)->isChecked()) return type;
+        if (TypeButton(type)->isChecked())
+            return type;
     return '\0';
 }
 
@@ -212,32 +231,38 @@ void TToolmenu::RebuildList() {
     toollistbox->clear();
     for (int slot = 1; slot <= zarn::ToolLibrary::SlotCount; ++slot) {
         const zarn::ToolRecord& t = ws_.tools[slot];
-        if (!t.InUse()) continue;
+        if (!t.InUse())
+            continue;
         auto* item = new QListWidgetItem(QString::number(slot) + " - " + NameText(t.name), toollistbox);
         // The slot is kept with the entry, so a slot left unused never shifts the others.
         item->setData(Qt::UserRole, slot);
-        if (slot == currentSlot_) toollistbox->setCurrentItem(item);
+        if (slot == currentSlot_)
+            toollistbox->setCurrentItem(item);
     }
     rebuilding_ = false;
 }
 
 void TToolmenu::toollistboxClick() {
-    if (rebuilding_) return;
+    if (rebuilding_)
+        return;
     const QListWidgetItem* item = toollistbox->currentItem();
-    if (!item) return;
+    if (!item)
+        return;
     ShowTool(item->data(Qt::UserRole).toInt());
 }
 
 void TToolmenu::ShowTool(int slot) {
-    if (slot < 1 || slot > zarn::ToolLibrary::SlotCount) return;
+    if (slot < 1 || slot > zarn::ToolLibrary::SlotCount)
+        return;
     currentSlot_ = slot;
     zarn::ToolRecord& t = ws_.tools[slot];
     SetMeasureFieldsEnabled(true);
     Update_tool->setEnabled(true);
     Namelabel->setText(NameText(t.name));
     dia_edit->SetValue(t.diameter / 10000.0);
-    if (t.maxCut < 0) t.maxCut = t.maxCut == std::numeric_limits<int32_t>::min() ? std::numeric_limits<int32_t>::max()
-                                                                                   : -t.maxCut;
+    if (t.maxCut < 0)
+        t.maxCut =
+            t.maxCut == std::numeric_limits<int32_t>::min() ? std::numeric_limits<int32_t>::max() : -t.maxCut;
     Maxcut_edit->SetValue(t.maxCut / 10000.0);
     lencomp_edit->SetValue(t.lengthComp / 1000.0);
     xyfeed_edit->setText(QString::number(t.xyFeed));
@@ -272,15 +297,18 @@ void TToolmenu::CutterTypeClick(char type) {
 }
 
 void TToolmenu::Update_toolClick() {
-    if (currentSlot_ < 1) return;
+    if (currentSlot_ < 1)
+        return;
     zarn::ToolRecord& t = ws_.tools[currentSlot_];
-    if (const char type = CheckedType()) t.CutterType = type;
+    if (const char type = CheckedType())
+        t.CutterType = type;
     TakeScaled(dia_edit, 10000.0, t.diameter);
     TakeScaled(Maxcut_edit, 10000.0, t.maxCut);
     TakeScaled(xyfeed_edit, 1.0, t.xyFeed);
     TakeScaled(zfeed_edit, 1.0, t.zFeed);
     const int32_t rpm = rpm_edit->GetValue();
-    if (rpm_edit->text() != QLatin1String("error")) t.rpm = rpm;
+    if (rpm_edit->text() != QLatin1String("error"))
+        t.rpm = rpm;
     TakeScaled(lencomp_edit, 1000.0, t.lengthComp);
     if (Conical(t.CutterType)) {
         TakeScaled(conlen_edit, 1000.0, t.coneLength);
@@ -294,13 +322,15 @@ void TToolmenu::Update_toolClick() {
 void TToolmenu::New_toolClick() {
     int slot = 0;
     for (int s = 1; s <= zarn::ToolLibrary::SlotCount && slot == 0; ++s)
-        if (!ws_.tools[s].InUse()) slot = s;
+        if (!ws_.tools[s].InUse())
+            slot = s;
     if (slot == 0) {
         ws_.ShowPrompt("Tool list is full (30 tools)");
         return;
     }
     const std::optional<QString> name = askToolName ? askToolName(this, QString()) : std::nullopt;
-    if (!name) return;
+    if (!name)
+        return;
     ws_.tools[slot].name = NameBytes(*name);
 
     int row = 0;
@@ -319,18 +349,25 @@ void TToolmenu::New_toolClick() {
 
 void TToolmenu::Rename_toolClick() {
     const QListWidgetItem* item = toollistbox->currentItem();
-    if (!item) return;
+    if (!item)
+        return;
     const int slot = item->data(Qt::UserRole).toInt();
     const std::optional<QString> name =
         askToolName ? askToolName(this, NameText(ws_.tools[slot].name)) : std::nullopt;
-    if (!name) return;
+    if (!name)
+        return;
     ws_.tools[slot].name = NameBytes(*name);
-    if (slot == currentSlot_) Namelabel->setText(NameText(ws_.tools[slot].name));
+    if (slot == currentSlot_)
+        Namelabel->setText(NameText(ws_.tools[slot].name));
     RebuildList();
 }
 
-void TToolmenu::Save_toolsClick() { zarn::SaveToolLibrary(ws_); }
+void TToolmenu::Save_toolsClick() {
+    zarn::SaveToolLibrary(ws_);
+}
 
-void TToolmenu::Close_toolsClick() { close(); }
+void TToolmenu::Close_toolsClick() {
+    close();
+}
 
 }  // namespace zarn::ui

@@ -26,7 +26,7 @@ class Treal_edit;
 class TNewToolName : public QDialog {
     Q_OBJECT
 
-public:
+  public:
     explicit TNewToolName(QWidget* parent = nullptr);
     QLineEdit* Name_edit;
     QPushButton* Ok_button;
@@ -38,7 +38,7 @@ std::optional<QString> AskToolName(QWidget* parent, const QString& initial);
 class TToolmenu : public QDialog {
     Q_OBJECT
 
-public:
+  public:
     TToolmenu(zarn::Workspace& ws, QWidget* parent = nullptr);
 
     // Rebuilds the list and shows the dialog (or brings it to the front).
@@ -75,7 +75,7 @@ public:
     QPushButton* Save_tools;
     QPushButton* Close_tools;
 
-public slots:
+  public slots:
     void toollistboxClick();
     void Update_toolClick();
     void New_toolClick();
@@ -83,10 +83,10 @@ public slots:
     void Save_toolsClick();
     void Close_toolsClick();
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
 
-private:
+  private:
     void RebuildList();
     void ShowTool(int slot);
     // A cutter type was chosen: its picture, and the cone fields only for the conical types.

@@ -1,11 +1,11 @@
 #include "ui/tool_pictures.h"
 
 #include <QDir>
-#include <cmath>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <cmath>
 
 namespace zarn::ui {
 
@@ -131,14 +131,22 @@ void Laser(QPainter& p) {
 
 QString ToolPictureFileName(char cutterType) {
     switch (cutterType) {
-        case 'F': return QStringLiteral("Flatmill.bmp");
-        case 'B': return QStringLiteral("Ballnose.bmp");
-        case 'V': return QStringLiteral("conic.bmp");
-        case 'E': return QStringLiteral("conflat.bmp");
-        case 'D': return QStringLiteral("drill.bmp");
-        case 'T': return QStringLiteral("tap.bmp");
-        case 'L': return QStringLiteral("laser.bmp");
-        default: return QString();
+        case 'F':
+            return QStringLiteral("Flatmill.bmp");
+        case 'B':
+            return QStringLiteral("Ballnose.bmp");
+        case 'V':
+            return QStringLiteral("conic.bmp");
+        case 'E':
+            return QStringLiteral("conflat.bmp");
+        case 'D':
+            return QStringLiteral("drill.bmp");
+        case 'T':
+            return QStringLiteral("tap.bmp");
+        case 'L':
+            return QStringLiteral("laser.bmp");
+        default:
+            return QString();
     }
 }
 
@@ -149,14 +157,29 @@ QPixmap PaintToolPicture(char cutterType) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(Outline, 1.5));
     switch (cutterType) {
-        case 'F': EndMill(p); break;
-        case 'B': BallNose(p); break;
-        case 'V': Cone(p, 0.5); break;
-        case 'E': Cone(p, 5); break;
-        case 'D': Drill(p); break;
-        case 'T': Tap(p); break;
-        case 'L': Laser(p); break;
-        default: break;
+        case 'F':
+            EndMill(p);
+            break;
+        case 'B':
+            BallNose(p);
+            break;
+        case 'V':
+            Cone(p, 0.5);
+            break;
+        case 'E':
+            Cone(p, 5);
+            break;
+        case 'D':
+            Drill(p);
+            break;
+        case 'T':
+            Tap(p);
+            break;
+        case 'L':
+            Laser(p);
+            break;
+        default:
+            break;
     }
     return picture;
 }
@@ -166,7 +189,8 @@ QPixmap ToolPicture(char cutterType, const QString& programDir) {
     if (!name.isEmpty()) {
         const QString path = QDir(programDir).filePath(name);
         QPixmap fromFile;
-        if (QFileInfo::exists(path) && fromFile.load(path)) return fromFile;
+        if (QFileInfo::exists(path) && fromFile.load(path))
+            return fromFile;
     }
     return PaintToolPicture(cutterType);
 }

@@ -28,10 +28,34 @@ CliRun Cli(const std::vector<std::string>& args) {
 
 // A complete settings file, Windows line ends.
 std::string FullSettings() {
-    const char* values[28] = {"48.000", "96.000", "4.000",  "3",      "C:\\JOBS", "C:\\DXF", "", "C:\\PLT",
-                              "25.000000", "45.00", "3", "0.500", "X.X.....X...........", "C:\\zarncnc",
-                              "1.0",       "5",   "10.5000", "-2.2500", "2", "250", "33", "44",
-                              "1", "1", "1", "1", "1", "1"};
+    const char* values[28] = {"48.000",
+                              "96.000",
+                              "4.000",
+                              "3",
+                              "C:\\JOBS",
+                              "C:\\DXF",
+                              "",
+                              "C:\\PLT",
+                              "25.000000",
+                              "45.00",
+                              "3",
+                              "0.500",
+                              "X.X.....X...........",
+                              "C:\\zarncnc",
+                              "1.0",
+                              "5",
+                              "10.5000",
+                              "-2.2500",
+                              "2",
+                              "250",
+                              "33",
+                              "44",
+                              "1",
+                              "1",
+                              "1",
+                              "1",
+                              "1",
+                              "1"};
     std::string text;
     for (const char* v : values) text += std::string("[label]\r\n") + v + "\r\n";
     return text;
@@ -70,7 +94,8 @@ TEST(SettingsCommand, StartValuesAndErrors) {
 TEST(ToolsCommand, ListsAndSavesTheLibrary) {
     TempDir dir;
     const std::string text =
-        "V3\r\n[tool# 1]\r\nEnd mill\r\n2500\r\n0\r\n1250\r\nF\r\n25\r\n20\r\n10000\r\n0\r\n0\r\n0\r\n0\r\n0\r\n"
+        "V3\r\n[tool# 1]\r\nEnd "
+        "mill\r\n2500\r\n0\r\n1250\r\nF\r\n25\r\n20\r\n10000\r\n0\r\n0\r\n0\r\n0\r\n0\r\n"
         "[tool# 4]\r\nV|bit\r\n5000\r\n3\r\n-500\r\nV\r\n40\r\n10\r\n20000\r\n-15\r\n250\r\n10\r\n0\r\n0\r\n";
     WriteFile(dir.Path("in.ls2"), text);
     const CliRun r = Cli({"tools", dir.Path("in.ls2"), "-o", dir.Path("out.ls2")});

@@ -15,12 +15,29 @@ struct ParseCase {
 
 TEST(NumberText, ParseAcceptsOnlyAWholeNumber) {
     const ParseCase cases[] = {
-        {"1.23456", true, 1.23456}, {"  -2.5", true, -2.5}, {"+7", true, 7.0},   {"1.", true, 1.0},
-        {".5", true, 0.5},          {"1e3", true, 1000.0},  {"-2.5E-2", true, -0.025},
-        {"12 ", false, 0},          {"12abc", false, 0},    {"abc", false, 0},   {"", false, 0},
-        {" ", false, 0},            {".", false, 0},        {"-", false, 0},     {"1e", false, 0},
-        {"1e+", false, 0},          {"0x10", false, 0},     {"inf", false, 0},   {"nan", false, 0},
-        {"1,5", false, 0},          {"1e999", false, 0},    {"--1", false, 0},   {"1..2", false, 0},
+        {"1.23456", true, 1.23456},
+        {"  -2.5", true, -2.5},
+        {"+7", true, 7.0},
+        {"1.", true, 1.0},
+        {".5", true, 0.5},
+        {"1e3", true, 1000.0},
+        {"-2.5E-2", true, -0.025},
+        {"12 ", false, 0},
+        {"12abc", false, 0},
+        {"abc", false, 0},
+        {"", false, 0},
+        {" ", false, 0},
+        {".", false, 0},
+        {"-", false, 0},
+        {"1e", false, 0},
+        {"1e+", false, 0},
+        {"0x10", false, 0},
+        {"inf", false, 0},
+        {"nan", false, 0},
+        {"1,5", false, 0},
+        {"1e999", false, 0},
+        {"--1", false, 0},
+        {"1..2", false, 0},
     };
     for (const auto& c : cases) {
         const auto v = ParseNumber(c.text);
@@ -42,7 +59,7 @@ TEST(NumberText, FileValuesMayHaveBlanksAround) {
 }
 
 TEST(NumberText, RoundsHalvesToEven) {
-    const std::pair<double, int32_t> cases[] = {{2.5, 2},  {3.5, 4},   {2.6, 3},   {-2.5, -2},
+    const std::pair<double, int32_t> cases[] = {{2.5, 2},   {3.5, 4},  {2.6, 3},  {-2.5, -2},
                                                 {-3.5, -4}, {0.49, 0}, {-0.5, 0}, {1e9 + 0.5, 1000000000}};
     for (const auto& [in, out] : cases) EXPECT_EQ(RoundToInt32(in), out) << in;
     EXPECT_FALSE(RoundToInt32(2147483647.6));

@@ -14,7 +14,7 @@ using test::TempDir;
 using test::WriteFile;
 
 class SettingsFileTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ws.ProgramDir = dir.path().string();
         SetSettingsStartValues(ws);
@@ -129,7 +129,8 @@ TEST_F(SettingsFileTest, UnitModeSetsScaleDecimalsAndSign) {
         double scale;
         int decimals;
         const char* sign;
-    } cases[] = {{"1", 1000.0, 3, "\""}, {"2", 10000.0, 3, "\""}, {"3", 100.0, 2, "mm"}, {"7", 1000.0, 3, "mm"}};
+    } cases[] = {
+        {"1", 1000.0, 3, "\""}, {"2", 10000.0, 3, "\""}, {"3", 100.0, 2, "mm"}, {"7", 1000.0, 3, "mm"}};
     for (const auto& c : cases) {
         SetSettingsStartValues(ws);
         Read(Pairs({"1", "2", "3", c.mode}));
@@ -197,10 +198,11 @@ TEST_F(SettingsFileTest, ValuesOutOfRangeAreRefused) {
         std::vector<const char*> rows;
         int line;
     } cases[] = {
-        {{"1", "1", "1", "1", "", "", "", "", "250", "0", "256"}, 22},                         // machine type is 8 bits
-        {{"1", "1", "1", "99999999999"}, 8},                                                   // unit mode
-        {{"1", "1", "1", "1", "", "", "", "", "250", "0", "1", "0", "X", "", "1", "40000"}, 32},  // 16-bit park type
-        {{"1", "1", "1", "1.5"}, 8},                                                           // not a whole number
+        {{"1", "1", "1", "1", "", "", "", "", "250", "0", "256"}, 22},  // machine type is 8 bits
+        {{"1", "1", "1", "99999999999"}, 8},                            // unit mode
+        {{"1", "1", "1", "1", "", "", "", "", "250", "0", "1", "0", "X", "", "1", "40000"},
+         32},                         // 16-bit park type
+        {{"1", "1", "1", "1.5"}, 8},  // not a whole number
     };
     for (const auto& c : cases) {
         reporter.prompts.clear();
@@ -225,8 +227,9 @@ TEST_F(SettingsFileTest, ShortWindowsFileReadsSilently) {
 }
 
 TEST_F(SettingsFileTest, BackgroundOnlyFromOneToThreeAndCheckStringCutAtTwenty) {
-    std::vector<const char*> rows = {"1", "1", "1", "1", "", "", "", "", "250", "0", "1", "0",
-                                     "XXXXXXXXXXXXXXXXXXXXXXXXX", "", "1", "1", "0", "0", "9"};
+    std::vector<const char*> rows = {
+        "1", "1", "1", "1", "",  "", "", "", "250", "0", "1", "0", "XXXXXXXXXXXXXXXXXXXXXXXXX",
+        "",  "1", "1", "0", "0", "9"};
     std::string text;
     for (const char* v : rows) text += std::string("[x]\n") + v + "\n";
     Read(text);
@@ -257,7 +260,8 @@ class LayerColoursTest : public SettingsFileTest {};
 TEST_F(LayerColoursTest, DefaultsWithoutAFile) {
     ws.layers[3].colour = 0x123456;
     EXPECT_FALSE(ReadLayerColours(ws));
-    const uint32_t expected[9] = {0, 0x008000, 0xFF0000, 0x0000FF, 0x00FFFF, 0xFF0088, 0xFF8800, 0x880088, 0x44F088};
+    const uint32_t expected[9] = {0,        0x008000, 0xFF0000, 0x0000FF, 0x00FFFF,
+                                  0xFF0088, 0xFF8800, 0x880088, 0x44F088};
     for (int layer = 1; layer <= 8; ++layer) EXPECT_EQ(ws.layers[layer].colour, expected[layer]) << layer;
     for (int layer = 9; layer <= 50; ++layer) EXPECT_EQ(ws.layers[layer].colour, 0x008000u) << layer;
     EXPECT_TRUE(reporter.prompts.empty());

@@ -1,8 +1,7 @@
-#include "toolpath/tool_library_file.h"
-
 #include <gtest/gtest.h>
 
 #include "support/test_support.h"
+#include "toolpath/tool_library_file.h"
 
 namespace zarn {
 namespace {
@@ -15,13 +14,13 @@ using test::WriteFile;
 // One block of the file, CR LF line ends.
 std::string Block(int slot, const std::string& name, char type, int diameter = 2500, int maxCut = 1250) {
     std::string b = "[tool# " + std::to_string(slot) + "]\r\n" + name + "\r\n" + std::to_string(diameter) +
-                    "\r\n0\r\n" + std::to_string(maxCut) + "\r\n" + type + "\r\n30\r\n15\r\n18000\r\n100\r\n" +
-                    "500\r\n20\r\n0\r\n0\r\n";
+                    "\r\n0\r\n" + std::to_string(maxCut) + "\r\n" + type +
+                    "\r\n30\r\n15\r\n18000\r\n100\r\n" + "500\r\n20\r\n0\r\n0\r\n";
     return b;
 }
 
 class ToolLibraryTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ws.ProgramDir = dir.path().string(); }
     bool Load(const std::string& text) {
         WriteFile(ToolLibraryPath(ws), text);
@@ -46,9 +45,10 @@ TEST_F(ToolLibraryTest, SavesTheDocumentedLayout) {
     t.coneLength = 500;
     t.coneFlat = 20;
     ASSERT_TRUE(SaveToolLibrary(ws));
-    EXPECT_EQ(ReadFile(ToolLibraryPath(ws)),
-              "V3\r\n[tool# 1]\r\n1/4 End Mill\r\n2500\r\n7\r\n-1250\r\nV\r\n30\r\n15\r\n18000\r\n-100\r\n500\r\n"
-              "20\r\n0\r\n0\r\n");
+    EXPECT_EQ(
+        ReadFile(ToolLibraryPath(ws)),
+        "V3\r\n[tool# 1]\r\n1/4 End Mill\r\n2500\r\n7\r\n-1250\r\nV\r\n30\r\n15\r\n18000\r\n-100\r\n500\r\n"
+        "20\r\n0\r\n0\r\n");
 }
 
 TEST_F(ToolLibraryTest, RoundTripsEveryField) {
@@ -102,7 +102,8 @@ TEST_F(ToolLibraryTest, EmptyLibrarySavesTheVersionLineOnly) {
 TEST_F(ToolLibraryTest, DefaultsBeforeLoadAndMessagesWhenMissing) {
     ws.tools[4].name = "stale";
     EXPECT_FALSE(LoadToolLibrary(ws));
-    EXPECT_EQ(reporter.prompts, (std::vector<std::string>{"Tool load Error ", "Error finding Toollist.LS2 !"}));
+    EXPECT_EQ(reporter.prompts,
+              (std::vector<std::string>{"Tool load Error ", "Error finding Toollist.LS2 !"}));
     const ToolRecord& t = ws.tools[4];
     EXPECT_EQ(t.name, "");
     EXPECT_EQ(t.xyFeed, 25);
@@ -124,24 +125,25 @@ TEST_F(ToolLibraryTest, BadValuesStopAtTheBlockAndKeepTheOnesBefore) {
         std::string second;
         int line;
     } cases[] = {
-        {"[tool# 2]\r\nbad\r\n25x\r\n", 18},                       // not a number
-        {"[tool# 2]\r\nbad\r\n99999999999\r\n", 18},               // does not fit 32 bits
-        {"[tool# 2]\r\nbad\r\n1\r\n2\r\n3\r\nF\r\n4\r\n", 23},     // cut short
+        {"[tool# 2]\r\nbad\r\n25x\r\n", 18},                    // not a number
+        {"[tool# 2]\r\nbad\r\n99999999999\r\n", 18},            // does not fit 32 bits
+        {"[tool# 2]\r\nbad\r\n1\r\n2\r\n3\r\nF\r\n4\r\n", 23},  // cut short
     };
     for (const auto& c : cases) {
         reporter.prompts.clear();
         EXPECT_FALSE(Load("V3\r\n" + Block(1, "good", 'F') + c.second));
         EXPECT_EQ(ws.tools[1].name, "good");
         EXPECT_FALSE(ws.tools[2].InUse());
-        EXPECT_EQ(reporter.prompts, std::vector<std::string>{"Error reading Toollist.LS2 at line " +
-                                                             std::to_string(c.line)});
+        EXPECT_EQ(reporter.prompts,
+                  std::vector<std::string>{"Error reading Toollist.LS2 at line " + std::to_string(c.line)});
     }
 }
 
 TEST_F(ToolLibraryTest, FailedSaveKeepsTheOldFile) {
     ws.tools[1].name = "mill";
     EXPECT_FALSE(SaveToolLibrary(ws, dir.Path("missing/TOOLLIST.LS2")));
-    EXPECT_EQ(reporter.prompts, (std::vector<std::string>{"Tool save Error # ", "Error saving Toollist.TOL !"}));
+    EXPECT_EQ(reporter.prompts,
+              (std::vector<std::string>{"Tool save Error # ", "Error saving Toollist.TOL !"}));
 }
 
 }  // namespace

@@ -10,13 +10,13 @@ using zarn::ui::Treal_edit;
 class NumericEditTest : public QObject {
     Q_OBJECT
 
-private:
+  private:
     static void Leave(QWidget* box, Qt::FocusReason reason = Qt::TabFocusReason) {
         QFocusEvent event(QEvent::FocusOut, reason);
         QApplication::sendEvent(box, &event);
     }
 
-private slots:
+  private slots:
     void realBoxKeepsTheValueAndShowsItsDecimals() {
         Treal_edit box(nullptr, 3);
         box.setText("1.23456");

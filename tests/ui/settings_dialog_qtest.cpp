@@ -19,7 +19,7 @@ using zarn::ui::Tzarnsettings;
 namespace {
 
 class Recorder : public zarn::Reporter {
-public:
+  public:
     void ShowPrompt(const std::string& text) override { prompts.push_back(text); }
     void ShowError(const std::string& text) override { prompts.push_back(text); }
     std::vector<std::string> prompts;
@@ -28,14 +28,16 @@ public:
 template <class T>
 T* Find(QWidget& dialog, const char* name) {
     T* w = dialog.findChild<T*>(QString::fromLatin1(name));
-    if (!w) qFatal("no control %s", name);
+    if (!w)
+        qFatal("no control %s", name);
     return w;
 }
 
 // Saves a picture of every page when ZARN_SCREENSHOT_DIR names a folder.
 void Screenshots(Tzarnsettings& dialog) {
     const QString folder = qEnvironmentVariable("ZARN_SCREENSHOT_DIR");
-    if (folder.isEmpty()) return;
+    if (folder.isEmpty())
+        return;
     dialog.show();
     for (int page = 0; page < dialog.Pages->count(); ++page) {
         dialog.Pages->setCurrentIndex(page);
@@ -50,7 +52,7 @@ void Screenshots(Tzarnsettings& dialog) {
 class SettingsDialogTest : public QObject {
     Q_OBJECT
 
-private:
+  private:
     QTemporaryDir dir;
     Recorder reporter;
 
@@ -70,7 +72,7 @@ private:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-private slots:
+  private slots:
     void init() {
         QFile::remove(dir.filePath("Zarncam.cfg"));
         reporter.prompts.clear();
@@ -118,10 +120,11 @@ private slots:
         for (const auto& [name, caption] : captions)
             QCOMPARE(Find<QAbstractButton>(dialog, name)->text(), QString(caption));
 
-        const std::pair<const char*, int> decimals[] = {{"Nest_angle", 2},   {"Cursor_step", 3},   {"Gridsize", 3},
-                                                        {"hpglinscale", 5},  {"Table_length", 3},  {"Table_width", 3},
-                                                        {"Table_Ztravel", 3}, {"Aux2_dwell", 2}};
-        for (const auto& [name, places] : decimals) QCOMPARE(Find<Treal_edit>(dialog, name)->Dec_places(), places);
+        const std::pair<const char*, int> decimals[] = {
+            {"Nest_angle", 2},   {"Cursor_step", 3}, {"Gridsize", 3},      {"hpglinscale", 5},
+            {"Table_length", 3}, {"Table_width", 3}, {"Table_Ztravel", 3}, {"Aux2_dwell", 2}};
+        for (const auto& [name, places] : decimals)
+            QCOMPARE(Find<Treal_edit>(dialog, name)->Dec_places(), places);
         for (const char* name : {"MVF_files", "DXF_files", "GCODE_files", "HPGL_files", "Spooler_dir"})
             Find<QLineEdit>(dialog, name);
     }
@@ -144,8 +147,10 @@ private slots:
 
     void fillsItselfFromTheFile() {
         WriteSettingsFile(
-            "[a]\r\n48\r\n[b]\r\n96.5\r\n[c]\r\n4\r\n[d]\r\n3\r\n[e]\r\n/jobs\r\n[f]\r\n/dxf\r\n[g]\r\n/nc\r\n[h]\r\n/plt\r\n"
-            "[i]\r\n25.000000\r\n[j]\r\n45\r\n[k]\r\n2\r\n[l]\r\n1.5\r\n[m]\r\n.X.X.X.X............\r\n[n]\r\n/spool\r\n"
+            "[a]\r\n48\r\n[b]\r\n96.5\r\n[c]\r\n4\r\n[d]\r\n3\r\n[e]\r\n/jobs\r\n[f]\r\n/dxf\r\n[g]\r\n/"
+            "nc\r\n[h]\r\n/plt\r\n"
+            "[i]\r\n25.000000\r\n[j]\r\n45\r\n[k]\r\n2\r\n[l]\r\n1.5\r\n[m]\r\n.X.X.X.X............\r\n[n]"
+            "\r\n/spool\r\n"
             "[o]\r\n1.0\r\n[p]\r\n0\r\n[q]\r\n0\r\n[r]\r\n0\r\n[s]\r\n3\r\n[t]\r\n250\r\n");
         auto ws = Fresh();
         Tzarnsettings dialog(*ws);
@@ -176,7 +181,8 @@ private slots:
         dialog.show();
         // Without a file every check position starts on.
         QVERIFY(dialog.Aux2_tooldrop->isChecked() && dialog.Tool4_Aux2->isChecked());
-        for (QCheckBox* box : {dialog.Aux2_tooldrop, dialog.Tool2_Head2, dialog.Tool3_Aux1, dialog.Tool4_Aux2})
+        for (QCheckBox* box :
+             {dialog.Aux2_tooldrop, dialog.Tool2_Head2, dialog.Tool3_Aux1, dialog.Tool4_Aux2})
             box->setChecked(false);
         dialog.Confirmation_on_drop->setChecked(true);
         dialog.Table_length->setText("60");

@@ -16,13 +16,13 @@
 
 using zarn::ui::Int_edit;
 using zarn::ui::TNewToolName;
-using zarn::ui::TToolmenu;
 using zarn::ui::Treal_edit;
+using zarn::ui::TToolmenu;
 
 namespace {
 
 class Recorder : public zarn::Reporter {
-public:
+  public:
     void ShowPrompt(const std::string& text) override { prompts.push_back(text); }
     void ShowError(const std::string& text) override { prompts.push_back(text); }
     std::vector<std::string> prompts;
@@ -54,12 +54,12 @@ QStringList Entries(const QListWidget* list) {
 class ToolDialogTest : public QObject {
     Q_OBJECT
 
-private:
+  private:
     QTemporaryDir dir;
     Recorder reporter;
     std::unique_ptr<zarn::Workspace> ws;
 
-private slots:
+  private slots:
     void init() {
         reporter.prompts.clear();
         ws = std::make_unique<zarn::Workspace>(reporter);
@@ -77,9 +77,9 @@ private slots:
         QCOMPARE(dialog.findChild<QListWidget*>("toollistbox")->toolTip(), QString("Double Click to Edit"));
         QCOMPARE(dialog.findChild<QLabel*>("Namelabel")->text(), QString("( No Tool )"));
         QCOMPARE(dialog.findChild<QGroupBox*>("Cutter_type")->title(), QString("Cutter Type"));
-        const std::pair<const char*, int> boxes[] = {{"dia_edit", 3},    {"Maxcut_edit", 3}, {"lencomp_edit", 3},
-                                                     {"xyfeed_edit", 1}, {"zfeed_edit", 1},  {"conlen_edit", 3},
-                                                     {"conflat_edit", 3}};
+        const std::pair<const char*, int> boxes[] = {
+            {"dia_edit", 3},   {"Maxcut_edit", 3}, {"lencomp_edit", 3}, {"xyfeed_edit", 1},
+            {"zfeed_edit", 1}, {"conlen_edit", 3}, {"conflat_edit", 3}};
         for (const auto& [name, places] : boxes) {
             auto* box = dialog.findChild<Treal_edit*>(name);
             QVERIFY2(box, name);
@@ -90,10 +90,10 @@ private slots:
         for (const char* name : {"dia_edit", "Maxcut_edit", "conlen_edit", "conflat_edit", "Update_tool"})
             QVERIFY(!dialog.findChild<QWidget*>(name)->isEnabled());
         const std::pair<const char*, const char*> captions[] = {
-            {"Flatmill_rb", "End Mill"}, {"Ballnose_rb", "Ball nose"}, {"Conic_rb", "Conical"},
-            {"Conflat_rb", "Flat Conical"}, {"Drill_rb", "Drill Bit"}, {"Tap_rb", "Tap"},
-            {"Laser_rb", "Laser"}, {"Update_tool", "Update Tool"}, {"New_tool", "New Tool"},
-            {"Rename_tool", "Rename"}, {"Save_tools", "Save Tools"}, {"Close_tools", "Close"}};
+            {"Flatmill_rb", "End Mill"},    {"Ballnose_rb", "Ball nose"},   {"Conic_rb", "Conical"},
+            {"Conflat_rb", "Flat Conical"}, {"Drill_rb", "Drill Bit"},      {"Tap_rb", "Tap"},
+            {"Laser_rb", "Laser"},          {"Update_tool", "Update Tool"}, {"New_tool", "New Tool"},
+            {"Rename_tool", "Rename"},      {"Save_tools", "Save Tools"},   {"Close_tools", "Close"}};
         for (const auto& [name, caption] : captions)
             QCOMPARE(dialog.findChild<QAbstractButton*>(name)->text(), QString(caption));
     }
@@ -101,7 +101,8 @@ private slots:
     void listShowsUsedSlotsWhenShown() {
         TToolmenu dialog(*ws);
         dialog.ShowToolList();
-        QCOMPARE(Entries(dialog.toollistbox), QStringList({"1 - 1/4 End Mill", "2 - 60 deg V", "4 - 3mm drill"}));
+        QCOMPARE(Entries(dialog.toollistbox),
+                 QStringList({"1 - 1/4 End Mill", "2 - 60 deg V", "4 - 3mm drill"}));
         const QString folder = qEnvironmentVariable("ZARN_SCREENSHOT_DIR");
         if (!folder.isEmpty()) {
             dialog.toollistbox->setCurrentRow(1);
@@ -230,7 +231,8 @@ private slots:
         dialog.Rename_tool->click();
         QCOMPARE(initial, QString("3mm drill"));
         QCOMPARE(ws->tools[4].name, std::string("Drill 3.0"));
-        QCOMPARE(Entries(dialog.toollistbox), QStringList({"1 - 1/4 End Mill", "2 - 60 deg V", "4 - Drill 3.0"}));
+        QCOMPARE(Entries(dialog.toollistbox),
+                 QStringList({"1 - 1/4 End Mill", "2 - 60 deg V", "4 - Drill 3.0"}));
     }
 
     void saveToolsWritesTheLibrary() {
@@ -269,7 +271,8 @@ private slots:
         QFile::remove(dir.filePath("Flatmill.bmp"));
         const QString folder = qEnvironmentVariable("ZARN_SCREENSHOT_DIR");
         if (!folder.isEmpty())
-            for (int i = 0; i < painted.size(); ++i) painted[i].save(folder + QString("/cutter_%1.png").arg(types[i]));
+            for (int i = 0; i < painted.size(); ++i)
+                painted[i].save(folder + QString("/cutter_%1.png").arg(types[i]));
     }
 };
 

@@ -199,6 +199,9 @@ SettingsReadResult ReadSettings(Workspace& ws, const std::string& path) {
     s.Tool2Head2 = s.Flag(3);
     s.Tool3Aux1 = s.Flag(4);
     s.Tool4Aux2 = s.Flag(5);
+    s.ShowGrid = s.Flag(6);
+    s.ShowRapidLine = s.Flag(7);
+    s.ShowTableBlank = s.Flag(8);
     return result;
 }
 

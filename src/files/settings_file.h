@@ -29,7 +29,8 @@ struct SettingsReadResult {
 // Reads the settings file by position into ws.settings. A value that is not a number ends the
 // reading at that row ("Error reading Zarncam.cfg at line N" on the prompt line); a short file ends
 // it silently. Then, with or without a file: a background of 1..3 is taken, the unit mode is
-// applied (UnitScale, DecimalPlaces, unit sign) and flags 3..5 set the tool-use switches.
+// applied (UnitScale, DecimalPlaces, unit sign), flags 3..5 set the tool-use switches and flags
+// 6..8 the view options.
 SettingsReadResult ReadSettings(Workspace& ws, const std::string& path);
 SettingsReadResult ReadSettings(Workspace& ws);
 

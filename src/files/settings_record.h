@@ -33,7 +33,7 @@ struct SettingsRecord {
     bool Tool3Aux1 = true;
     bool Tool4Aux2 = true;
     // The main window's view options (menu check marks): set from check positions 6..8 when the
-    // settings dialog fills itself, kept in step by the menu, written back by "Save".
+    // settings are read, kept in step by the menu, written back by the settings dialog's "Save".
     bool ShowGrid = true;
     bool ShowRapidLine = true;
     bool ShowTableBlank = true;

@@ -119,6 +119,9 @@ TEST_F(SettingsFileTest, ReadsBackWhatItWrote) {
     EXPECT_FALSE(s.Tool2Head2);
     EXPECT_FALSE(s.Tool3Aux1);
     EXPECT_TRUE(s.Tool4Aux2);
+    EXPECT_TRUE(s.ShowGrid);
+    EXPECT_FALSE(s.ShowRapidLine);
+    EXPECT_TRUE(s.ShowTableBlank);
     // The HPGL scale row is only read past: the start value stays.
     EXPECT_EQ(s.HpglScale, 0.98425);
 }

@@ -27,6 +27,17 @@ struct SettingsRecord {
     int WindowTop = 0;
     int WindowLeft = 0;
 
+    // Switches for route output taken from check positions 3..5 when the settings are read
+    // (all on while no file has been read); the dialog's "OK" and "Save" update #3 and #4.
+    bool Tool2Head2 = true;
+    bool Tool3Aux1 = true;
+    bool Tool4Aux2 = true;
+    // The main window's view options (menu check marks): set from check positions 6..8 when the
+    // settings are read, kept in step by the menu, written back by the settings dialog's "Save".
+    bool ShowGrid = true;
+    bool ShowRapidLine = true;
+    bool ShowTableBlank = true;
+
     // 1-based position in CheckFlags is 'X'.
     bool Flag(int position) const {
         return position >= 1 && position <= static_cast<int>(CheckFlags.size()) && CheckFlags[position - 1] == 'X';

@@ -1,0 +1,165 @@
+#include "core/number_text.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace zarn {
+
+namespace {
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// The grammar is checked here; from_chars only converts, so the locale never matters.
+std::optional<double> ParseCore(std::string_view text, bool allowTrailingBlanks) {
+    std::size_t p = 0;
+    const std::size_t n = text.size();
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+    while (p < n && blank(text[p])) ++p;
+    std::size_t end = n;
+    if (allowTrailingBlanks)
+        while (end > p && blank(text[end - 1])) --end;
+
+    bool negative = false;
+    if (p < end && (text[p] == '+' || text[p] == '-')) {
+        negative = text[p] == '-';
+        ++p;
+    }
+    const std::size_t numberStart = p;
+    std::size_t digits = 0;
+    while (p < end && IsDigit(text[p])) ++p, ++digits;
+    if (p < end && text[p] == '.') {
+        ++p;
+        while (p < end && IsDigit(text[p])) ++p, ++digits;
+    }
+    if (digits == 0)
+        return std::nullopt;
+    if (p < end && (text[p] == 'e' || text[p] == 'E')) {
+        ++p;
+        if (p < end && (text[p] == '+' || text[p] == '-'))
+            ++p;
+        std::size_t expDigits = 0;
+        while (p < end && IsDigit(text[p])) ++p, ++expDigits;
+        if (expDigits == 0)
+            return std::nullopt;
+    }
+    if (p != end)
+        return std::nullopt;
+
+    double value = 0.0;
+    const char* first = text.data() + numberStart;
+    const char* last = text.data() + end;
+    const auto result = std::from_chars(first, last, value, std::chars_format::general);
+    if (result.ec != std::errc() || result.ptr != last || !std::isfinite(value))
+        return std::nullopt;
+    return negative ? -value : value;
+}
+
+}  // namespace
+
+std::optional<double> ParseNumber(std::string_view text) {
+    return ParseCore(text, false);
+}
+
+std::optional<double> ParseNumberTrimmed(std::string_view text) {
+    return ParseCore(text, true);
+}
+
+std::optional<int32_t> ParseInt32Trimmed(std::string_view text) {
+    std::size_t p = 0, end = text.size();
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+    while (p < end && blank(text[p])) ++p;
+    while (end > p && blank(text[end - 1])) --end;
+    bool negative = false;
+    if (p < end && (text[p] == '+' || text[p] == '-')) {
+        negative = text[p] == '-';
+        ++p;
+    }
+    if (p == end)
+        return std::nullopt;
+    int64_t v = 0;
+    for (; p < end; ++p) {
+        if (!IsDigit(text[p]))
+            return std::nullopt;
+        v = v * 10 + (text[p] - '0');
+        if (v > 2147483648LL)
+            return std::nullopt;
+    }
+    if (negative)
+        v = -v;
+    if (v > INT32_MAX || v < INT32_MIN)
+        return std::nullopt;
+    return static_cast<int32_t>(v);
+}
+
+double RoundHalfEven(double value) {
+    if (!std::isfinite(value))
+        return value;
+    const double below = std::floor(value);
+    const double diff = value - below;
+    if (diff > 0.5)
+        return below + 1.0;
+    if (diff < 0.5)
+        return below;
+    return std::fmod(below, 2.0) == 0.0 ? below : below + 1.0;
+}
+
+std::optional<int32_t> RoundToInt32(double value) {
+    if (!std::isfinite(value))
+        return std::nullopt;
+    const double r = RoundHalfEven(value);
+    if (r < -2147483648.0 || r > 2147483647.0)
+        return std::nullopt;
+    return static_cast<int32_t>(r);
+}
+
+std::string FormatShortest(double value) {
+    char buf[64];
+    const auto result = std::to_chars(buf, buf + sizeof buf, value);
+    if (result.ec != std::errc())
+        return "0";
+    return std::string(buf, result.ptr);
+}
+
+std::string FormatFixed(double value, int decimals) {
+    if (!std::isfinite(value))
+        return "error";
+    if (decimals < 0)
+        decimals = 0;
+    if (decimals > 20)
+        decimals = 20;
+    char buf[400];
+    const auto result = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+    std::string text = result.ec == std::errc() ? std::string(buf, result.ptr) : std::string();
+    if (text.empty() || text.size() > MaxNumberTextLength)
+        return FormatShortest(value);
+    // A tiny negative value rounds to zero: show it without the sign.
+    if (text[0] == '-' && text.find_first_not_of("-0.") == std::string::npos)
+        text.erase(0, 1);
+    return text;
+}
+
+RealEntry ReadRealEntry(std::string_view text, int decimals) {
+    RealEntry entry;
+    if (const auto v = ParseNumber(text)) {
+        entry.value = *v;
+        entry.text = FormatFixed(*v, decimals);
+        entry.ok = true;
+    }
+    return entry;
+}
+
+IntEntry ReadIntEntry(std::string_view text) {
+    IntEntry entry;
+    if (const auto v = ParseNumber(text)) {
+        if (const auto i = RoundToInt32(*v)) {
+            entry.value = *i;
+            entry.text = std::to_string(*i);
+            entry.ok = true;
+        }
+    }
+    return entry;
+}
+
+}  // namespace zarn

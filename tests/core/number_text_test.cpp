@@ -1,0 +1,109 @@
+#include "core/number_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace zarn {
+namespace {
+
+struct ParseCase {
+    const char* text;
+    bool ok;
+    double value;
+};
+
+TEST(NumberText, ParseAcceptsOnlyAWholeNumber) {
+    const ParseCase cases[] = {
+        {"1.23456", true, 1.23456},
+        {"  -2.5", true, -2.5},
+        {"+7", true, 7.0},
+        {"1.", true, 1.0},
+        {".5", true, 0.5},
+        {"1e3", true, 1000.0},
+        {"-2.5E-2", true, -0.025},
+        {"12 ", false, 0},
+        {"12abc", false, 0},
+        {"abc", false, 0},
+        {"", false, 0},
+        {" ", false, 0},
+        {".", false, 0},
+        {"-", false, 0},
+        {"1e", false, 0},
+        {"1e+", false, 0},
+        {"0x10", false, 0},
+        {"inf", false, 0},
+        {"nan", false, 0},
+        {"1,5", false, 0},
+        {"1e999", false, 0},
+        {"--1", false, 0},
+        {"1..2", false, 0},
+    };
+    for (const auto& c : cases) {
+        const auto v = ParseNumber(c.text);
+        EXPECT_EQ(v.has_value(), c.ok) << '"' << c.text << '"';
+        if (v && c.ok) {
+            EXPECT_DOUBLE_EQ(*v, c.value) << c.text;
+        }
+    }
+}
+
+TEST(NumberText, FileValuesMayHaveBlanksAround) {
+    EXPECT_EQ(ParseNumberTrimmed(" 12.5 \r"), 12.5);
+    EXPECT_FALSE(ParseNumberTrimmed("12.5 x"));
+    EXPECT_EQ(ParseInt32Trimmed(" -42 "), -42);
+    EXPECT_EQ(ParseInt32Trimmed("2147483647"), 2147483647);
+    EXPECT_EQ(ParseInt32Trimmed("-2147483648"), INT32_MIN);
+    for (const char* bad : {"2147483648", "-2147483649", "99999999999999999999", "1.0", "", "-", "1 2"})
+        EXPECT_FALSE(ParseInt32Trimmed(bad)) << bad;
+}
+
+TEST(NumberText, RoundsHalvesToEven) {
+    const std::pair<double, int32_t> cases[] = {{2.5, 2},   {3.5, 4},  {2.6, 3},  {-2.5, -2},
+                                                {-3.5, -4}, {0.49, 0}, {-0.5, 0}, {1e9 + 0.5, 1000000000}};
+    for (const auto& [in, out] : cases) EXPECT_EQ(RoundToInt32(in), out) << in;
+    EXPECT_FALSE(RoundToInt32(2147483647.6));
+    EXPECT_FALSE(RoundToInt32(-2147483649.0));
+    EXPECT_FALSE(RoundToInt32(std::nan("")));
+}
+
+TEST(NumberText, FormatsFixedPoint) {
+    EXPECT_EQ(FormatFixed(1.23456, 3), "1.235");
+    EXPECT_EQ(FormatFixed(0.98425, 6), "0.984250");
+    EXPECT_EQ(FormatFixed(125.0, 6), "125.000000");
+    EXPECT_EQ(FormatFixed(-1111111.0, 3), "-1111111.000");
+    EXPECT_EQ(FormatFixed(2.0, 0), "2");
+    EXPECT_EQ(FormatFixed(-0.0001, 3), "0.000");
+    // Too wide for the box: still a text that reads back as the same number.
+    const std::string wide = FormatFixed(1.5e40, 3);
+    EXPECT_LE(wide.size(), MaxNumberTextLength);
+    EXPECT_EQ(ParseNumber(wide), 1.5e40);
+}
+
+TEST(NumberText, RealEntryKeepsTheFullValueAndShowsTheDecimals) {
+    const RealEntry e = ReadRealEntry("1.23456", 3);
+    EXPECT_TRUE(e.ok);
+    EXPECT_EQ(e.value, 1.23456);
+    EXPECT_EQ(e.text, "1.235");
+    const RealEntry bad = ReadRealEntry("abc", 3);
+    EXPECT_EQ(bad.value, -1111111.0);
+    EXPECT_EQ(bad.text, "error");
+    // Reading the box again after it shows "error" fails the same way.
+    EXPECT_EQ(ReadRealEntry(bad.text, 3).value, -1111111.0);
+}
+
+TEST(NumberText, IntEntryRoundsAndRewrites) {
+    EXPECT_EQ(ReadIntEntry("2.5").value, 2);
+    EXPECT_EQ(ReadIntEntry("3.5").value, 4);
+    const IntEntry e = ReadIntEntry("2.6");
+    EXPECT_EQ(e.value, 3);
+    EXPECT_EQ(e.text, "3");
+    for (const char* bad : {"x", "", "3e10", "1 "}) {
+        const IntEntry b = ReadIntEntry(bad);
+        EXPECT_EQ(b.value, -1111111) << bad;
+        EXPECT_EQ(b.text, "error") << bad;
+    }
+}
+
+}  // namespace
+}  // namespace zarn

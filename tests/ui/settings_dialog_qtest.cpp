@@ -1,0 +1,275 @@
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include "core/workspace.h"
+#include "files/settings_file.h"
+#include "ui/numeric_edit.h"
+#include "ui/settings_dialog.h"
+
+using zarn::ui::Treal_edit;
+using zarn::ui::Tzarnsettings;
+
+namespace {
+
+class Recorder : public zarn::Reporter {
+  public:
+    void ShowPrompt(const std::string& text) override { prompts.push_back(text); }
+    void ShowError(const std::string& text) override { prompts.push_back(text); }
+    std::vector<std::string> prompts;
+};
+
+template <class T>
+T* Find(QWidget& dialog, const char* name) {
+    T* w = dialog.findChild<T*>(QString::fromLatin1(name));
+    if (!w)
+        qFatal("no control %s", name);
+    return w;
+}
+
+// Saves a picture of every page when ZARN_SCREENSHOT_DIR names a folder.
+void Screenshots(Tzarnsettings& dialog) {
+    const QString folder = qEnvironmentVariable("ZARN_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        return;
+    dialog.show();
+    for (int page = 0; page < dialog.Pages->count(); ++page) {
+        dialog.Pages->setCurrentIndex(page);
+        QApplication::processEvents();
+        dialog.grab().save(folder + QString("/settings_page%1.png").arg(page + 1));
+    }
+    dialog.hide();
+}
+
+}  // namespace
+
+class SettingsDialogTest : public QObject {
+    Q_OBJECT
+
+  private:
+    QTemporaryDir dir;
+    Recorder reporter;
+
+    std::unique_ptr<zarn::Workspace> Fresh() {
+        auto ws = std::make_unique<zarn::Workspace>(reporter);
+        ws->ProgramDir = dir.path().toStdString();
+        zarn::SetSettingsStartValues(*ws);
+        return ws;
+    }
+    void WriteSettingsFile(const QByteArray& text) {
+        QFile file(dir.filePath("Zarncam.cfg"));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    }
+    QByteArray SettingsFileBytes() {
+        QFile file(dir.filePath("Zarncam.cfg"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+  private slots:
+    void init() {
+        QFile::remove(dir.filePath("Zarncam.cfg"));
+        reporter.prompts.clear();
+    }
+
+    void controlsCarryTheirNamesAndCaptions() {
+        auto ws = Fresh();
+        Tzarnsettings dialog(*ws);
+        QCOMPARE(dialog.windowTitle(), QString("Zarncam Configuration"));
+        const QStringList pages = {"Screen settings", "File Locations", "Machine Setup", "Multi-Head"};
+        for (int i = 0; i < pages.size(); ++i) QCOMPARE(dialog.Pages->tabText(i), pages[i]);
+
+        const std::pair<const char*, const char*> captions[] = {
+            {"CheckBox3", "Enable Grid"},
+            {"RadioButton1", "Machine Table (positive)"},
+            {"RadioButton2", "Lines only"},
+            {"Gray_BG", "Gray Back Ground"},
+            {"White_BG", "White Back Ground"},
+            {"Black_BG", "Black Back Ground"},
+            {"MVF_Browz", "Browze"},
+            {"DXF_Browz", "Browze"},
+            {"Gcode_browz", "Browze"},
+            {"HPGL_Browz", "Browze"},
+            {"SPOOLer_Browz", "Browze"},
+            {"Inches", "Inch   (0.001\")"},
+            {"Tenths", "Inch   (0.0001\")"},
+            {"Metric", "Metric (0.01 mm)"},
+            {"Out2_MVS", "ZarnCNC spooler"},
+            {"Out2_gcode", "Gcode file"},
+            {"Router_mill", "3 axis Router / Mill"},
+            {"Plasma_cut", "2 axis Plasma "},
+            {"Laser_type", "Laser ( aux 1 )"},
+            {"Aux2_tooldrop", "ON before tool drop"},
+            {"Confirmation_on_drop", "Require Keypress at contour start"},
+            {"Tool2_Head2", "Use Tool #2 as Z head 2"},
+            {"Tool3_Aux1", "Use Tool #3 as Auxillary 1 "},
+            {"Tool4_Aux2", "Use Tool #4 as Auxillary 2 "},
+            {"CheckBox1", "Drop Z axis to Zero first"},
+            {"CheckBox2", "Drop Z axis to Zero first"},
+            {"MV_autoZck", "Auto Drop and Raise Z axis"},
+            {"Save", "Save"},
+            {"Closecfg", "OK"},
+            {"Cancel", "Cancel"},
+        };
+        for (const auto& [name, caption] : captions)
+            QCOMPARE(Find<QAbstractButton>(dialog, name)->text(), QString(caption));
+
+        const std::pair<const char*, int> decimals[] = {
+            {"Nest_angle", 2},   {"Cursor_step", 3}, {"Gridsize", 3},      {"hpglinscale", 5},
+            {"Table_length", 3}, {"Table_width", 3}, {"Table_Ztravel", 3}, {"Aux2_dwell", 2}};
+        for (const auto& [name, places] : decimals)
+            QCOMPARE(Find<Treal_edit>(dialog, name)->Dec_places(), places);
+        for (const char* name : {"MVF_files", "DXF_files", "GCODE_files", "HPGL_files", "Spooler_dir"})
+            Find<QLineEdit>(dialog, name);
+    }
+
+    void startsWithTheDesignedChoicesWithoutAFile() {
+        auto ws = Fresh();
+        Tzarnsettings dialog(*ws);
+        QVERIFY(dialog.White_BG->isChecked());
+        QVERIFY(dialog.Inches->isChecked());
+        QVERIFY(!dialog.Tenths->isEnabled());
+        QVERIFY(dialog.Out2_MVS->isChecked());
+        QVERIFY(!dialog.Out2_gcode->isEnabled());
+        QVERIFY(dialog.MV_autoZck->isChecked());
+        QCOMPARE(dialog.Spooler_dir->text(), QString("C:\\zarncnc"));
+        QCOMPARE(dialog.Cursor_step->text(), QString("0.250"));
+        QCOMPARE(dialog.hpglinscale->text(), QString("0.984250"));
+        QVERIFY(reporter.prompts.empty());
+        Screenshots(dialog);
+    }
+
+    void fillsItselfFromTheFile() {
+        WriteSettingsFile(
+            "[a]\r\n48\r\n[b]\r\n96.5\r\n[c]\r\n4\r\n[d]\r\n3\r\n[e]\r\n/jobs\r\n[f]\r\n/dxf\r\n[g]\r\n/"
+            "nc\r\n[h]\r\n/plt\r\n"
+            "[i]\r\n25.000000\r\n[j]\r\n45\r\n[k]\r\n2\r\n[l]\r\n1.5\r\n[m]\r\n.X.X.X.X............\r\n[n]"
+            "\r\n/spool\r\n"
+            "[o]\r\n1.0\r\n[p]\r\n0\r\n[q]\r\n0\r\n[r]\r\n0\r\n[s]\r\n3\r\n[t]\r\n250\r\n");
+        auto ws = Fresh();
+        Tzarnsettings dialog(*ws);
+        QCOMPARE(dialog.Table_length->text(), QString("48.000"));
+        QCOMPARE(dialog.Table_width->text(), QString("96.500"));
+        QCOMPARE(dialog.Cursor_step->text(), QString("0.250"));  // 25 stored units of 0.01 mm
+        QCOMPARE(dialog.Gridsize->text(), QString("2.500"));
+        QCOMPARE(dialog.Nest_angle->text(), QString("45.000"));
+        QCOMPARE(dialog.Aux2_dwell->text(), QString("1.500"));
+        QCOMPARE(dialog.hpglinscale->text(), QString("0.984250"));
+        QVERIFY(dialog.Metric->isChecked());
+        QVERIFY(dialog.Plasma_cut->isChecked());
+        QVERIFY(dialog.Black_BG->isChecked());
+        QCOMPARE(dialog.MVF_files->text(), QString("/jobs"));
+        QCOMPARE(dialog.Spooler_dir->text(), QString("/spool"));
+        QVERIFY(!dialog.Aux2_tooldrop->isChecked());
+        QVERIFY(dialog.Confirmation_on_drop->isChecked());
+        QVERIFY(!dialog.Tool2_Head2->isChecked());
+        QVERIFY(dialog.Tool3_Aux1->isChecked());
+        QVERIFY(!dialog.Tool4_Aux2->isChecked());
+        QVERIFY(ws->settings.ShowGrid && !ws->settings.ShowRapidLine && ws->settings.ShowTableBlank);
+        QCOMPARE(ws->UnitScale, 100.0);
+    }
+
+    void saveWritesTheFileAndStaysOpen() {
+        auto ws = Fresh();
+        Tzarnsettings dialog(*ws);
+        dialog.show();
+        // Without a file every check position starts on.
+        QVERIFY(dialog.Aux2_tooldrop->isChecked() && dialog.Tool4_Aux2->isChecked());
+        for (QCheckBox* box :
+             {dialog.Aux2_tooldrop, dialog.Tool2_Head2, dialog.Tool3_Aux1, dialog.Tool4_Aux2})
+            box->setChecked(false);
+        dialog.Confirmation_on_drop->setChecked(true);
+        dialog.Table_length->setText("60");
+        dialog.Save->click();
+        QVERIFY(dialog.isVisible());
+        QVERIFY(SettingsFileBytes().contains("[Checks Boxes]\n.X...XXX............\n"));
+        QVERIFY(SettingsFileBytes().contains("[Table X size]\n60\n"));
+        QCOMPARE(ws->settings.TableX, 60.0);
+
+        // The next start checks the box again.
+        auto next = Fresh();
+        Tzarnsettings again(*next);
+        QVERIFY(again.Confirmation_on_drop->isChecked());
+        QCOMPARE(again.Table_length->text(), QString("60.000"));
+    }
+
+    void okTakesTheUnitChangeWithTheOldScaleForTheCursorStep() {
+        auto ws = Fresh();
+        Tzarnsettings dialog(*ws);
+        dialog.Cursor_step->setText("0.125");
+        dialog.Metric->setChecked(true);
+        dialog.Gridsize->setText("5");
+        dialog.Closecfg->click();
+        QCOMPARE(ws->settings.CursorStep, 125.0);
+        QCOMPARE(ws->UnitScale, 100.0);
+        QCOMPARE(ws->settings.UnitMode, 3);
+        QCOMPARE(ws->settings.GridStep, 500);
+        QVERIFY(!QFile::exists(dir.filePath("Zarncam.cfg")));  // OK does not write
+    }
+
+    void cancelTakesNothing() {
+        auto ws = Fresh();
+        Tzarnsettings dialog(*ws);
+        dialog.Aux2_tooldrop->setChecked(false);
+        dialog.show();
+        dialog.Router_mill->setChecked(true);
+        dialog.Closecfg->click();
+        QCOMPARE(ws->settings.MachineType, uint8_t(1));
+
+        dialog.show();
+        dialog.Plasma_cut->setChecked(true);
+        dialog.Aux2_tooldrop->setChecked(true);
+        dialog.Table_width->setText("77");
+        dialog.Cancel->click();
+        QCOMPARE(ws->settings.MachineType, uint8_t(1));
+        QCOMPARE(ws->settings.TableY, 0.0);
+        // The controls route output reads are back as they were, too.
+        QVERIFY(dialog.Router_mill->isChecked());
+        QVERIFY(!dialog.Plasma_cut->isChecked());
+        QVERIFY(!dialog.Aux2_tooldrop->isChecked());
+        QCOMPARE(dialog.Table_width->text(), QString("0.000"));
+        QCOMPARE(dialog.Values().machineButton, 1);
+    }
+
+    void browseButtonsFillTheirBoxes() {
+        auto ws = Fresh();
+        Tzarnsettings dialog(*ws);
+        QString answer = "/home/op/plots";
+        QString startedAt;
+        dialog.browseDirectory = [&](QWidget*, const QString& start) {
+            startedAt = start;
+            return answer;
+        };
+        dialog.HPGL_files->setText("/old");
+        dialog.HPGL_Browz->click();
+        QCOMPARE(startedAt, QString("/old"));
+        QCOMPARE(dialog.HPGL_files->text(), QString("/home/op/plots"));
+        answer.clear();  // Cancel in the chooser
+        dialog.HPGL_Browz->click();
+        QCOMPARE(dialog.HPGL_files->text(), QString("/home/op/plots"));
+        answer = "/opt/zarn";
+        dialog.SPOOLer_Browz->click();
+        QCOMPARE(dialog.Spooler_dir->text(), QString("/opt/zarn"));
+    }
+
+    void opensAtAPage() {
+        auto ws = Fresh();
+        Tzarnsettings dialog(*ws);
+        int shown = -1;
+        QTimer::singleShot(0, &dialog, [&] {
+            shown = dialog.Pages->currentIndex();
+            dialog.Cancel->click();
+        });
+        QCOMPARE(dialog.ExecAtPage(3), int(QDialog::Rejected));
+        QCOMPARE(shown, 3);
+    }
+};
+
+QTEST_MAIN(SettingsDialogTest)
+#include "settings_dialog_qtest.moc"

@@ -1,7 +1,5 @@
 #include "store/layer_table.h"
 
-#include <cstdio>
-
 namespace zarn {
 
 const char* LayerStatusName(uint8_t status) {
@@ -32,9 +30,7 @@ void LayerTable::ResetStatus() {
 
 void LayerTable::SetDefaultNames() {
     for (int layer = 1; layer <= LayerCount; ++layer) {
-        char name[16];
-        std::snprintf(name, sizeof name, "LAYER %2d", layer);
-        records_[layer].name = name;
+        records_[layer].name = (layer < 10 ? "LAYER  " : "LAYER ") + std::to_string(layer);
     }
 }
 

@@ -32,8 +32,21 @@ void DropAfter(DrawingStore& store, int layer, EntityRecord* p) {
     if (store.chainTail[layer] == r) store.chainTail[layer] = p;
 }
 
-// Places the contours after the first one; false when the chain's end was found damaged.
-bool SortChain(DrawingStore& store, int layer, bool allowReverse, Reporter& reporter) {
+// A Rapid that follows a cutting record within the threshold becomes a cutting move: the two
+// contours are then cut as one.
+void JoinPair(EntityRecord* r, EntityRecord* n, int64_t threshold) {
+    if (r->kind < 16 && n->kind == RecordKind::Rapid && Manhattan(*r, *n) <= threshold) n->kind = RecordKind::VectorUser;
+}
+
+void JoinGaps(DrawingStore& store, int layer, int64_t threshold) {
+    for (EntityRecord* r = store.Head(layer); !store.IsNil(r) && !store.IsNil(r->next); r = r->next)
+        JoinPair(r, r->next, threshold);
+}
+
+// Places the contours after the first one and, with `join`, joins them where they nearly touch
+// (a Rapid can only follow a cutting record where one contour meets the next, so the joining is
+// done as each contour is placed). False when the chain's end was found damaged.
+bool SortChain(DrawingStore& store, int layer, bool allowReverse, bool join, int64_t threshold, Reporter& reporter) {
     EntityRecord* cur = store.First(layer);
     while (!store.IsNil(cur) && cur->kind >= 18) cur = cur->next;
     if (store.IsNil(cur)) return true;
@@ -62,6 +75,8 @@ bool SortChain(DrawingStore& store, int layer, bool allowReverse, Reporter& repo
     index.Build(std::move(points), 2 * count);
 
     std::vector<int32_t> prev(count), next(count);
+    int32_t firstRemaining = 0;
+    int32_t lastRemaining = static_cast<int32_t>(count) - 1;
     for (uint32_t i = 0; i < count; ++i) {
         prev[i] = static_cast<int32_t>(i) - 1;
         next[i] = i + 1 < count ? static_cast<int32_t>(i + 1) : -1;
@@ -84,8 +99,11 @@ bool SortChain(DrawingStore& store, int layer, bool allowReverse, Reporter& repo
             c.last->next = cur->next;
             cur->next = c.first;
             next[static_cast<uint32_t>(prev[j])] = next[j];
+        } else {
+            firstRemaining = next[j];
         }
         if (next[j] >= 0) prev[static_cast<uint32_t>(next[j])] = prev[j];
+        else lastRemaining = prev[j];
         index.Remove(2 * j);
         index.Remove(2 * j + 1);
 
@@ -98,23 +116,28 @@ bool SortChain(DrawingStore& store, int layer, bool allowReverse, Reporter& repo
             ok = false;
             break;
         }
+        if (join) JoinPair(cur, cur->next, threshold);
         cur = c.last;
+    }
+    if (join) {
+        if (!ok) {
+            JoinGaps(store, layer, threshold);
+        } else {
+            // The contours out of reach keep their order behind the last one placed.
+            EntityRecord* before = cur;
+            for (int32_t j = firstRemaining; j >= 0; j = next[static_cast<uint32_t>(j)]) {
+                JoinPair(before, contours[static_cast<uint32_t>(j)].first, threshold);
+                before = contours[static_cast<uint32_t>(j)].last;
+            }
+        }
     }
 
     if (insertAtTail || tailAtTail) {
-        EntityRecord* tail = store.LastNode(layer);
+        EntityRecord* tail = lastRemaining >= 0 ? contours[static_cast<uint32_t>(lastRemaining)].last : cur;
         if (insertAtTail) store.insertPoint = tail;
         if (tailAtTail) store.chainTail[layer] = tail;
     }
     return ok;
-}
-
-void JoinGaps(DrawingStore& store, int layer, int64_t threshold) {
-    for (EntityRecord* r = store.Head(layer); !store.IsNil(r) && !store.IsNil(r->next); r = r->next) {
-        EntityRecord* n = r->next;
-        if (r->kind < 16 && n->kind == RecordKind::Rapid && Manhattan(*r, *n) <= threshold)
-            n->kind = RecordKind::VectorUser;
-    }
 }
 
 }  // namespace
@@ -123,19 +146,16 @@ void TidyChains(DrawingStore& store) {
     for (int layer = 1; layer <= DrawingStore::LayerCount; ++layer) {
         EntityRecord* head = store.Head(layer);
         if (store.IsNil(head)) continue;
+        // The spare Rapids and the repeated points are found in one walk: dropping either kind never
+        // changes the verdict on any other pair, so one pass leaves nothing for a second one.
         for (EntityRecord* p = head; !store.IsNil(p->next);) {
             EntityRecord* r = p->next;
-            if (r->kind == RecordKind::Rapid && (r->next->kind == RecordKind::Rapid || store.IsNil(r->next)))
-                DropAfter(store, layer, p);
-            else
-                p = r;
-        }
-        // One pass removes every repeated point: a drop never changes the verdict on earlier pairs.
-        for (EntityRecord* p = head; !store.IsNil(p->next);) {
-            EntityRecord* r = p->next;
-            if (p->kind >= 5 && r->kind >= 5 && p->z == ZByLayer && r->z == ZByLayer &&
-                (p->kind < 16 || p->kind == RecordKind::Rapid) && r->kind < 16 && r->next->kind < 16 &&
-                p->x == r->x && p->y == r->y)
+            const bool spareRapid =
+                r->kind == RecordKind::Rapid && (r->next->kind == RecordKind::Rapid || store.IsNil(r->next));
+            const bool repeatedPoint = p->kind >= 5 && r->kind >= 5 && p->z == ZByLayer && r->z == ZByLayer &&
+                                       (p->kind < 16 || p->kind == RecordKind::Rapid) && r->kind < 16 &&
+                                       r->next->kind < 16 && p->x == r->x && p->y == r->y;
+            if (spareRapid || repeatedPoint)
                 DropAfter(store, layer, p);
             else
                 p = r;
@@ -150,11 +170,8 @@ bool SortLayer(Workspace& ws, int layer, bool join, int64_t threshold, bool allo
     if (sortable) {
         TidyChains(ws.store);  // idempotent, so once does what repeated runs would
         ws.ShowPrompt("Sorting layer " + std::to_string(layer) + " ...");
-        ok = SortChain(ws.store, layer, allowReverse, ws.reporter());
-    }
-    if (join && sortable) {
-        ws.ShowPrompt("Joining close contours ... ");
-        JoinGaps(ws.store, layer, threshold);
+        ok = SortChain(ws.store, layer, allowReverse, join, threshold, ws.reporter());
+        if (join) ws.ShowPrompt("Joining close contours ... ");
     }
     ws.ShowPrompt(" ");
     return ok;

@@ -23,10 +23,28 @@ EntityRecord* End(EntityRecord* first) {
 int64_t Dist(const EntityRecord* a, const EntityRecord* b) {
     return std::llabs(int64_t(a->x) - b->x) + std::llabs(int64_t(a->y) - b->y);
 }
+void PlainTidy(DrawingStore& store) {
+    for (int layer = 1; layer <= 50; ++layer) {
+        for (EntityRecord* p = store.Head(layer); !store.IsNil(p->next);) {
+            EntityRecord* r = p->next;
+            if (r->kind == 19 && (r->next->kind == 19 || store.IsNil(r->next))) p->next = r->next;
+            else p = r;
+        }
+        for (EntityRecord* p = store.Head(layer); !store.IsNil(p->next);) {
+            EntityRecord* r = p->next;
+            if (p->kind >= 5 && r->kind >= 5 && p->z == Z && r->z == Z && (p->kind < 16 || p->kind == 19) &&
+                r->kind < 16 && r->next->kind < 16 && p->x == r->x && p->y == r->y)
+                p->next = r->next;
+            else
+                p = r;
+        }
+    }
+}
+
 void PlainSortLayer(Workspace& ws, int layer, bool join, int64_t threshold, bool allowReverse) {
     DrawingStore& store = ws.store;
     if (ws.layers[layer].status < 2) return;
-    for (int i = 0; i < 3; ++i) TidyChains(store);
+    for (int i = 0; i < 3; ++i) PlainTidy(store);
     EntityRecord* cur = store.First(layer);
     while (!store.IsNil(cur) && cur->kind >= 18) cur = cur->next;
     if (!store.IsNil(cur)) {
@@ -201,7 +219,8 @@ std::vector<Rec> RandomLayout(std::mt19937& rng, int contours, int grid, int32_t
         if (s == 0) {  // far away, out of reach of most
             x += 1500000;
         }
-        if (s == 1) out.push_back({19, x, y, Z});  // a doubled rapid for the tidy-up
+        if (s == 1)  // spare rapids for the tidy-up
+            for (int k = len(rng) * len(rng); k > 0; --k) out.push_back({19, x + k, y, Z});
         out.push_back({19, x, y, Z});
         if (s == 2) {  // an arc
             out.push_back({4, x, y, Z});
@@ -221,7 +240,8 @@ std::vector<Rec> RandomLayout(std::mt19937& rng, int contours, int grid, int32_t
         } else {
             for (int k = len(rng); k > 0; --k) {
                 auto [px, py] = point();
-                if (shape(rng) == 0) out.push_back({15, px, py, Z});  // repeated point
+                if (shape(rng) == 0)  // repeated points
+                    for (int r = len(rng) * len(rng); r > 0; --r) out.push_back({15, px, py, Z});
                 out.push_back({15, px, py, Z});
             }
         }
@@ -244,8 +264,9 @@ TEST_F(ContourSort, MatchesThePlainScanOnCrowdedRandomLayouts) {
         Fill(plain.store, 5, layout);
         Fill(store, 6, {{19, 1, 1, Z}, {19, 2, 2, Z}});  // other layers are tidied as well
         Fill(plain.store, 6, {{19, 1, 1, Z}, {19, 2, 2, Z}});
-        ASSERT_TRUE(SortLayer(ws, 5, true, 5, allowReverse));
-        PlainSortLayer(plain, 5, true, 5, allowReverse);
+        const int64_t threshold = round % 5 * 4;
+        ASSERT_TRUE(SortLayer(ws, 5, true, threshold, allowReverse));
+        PlainSortLayer(plain, 5, true, threshold, allowReverse);
         ASSERT_EQ(Chain(store, 5), Chain(plain.store, 5)) << "round " << round;
         ASSERT_EQ(Chain(store, 6), Chain(plain.store, 6));
     }

@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
 #include <utility>
 
 namespace zarn {
 
 namespace {
+
+// More passes than any real depth and tool need.
+constexpr int64_t MaxDepthPasses = 100000;
 
 // Cuts one contour, from its Rapid `first` up to `end`, in as many passes as its depth needs.
 // True when it held an arc centre without an end point.
@@ -103,6 +107,12 @@ bool CutContour(RouteSession& s, int layerNumber, EntityRecord* first, EntityRec
         if (-depth >= passDepth) finished = true;
         if (usesLayerDepth) passDepth = std::max(passDepth - s.maxCut, -depth);
         else finished = true;
+        // A depth far beyond any tool's reach (a damaged job) would otherwise write passes for ever.
+        if (pass == 1 && !finished && s.maxCut > 0 && (depth - 1) / s.maxCut + 1 > MaxDepthPasses) {
+            ws.reporter().Warning("Too many depth passes on layer " + std::to_string(layerNumber));
+            s.stop = true;
+            s.failed = true;
+        }
         ++pass;
     } while (!finished && !s.stop && !arcError);
     return arcError;

@@ -217,6 +217,12 @@ TEST_F(RouterFile, ErrorsStopTheRunButTheFileIsFinished) {
         {"grey moves without a laser",
          [](Workspace& w) { Fill(w.store, 1, {{19, 0, 0, Z}, {16, 10, 0, 200}, {16, 20, 0, 200}}); },
          "Laser Tool not defined on Grayscale layer", false},
+        {"depth out of all reach",
+         [](Workspace& w) {
+             w.layers[1].depth = 2000000000;
+             Fill(w.store, 1, {{19, 0, 0, Z}, {10, 1, 1, Z}});
+         },
+         "Too many depth passes on layer 1", false},
         {"arc centre without its end",
          [](Workspace& w) {
              Fill(w.store, 1, {{19, 0, 0, 5}, {4, 0, 0, 5}, {3, 5, 0, 10000}, {10, 9, 9, 5}, {10, 7, 7, 5}});
@@ -229,6 +235,7 @@ TEST_F(RouterFile, ErrorsStopTheRunButTheFileIsFinished) {
         reporter.prompts.clear();
         reporter.warnings.clear();
         ws.layers[1].toolNumber = 1;
+        ws.layers[1].depth = 250;
         c.prepare(ws);
         Fill(ws.store, 2, {{19, 0, 0, 5}, {10, 1, 1, 5}, {19, 3, 3, 5}, {10, 4, 4, 5}});
         const Records all = Route();

@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+
+#include "cli/cli.h"
+#include "files/job_file.h"
+#include "support/test_support.h"
+
+namespace zarn::test {
+namespace {
+
+struct CliRun {
+    int status;
+    std::string out, err;
+};
+
+CliRun Cli(const std::vector<std::string>& args) {
+    std::ostringstream out, err;
+    const int status = cli::RunCli(args, out, err);
+    return {status, out.str(), err.str()};
+}
+
+// A job with one closed square on layer 1 (depth 0.250) and one open line on layer 2 (own depth).
+class ToolpathCommands : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RecordingReporter reporter;
+        Workspace ws(reporter);
+        ws.layers[1].depth = 250;
+        ws.layers[2].depth = 100;
+        ws.store.insertPoint = ws.store.Head(1);
+        for (auto [k, x, y] : {std::tuple{19, 0, 0}, {10, 1000, 0}, {10, 1000, 1000}, {10, 0, 1000}, {10, 0, 0}})
+            ws.store.AppendRecord(uint8_t(k), x, y, ZByLayer);
+        ws.store.insertPoint = ws.store.Head(2);
+        ws.store.AppendRecord(19, 3000, 0, 50);
+        ws.store.AppendRecord(10, 2000, 0, 50);
+        ASSERT_TRUE(SaveJob(ws, job));
+    }
+    std::vector<std::string> Dump(const std::string& path) {
+        const CliRun r = Cli({"dump", path, "--format", "mvs"});
+        std::vector<std::string> lines;
+        std::istringstream in(r.out);
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+    TempDir dir;
+    const std::string job = dir.Path("job.mvf");
+    const std::string settings = dir.Path("none.cfg");  // absent: start values
+    const std::string tools = dir.Path("none.ls2");
+};
+
+TEST_F(ToolpathCommands, RouteWritesTheFileAndDumpShowsIt) {
+    const std::string out = dir.Path("OUT.MVS");
+    const CliRun r = Cli({"--settings", settings, "--tools", tools, "route", job, "-o", out, "--machine", "router",
+                       "--park", "relative,1.0,0.5"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = Dump(out);
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "4 0 0 3000 1000");
+    EXPECT_EQ(lines[1], "5 50 250 0 0");
+    EXPECT_EQ(lines.back().substr(0, 13), "10 4000 1500 ");
+    // Stats after "Route All".
+    const CliRun s = Cli({"--settings", settings, "--tools", tools, "stats", job});
+    EXPECT_EQ(s.status, 0);
+    EXPECT_NE(s.out.find("Total Vectors 7\nTotal Contours 2\n"), std::string::npos) << s.out;
+}
+
+TEST_F(ToolpathCommands, AutoZOffAndPlasma) {
+    const std::string out = dir.Path("a.mvs");
+    ASSERT_EQ(Cli({"--settings", settings, "--tools", tools, "route", job, "-o", out, "--no-auto-z"}).status, 0);
+    for (const std::string& line : Dump(out)) {
+        const std::string code = line.substr(0, line.find(' '));
+        EXPECT_TRUE(code != "13" && code != "14" && code != "17") << line;
+    }
+    ASSERT_EQ(Cli({"--settings", settings, "--tools", tools, "route", job, "-o", out, "--machine", "plasma"}).status, 0);
+    const std::vector<std::string> lines = Dump(out);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "25 0 0 0 0"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "26 0 0 0 0"), lines.end());
+}
+
+TEST_F(ToolpathCommands, BadUsageAndErrors) {
+    const std::string out = dir.Path("b.mvs");
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {{"route", job}, 2},
+        {{"route", job, "-o", out, "--machine", "lathe"}, 2},
+        {{"route", job, "-o", out, "--park", "7"}, 2},
+        {{"route", job, "-o", out, "--park", "5,1"}, 2},
+        {{"planer", job, "-o", out, "--stepovers", "11"}, 2},
+        {{"planer", job, "-o", out, "--zpasses", "0"}, 2},
+        {{"sort", job, "-o", out, "--join-gap", "x"}, 2},
+        {{"route", dir.Path("missing.mvf"), "-o", out}, 1},
+        {{"route", job, "-o", dir.Path("no/such/dir.mvs")}, 1},
+        {{"stats"}, 2},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"--settings", settings, "--tools", tools};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const CliRun r = Cli(args);
+        EXPECT_EQ(r.status, c.status) << c.args[c.args.size() - 1] << "\n" << r.err;
+    }
+    const CliRun r = Cli({"--settings", settings, "--tools", tools, "route", job, "-o", dir.Path("no/such/dir.mvs")});
+    EXPECT_NE(r.err.find("Error creating " + dir.Path("no/such/dir.mvs") + " !!"), std::string::npos) << r.err;
+}
+
+TEST_F(ToolpathCommands, SortAndPlaner) {
+    const std::string sorted = dir.Path("sorted.mvf");
+    ASSERT_EQ(Cli({"--settings", settings, "--tools", tools, "sort", job, "-o", sorted}).status, 0);
+    EXPECT_NE(test::ReadFile(sorted).size(), 0u);
+    const std::string out = dir.Path("p.mvs");
+    const CliRun r = Cli({"--settings", settings, "--tools", tools, "planer", job, "-o", out, "--stepovers", "3",
+                       "--stepover", "1", "--zpasses", "2"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = Dump(out);
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "0 1 0 0 2"), 1);  // flipped Y to Z
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "1 1 2 0 0"), 1);  // two Z levels
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "99 0 0 0 0"), 0);
+}
+
+}  // namespace
+}  // namespace zarn::test

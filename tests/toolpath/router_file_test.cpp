@@ -1,0 +1,369 @@
+#include "toolpath/router_file.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "store/layer_ops.h"
+#include "support/test_support.h"
+#include "toolpath/chain_fixture.h"
+#include "toolpath/route_stats.h"
+
+namespace zarn {
+inline std::ostream& operator<<(std::ostream& os, const RouterRecord& r) {
+    return os << "{" << r.code << ", " << r.a << ", " << r.b << ", " << r.c << ", " << r.d << "}";
+}
+}  // namespace zarn
+
+namespace zarn::test {
+namespace {
+
+constexpr int32_t Z = ZByLayer;
+using Records = std::vector<RouterRecord>;
+
+// Inch units, tool 1 an end mill cutting 0.1 inch per pass, layer 1 live at depth 0.250.
+class RouterFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ToolRecord& mill = ws.tools[1];
+        mill.name = "Mill";
+        mill.maxCut = 1000;
+        mill.CutterType = 'F';
+        ToolRecord& laser = ws.tools[2];
+        laser.name = "Laser";
+        laser.CutterType = 'L';
+        laser.xyFeed = 300;
+        ws.layers[1].depth = 250;
+        options.machineType = MachineType::RouterMill;
+    }
+    Records Route() {
+        SelectForRouteAll(ws);
+        options.totalVectors = ComputeRouteStatistics(ws.store, ws.layers).totalVectors;
+        RouterRecordList out;
+        result = GenerateRouterRecords(ws, options, out);
+        return out.records;
+    }
+    // The records from the first {0, layer} up to the layer's closing raise.
+    static Records LayerSlice(const Records& all, int layer) {
+        auto begin = std::find(all.begin(), all.end(), RouterRecord{0, layer, 0, 0, 0});
+        auto end = std::find_if(begin + (begin != all.end()), all.end(),
+                                [](const RouterRecord& r) { return r.code == 0 || r.code == 99; });
+        return Records(begin, end);
+    }
+    static int Count(const Records& all, int32_t code) {
+        return int(std::count_if(all.begin(), all.end(), [code](const RouterRecord& r) { return r.code == code; }));
+    }
+
+    RecordingReporter reporter;
+    Workspace ws{reporter};
+    RouteOptions options;
+    RouteResult result;
+};
+
+TEST_F(RouterFile, ClosedContourGoesDownInPassesWithoutLiftingTheTool) {
+    Fill(ws.store, 1, SquareCcw(0, 0, 1000));
+    const Records expected = {
+        {4, 0, 0, 1000, 1000}, {5, 250, 250, 0, 0}, {13},
+        {0, 1},  {51, 1}, {13}, {60}, {61, 10000}, {64}, {80, 25, 1}, {80, 20, 2},
+        {1, 1, 1}, {13}, {10, 0, 0, 4000}, {14}, {17, -100, 20},
+        {16, 1000, 0, -100}, {16, 1000, 1000, -100}, {16, 0, 1000, -100}, {16, 0, 0, -100},
+        {1, 1, 2}, {17, -200, 20}, {16, 0, 0, -200},
+        {16, 1000, 0, -200}, {16, 1000, 1000, -200}, {16, 0, 1000, -200}, {16, 0, 0, -200},
+        {1, 1, 3}, {17, -250, 20}, {16, 0, 0, -250},
+        {16, 1000, 0, -250}, {16, 1000, 1000, -250}, {16, 0, 1000, -250}, {16, 0, 0, -250},
+        {13},
+        {99}, {62}, {72}, {73, 0}, {13}, {10, 0, 1000, -250}};
+    EXPECT_EQ(Route(), expected);
+    EXPECT_EQ(result.linesOfCode, 15);
+    EXPECT_FALSE(result.failed);
+    EXPECT_TRUE(reporter.Saw("Creating Router File ..."));
+    EXPECT_EQ(reporter.LastPrompt(), " ");
+    // Nothing stays selected.
+    EXPECT_EQ(ws.store.First(1)->selected, 0);
+}
+
+TEST_F(RouterFile, OpenContourRisesAndPlungesEveryPass) {
+    Fill(ws.store, 1, {{19, 0, 0, Z}, {10, 1000, 0, Z}});
+    const Records layer = LayerSlice(Route(), 1);
+    const Records tail(layer.begin() + 8, layer.end());
+    const Records expected = {{1, 1, 1}, {13}, {10, 0, 0, 4000}, {14}, {17, -100, 20}, {16, 1000, 0, -100},
+                              {1, 1, 2}, {13}, {10, 0, 0, -100}, {14}, {17, -200, 20}, {16, 1000, 0, -200},
+                              {1, 1, 3}, {13}, {10, 0, 0, -200}, {14}, {17, -250, 20}, {16, 1000, 0, -250},
+                              {13}};
+    EXPECT_EQ(tail, expected);
+}
+
+TEST_F(RouterFile, OwnDepthsDrillsAndArcs) {
+    Fill(ws.store, 1, {{19, 0, 0, 500}, {10, 100, 0, 500}, {10, 200, 0, 400}});        // own depth: once
+    Fill(ws.store, 1, {{19, 5, 5, Z}, {2, 5, 5, Z}});                                   // drill at full depth
+    Fill(ws.store, 1, {{19, 0, 0, 50}, {4, 0, 0, 50}, {3, 500, 0, -1800000}, {1, 1000, 0, 50},  // clockwise
+                       {3, 1500, 0, 0}, {4, 2000, 0, 50},                                        // sweep 0
+                       {3, 1500, 0, 900000}, {1, 1000, 0, 50}});                                 // counter-clockwise
+    const Records layer = LayerSlice(Route(), 1);
+    const Records body(layer.begin() + 8, layer.end());
+    const Records expected = {
+        {1, 1, 1}, {13}, {10, 0, 0, 4000}, {14}, {17, -500, 20}, {16, 100, 0, -500}, {16, 200, 0, -400},
+        {1, 1, 2}, {13}, {10, 5, 5, -400}, {80, 20, 2}, {22, 5, 5, -250, 100},
+        {1, 1, 3}, {13}, {10, 0, 0, -400}, {14}, {17, -50, 20}, {16, 0, 0, -50}, {30, 500, 0, 1000, 0},
+        {31, 1500, 0, 1000, 0},
+        {13}};
+    EXPECT_EQ(body, expected);
+}
+
+TEST_F(RouterFile, NothingToCutWritesOnlyTheFrame) {
+    struct Case {
+        const char* name;
+        void (*prepare)(Workspace&);
+    };
+    const Case cases[] = {
+        {"empty drawing", [](Workspace&) {}},
+        {"drafting layer", [](Workspace& w) { w.layers[1].toolNumber = 0; }},
+        {"layer off", [](Workspace& w) { w.layers[1].status = LayerStatus::Off; }},
+    };
+    const Records frame = {{4, 1000000, 1000000, -1000000, -1000000}, {5, 1000000, 0}, {13}, {99}, {62}, {72},
+                           {73, 0}, {13}, {10, 1000000, -1000000, 3332120}};
+    for (const Case& c : cases) {
+        ClearDrawing(ws);
+        if (std::string(c.name) != "empty drawing") Fill(ws.store, 1, SquareCcw(0, 0, 10));
+        c.prepare(ws);
+        EXPECT_EQ(Route(), frame) << c.name;
+    }
+    // Selected records somewhere, but none on this layer: "Route Selected" with nothing selected.
+    ClearDrawing(ws);
+    Fill(ws.store, 1, SquareCcw(0, 0, 10));
+    RouterRecordList out;
+    GenerateRouterRecords(ws, options, out);
+    EXPECT_EQ(out.records, frame);
+    EXPECT_EQ(ws.layers[1].routeFlag, 'N');
+}
+
+TEST_F(RouterFile, MachineSwitchesChangeWhatRaisesAndPlungesWrite) {
+    Fill(ws.store, 1, {{19, 0, 0, Z}, {10, 1000, 0, Z}});
+    ws.tools[1].maxCut = 0;  // one pass at full depth
+    struct Case {
+        const char* name;
+        uint8_t machine;
+        bool autoZ;
+        Records expected;  // the layer from its pass on
+    };
+    const std::vector<Case> cases = {
+        {"router", MachineType::RouterMill, true,
+         {{1, 1, 1}, {13}, {10, 0, 0, 4000}, {14}, {17, -250, 20}, {16, 1000, 0, -250}, {13}}},
+        {"router without auto Z", MachineType::RouterMill, false,
+         {{1, 1, 1}, {10, 0, 0, 4000}, {16, 1000, 0, -250}}},
+        {"plasma", MachineType::Plasma, true,
+         {{1, 1, 1}, {26}, {10, 0, 0, 3332120}, {25}, {16, 1000, 0, -250}, {26}}},
+    };
+    for (const Case& c : cases) {
+        ClearRouteSelection(ws);
+        options.machineType = c.machine;
+        options.autoZ = c.autoZ;
+        const Records all = Route();
+        const Records layer = LayerSlice(all, 1);
+        auto pass = std::find(layer.begin(), layer.end(), RouterRecord{1, 1, 1});
+        EXPECT_EQ(Records(pass, layer.end()), c.expected) << c.name;
+        if (!c.autoZ) {
+            EXPECT_EQ(Count(all, 13) + Count(all, 14) + Count(all, 17), 0) << c.name;
+        }
+    }
+    // The plasma cutter gets no tool change and no spindle.
+    EXPECT_EQ(LayerSlice(Route(), 1)[1], (RouterRecord{64}));
+}
+
+TEST_F(RouterFile, AuxiliaryOutputsPreheatDwellAndKeypress) {
+    ws.layers[1].toolNumber = 3;
+    ws.tools[3] = ws.tools[1];
+    ws.tools[3].maxCut = 0;
+    Fill(ws.store, 1, {{19, 0, 0, Z}, {10, 1000, 0, Z}});
+    options.tool3Aux1 = true;
+    options.tool4Aux2 = true;
+    options.preheatOnDrop = true;
+    options.dwellSeconds = 1.5;
+    options.keypressOnDrop = true;
+    const Records expected = {{0, 1},         {51, 3},      {13},       {73, 0},         {60},
+                              {61, 10000},    {64},         {80, 25, 1}, {80, 20, 2},    {55, 2},
+                              {1, 1, 1},      {13},         {73, 0},    {10, 0, 0, 4000}, {55, 1},
+                              {73, 1},        {70, 1500},   {14},       {17, -250, 20},  {76},
+                              {16, 1000, 0, -250}, {55, 0}, {13},       {73, 0}};
+    EXPECT_EQ(LayerSlice(Route(), 1), expected);
+}
+
+TEST_F(RouterFile, LaserLayerWithGreyRuns) {
+    ws.layers[2].toolNumber = 2;
+    ws.layers[2].zFeedOrPower = 70;
+    Fill(ws.store, 2, {{19, 0, 0, Z}, {16, 10, 0, 200}, {16, 20, 0, 120}, {19, 0, 5, Z}, {16, 10, 5, 90}});
+    const Records expected = {{0, 2},        {62},          {63, 1, 1},    {80, 300, 1}, {1, 2, 1},
+                              {28},          {10, 0, 0, 70}, {27, 200},    {26, 10, 0, 200}, {26, 20, 0, 120},
+                              {1, 2, 2},     {28},          {10, 0, 5, 120}, {27, 90},  {26, 10, 5, 90},
+                              {28},          {13}};
+    EXPECT_EQ(LayerSlice(Route(), 2), expected);
+    EXPECT_FALSE(result.failed);
+}
+
+TEST_F(RouterFile, ErrorsStopTheRunButTheFileIsFinished) {
+    struct Case {
+        const char* name;
+        void (*prepare)(Workspace&);
+        const char* message;
+        bool layerTwoCut;
+    };
+    const Case cases[] = {
+        {"laser below the surface",
+         [](Workspace& w) {
+             w.layers[1].toolNumber = 2;
+             Fill(w.store, 1, {{19, 0, 0, Z}, {16, 10, 0, 200}});
+         },
+         "Z depth too low on Laser Layer ", false},
+        {"grey moves without a laser",
+         [](Workspace& w) { Fill(w.store, 1, {{19, 0, 0, Z}, {16, 10, 0, 200}, {16, 20, 0, 200}}); },
+         "Laser Tool not defined on Grayscale layer", false},
+        {"depth out of all reach",
+         [](Workspace& w) {
+             w.layers[1].depth = 2000000000;
+             Fill(w.store, 1, {{19, 0, 0, Z}, {10, 1, 1, Z}});
+         },
+         "Too many depth passes on layer 1", false},
+        {"arc centre without its end",
+         [](Workspace& w) {
+             Fill(w.store, 1, {{19, 0, 0, 5}, {4, 0, 0, 5}, {3, 5, 0, 10000}, {10, 9, 9, 5}, {10, 7, 7, 5}});
+             Fill(w.store, 1, {{19, 50, 50, 5}, {10, 60, 60, 5}});
+         },
+         "Arc endpoint error ", true},
+    };
+    for (const Case& c : cases) {
+        ClearDrawing(ws);
+        reporter.prompts.clear();
+        reporter.warnings.clear();
+        ws.layers[1].toolNumber = 1;
+        ws.layers[1].depth = 250;
+        c.prepare(ws);
+        Fill(ws.store, 2, {{19, 0, 0, 5}, {10, 1, 1, 5}, {19, 3, 3, 5}, {10, 4, 4, 5}});
+        const Records all = Route();
+        EXPECT_TRUE(result.failed) << c.name;
+        EXPECT_TRUE(reporter.Saw(c.message)) << c.name;
+        EXPECT_EQ(LayerSlice(all, 2).empty(), !c.layerTwoCut) << c.name;
+        ASSERT_GE(all.size(), 6u);
+        EXPECT_EQ(Records(all.end() - 6, all.end() - 2), (Records{{99}, {62}, {72}, {73, 0}})) << c.name;
+    }
+    // After the arc error the rest of its contour's pass is cut, the layer's later contours are not,
+    // and both contours of the next layer are.
+    const Records again = Route();
+    EXPECT_EQ(Count(LayerSlice(again, 1), 16), 2);
+    EXPECT_EQ(Count(LayerSlice(again, 2), 16), 2);
+    EXPECT_TRUE(result.arcError);
+}
+
+TEST_F(RouterFile, ParkPositions) {
+    Fill(ws.store, 1, {{19, 1000, 1000, Z}, {10, 5000, 3000, Z}});
+    struct Case {
+        EndingChoice choice;
+        RouterRecord park;
+    };
+    const std::vector<Case> cases = {
+        {{EndingMode::LowerLeft, 9, 9}, {10, 1000, 1000, -250}},
+        {{EndingMode::UpperLeft, 9, 9}, {10, 1000, 3000, -250}},
+        {{EndingMode::UpperRight, 9, 9}, {10, 5000, 3000, -250}},
+        {{EndingMode::LowerRight, 9, 9}, {10, 5000, 1000, -250}},
+        {{EndingMode::Absolute, 2.5, -0.25}, {10, 2500, -250, -250}},
+        {{EndingMode::RelativeUpperRight, 1.0, 0.5}, {10, 6000, 3500, -250}},
+    };
+    ws.tools[1].maxCut = 0;
+    for (const Case& c : cases) {
+        options.ending = c.choice;
+        EXPECT_EQ(Route().back(), c.park) << EndingModeCaption(c.choice.mode);
+        EXPECT_EQ(ws.job.endingMode, c.choice.mode);
+    }
+}
+
+TEST_F(RouterFile, ExtentsFollowArcsAroundTheirSweep) {
+    // A half circle from (1000, 0) to (-1000, 0) round (0, 0): clockwise it passes below the centre,
+    // counter-clockwise above it. Samples every 0.1 radian fall just short of the extreme.
+    for (int32_t sweep : {-1800000, 1800000}) {
+        ClearDrawing(ws);
+        Fill(ws.store, 1, {{19, 1000, 0, Z}, {4, 1000, 0, Z}, {3, 0, 0, sweep}, {1, -1000, 0, 30}});
+        const RouterRecord extents = Route()[0];
+        if (sweep < 0) EXPECT_EQ(extents, (RouterRecord{4, -1000, -1000, 1000, 0}));
+        else EXPECT_EQ(extents, (RouterRecord{4, -1000, 0, 1000, 1000}));
+    }
+    // A quarter arc: its samples stop 2.5 units short of the top, where the end point lies.
+    ClearDrawing(ws);
+    Fill(ws.store, 1, {{19, 1000, 0, Z}, {4, 1000, 0, Z}, {3, 0, 0, 900000}, {1, 0, 1000, Z}});
+    ws.layers[1].depth = -40;
+    const Records all = Route();
+    EXPECT_EQ(all[0], (RouterRecord{4, 0, 0, 1000, 1000}));
+    EXPECT_EQ(all[1], (RouterRecord{5, -40, 0}));
+}
+
+TEST_F(RouterFile, ProgressAndClose) {
+    for (int i = 0; i < 10; ++i) Fill(ws.store, 1, {{19, i * 10, 0, 5}, {10, i * 10 + 5, 0, 5}, {10, i * 10 + 5, 5, 5}});
+    std::vector<std::pair<int, int64_t>> seen;
+    options.progress = [&](int percent, int64_t lines) { seen.emplace_back(percent, lines); };
+    Route();
+    ASSERT_GE(seen.size(), 3u);
+    EXPECT_EQ(seen[0], std::make_pair(40, int64_t(12)));
+    EXPECT_EQ(seen[1], std::make_pair(77, int64_t(23)));
+    EXPECT_EQ(seen.back(), std::make_pair(100, int64_t(30)));
+    EXPECT_EQ(LinesOfCodeText(30), "Lines of Code =30");
+
+    // "Close" during the run: the walk stops at once, the end records are still written.
+    struct Closing : RecordingReporter {
+        bool ProcessEventsAndCheckAbort() override { return true; }
+    } closing;
+    ws.SetReporter(closing);
+    const Records all = Route();
+    EXPECT_TRUE(result.aborted);
+    EXPECT_EQ(result.linesOfCode, 12);
+    EXPECT_EQ(all.back().code, 10);
+    EXPECT_EQ(Count(all, 99), 1);
+    ws.SetReporter(reporter);
+}
+
+TEST_F(RouterFile, FileIsReplacedOnlyWhenComplete) {
+    TempDir dir;
+    Fill(ws.store, 1, SquareCcw(0, 0, 1000));
+    ws.ProgramDir = dir.path().string();
+    const std::string path = RouterFilePath(ws);
+    EXPECT_EQ(path, (dir.path() / "Temp0.MVS").string());
+    SelectForRouteAll(ws);
+    RouteResult r = GenerateRouterFile(ws, options, path);
+    EXPECT_TRUE(r.created);
+    const std::string bytes = ReadFile(path);
+    ASSERT_EQ(int64_t(bytes.size()), 20 * r.recordsWritten);
+    EXPECT_EQ(bytes.substr(0, 20), std::string("\x04\0\0\0\0\0\0\0\0\0\0\0\xe8\x03\0\0\xe8\x03\0\0", 20));
+    EXPECT_EQ(ParseRouterFile(bytes).back(), (RouterRecord{10, 0, 1000, -250}));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+
+    // A folder that does not exist: reported, nothing written, the selection still cleared.
+    SelectForRouteAll(ws);
+    const std::string bad = dir.Path("missing/Temp0.MVS");
+    r = GenerateRouterFile(ws, options, bad);
+    EXPECT_FALSE(r.created);
+    EXPECT_TRUE(r.failed);
+    EXPECT_EQ(reporter.LastPrompt(), "Error creating " + bad + " !!");
+    EXPECT_EQ(ws.store.First(1)->selected, 0);
+    EXPECT_EQ(ReadFile(path), bytes);
+}
+
+TEST_F(RouterFile, RouteAllLeavesOffLayersOutAndStatisticsLines) {
+    Fill(ws.store, 1, SquareCcw(0, 0, 1000));
+    Fill(ws.store, 2, {{19, 0, 0, 125}, {4, 0, 0, 125}, {3, 0, 500, 1800000}, {1, 0, 1000, 125}});
+    Fill(ws.store, 3, SquareCcw(-9000, -9000, 1000));
+    ws.layers[3].status = LayerStatus::Off;
+    SelectForRouteAll(ws);
+    const RouteStatistics stats = ComputeRouteStatistics(ws.store, ws.layers);
+    EXPECT_EQ(stats.totalVectors, 8);
+    EXPECT_EQ(stats.totalContours, 2);
+    ws.UnitSign = "\"";
+    const std::vector<std::string> lines = RouteStatisticsLines(stats, ws.UnitScale, ws.DecimalPlaces, ws.UnitSign);
+    const std::vector<std::string> expected = {"Total Vectors 8",          "Total Contours 2",
+                                               "Object Width  (X)  1.000\"", "Object Length (Y)  1.000\"",
+                                               "Z high (Z) -0.125\"",       "Z low  (Y) -0.250\""};
+    EXPECT_EQ(lines, expected);
+    const Records all = Route();
+    EXPECT_TRUE(LayerSlice(all, 3).empty());
+    EXPECT_EQ(ws.layers[3].routeFlag, 'N');
+    EXPECT_EQ(ComputeRouteStatistics(ws.store, ws.layers).totalVectors, 0);
+}
+
+}  // namespace
+}  // namespace zarn::test

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "store/layer_ops.h"
+#include "toolpath/contour_direction.h"
 
 namespace zarn {
 
@@ -187,6 +188,62 @@ bool MoveEntryPoint(Workspace& ws, ExamineState& state) {
     state.last = c;
     state.record = first;
     return true;
+}
+
+void SwapContourEnds(Workspace& ws, ExamineState& state) {
+    if (state.mode != ExamineMode::SwapEnds || !state.first) return;
+    EntityRecord* first = ReverseContour(ws.store, state.layer, state.first);
+    if (!first) return;
+    state.first = state.record = first;
+    state.last = ObjectLast(ws.store, first);
+}
+
+int MarkContourDirections(Workspace& ws) {
+    DrawingStore& store = ws.store;
+    int marked = 0;
+    for (int layer = 1; layer <= DrawingStore::LayerCount; ++layer) {
+        for (EntityRecord* r = store.First(layer); !store.IsNil(r); r = r->next) {
+            const EntityRecord* n = r->next;
+            if (r->kind != RecordKind::Rapid || r->selected < Selected || store.IsNil(n) || n->kind >= 19 ||
+                n->selected < Selected)
+                continue;
+            const int value = ContourOrientation(store, r).value;
+            if (value > 0)
+                MarkObject(store, r, 'G', GreenMark & ~Selected);
+            else if (value < 0)
+                MarkObject(store, r, 'R', RedMark & ~Selected);
+            else
+                continue;
+            ++marked;
+        }
+    }
+    return marked;
+}
+
+int ReverseMarkedContours(Workspace& ws, uint8_t mark) {
+    DrawingStore& store = ws.store;
+    int reversed = 0;
+    for (int layer = 1; layer <= DrawingStore::LayerCount; ++layer) {
+        EntityRecord* before = store.Head(layer);
+        EntityRecord* r = before->next;
+        while (!store.IsNil(r)) {
+            if (r->kind != RecordKind::Rapid || r->selected != mark || store.IsNil(r->next) || r->next->selected != mark) {
+                before = r;
+                r = r->next;
+                continue;
+            }
+            // The reversal covers the records up to the first one above kind 16; carry on there,
+            // so the reversed contour (whose new Rapid carries the mark too) is not turned back.
+            EntityRecord* follower = r->next;
+            while (!store.IsNil(follower) && follower->kind <= 16) follower = follower->next;
+            EntityRecord* first = ReverseContour(store, before, r);
+            ++reversed;
+            before = first;
+            while (before->next != follower) before = before->next;
+            r = follower;
+        }
+    }
+    return reversed;
 }
 
 void FinishExamine(Workspace& ws) {

@@ -183,6 +183,39 @@ TEST_F(ExamineTest, AnOpenContourOnlyOffersSwappingEnds) {
     StepForward(ws, s);
     EXPECT_EQ(s.record, s.first);
     EXPECT_FALSE(MoveEntryPoint(ws, s));
+    const auto before = Drawing(ws);
+    SwapContourEnds(ws, s);
+    EXPECT_EQ(Chain(ws, 1), (std::vector<Rec>{{R, 100, 100, Z}, {V, 100, 0, Z}, {V, 0, 0, Z}}));
+    EXPECT_EQ(s.record, ws.store.First(1));
+    SwapContourEnds(ws, s);
+    EXPECT_EQ(Drawing(ws), before);
+}
+
+TEST_F(ExamineTest, DirectionsAreMarkedAndTheMarkedContoursReversed) {
+    const std::vector<Rec> ccw{{R, 0, 0, Z}, {V, 1000, 0, Z}, {V, 1000, 1000, Z}, {V, 0, 1000, Z}, {V, 0, 0, Z}};
+    const std::vector<Rec> cw{{R, 5000, 0, Z}, {V, 5000, 1000, Z}, {V, 6000, 1000, Z}, {V, 6000, 0, Z}, {V, 5000, 0, Z}};
+    for (const Rec& r : ccw) Put(ws, 1, {r});
+    for (const Rec& r : cw) Put(ws, 1, {r});
+    Put(ws, 1, {{R, 0, 9000, Z}, {V, 10, 9000, Z}});  // a single move: no direction
+    PutSquare(ws, 2, 20000, 0, 10);                  // not selected
+    WindowSelect(ws, -1, -1, 7000, 10000, true);
+    EXPECT_EQ(MarkContourDirections(ws), 2);
+    EXPECT_EQ(test::SelectedBytes(ws, 1),
+              (std::vector<int>{0xA0, 0xA0, 0xA0, 0xA0, 0xA0, 0xC0, 0xC0, 0xC0, 0xC0, 0xC0, 0x80, 0x80}));
+
+    const auto marked = Drawing(ws);
+    EXPECT_EQ(ReverseMarkedContours(ws, GreenMark), 1);
+    std::vector<Rec> out = Chain(ws, 1);
+    EXPECT_EQ(std::vector<Rec>(out.begin(), out.begin() + 5), ccw);
+    EXPECT_EQ(std::vector<Rec>(out.begin() + 5, out.begin() + 10),
+              (std::vector<Rec>{{R, 5000, 0, Z}, {V, 6000, 0, Z}, {V, 6000, 1000, Z}, {V, 5000, 1000, Z},
+                                {V, 5000, 0, Z}}));
+    EXPECT_EQ(ReverseMarkedContours(ws, GreenMark), 1);  // reversing twice gives the contour back
+    EXPECT_EQ(Drawing(ws), marked);
+    EXPECT_EQ(ReverseMarkedContours(ws, RedMark), 1);
+    out = Chain(ws, 1);
+    EXPECT_EQ(out[1], (Rec{V, 0, 1000, Z}));
+    EXPECT_EQ(Chain(ws, 2).size(), 5u);
 }
 
 }  // namespace

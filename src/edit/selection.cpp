@@ -1,6 +1,7 @@
 #include "edit/selection.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "store/layer_ops.h"
@@ -116,28 +117,49 @@ int WindowSelect(Workspace& ws, double x1, double y1, double x2, double y2, bool
     const double ymin = std::min(y1, y2), ymax = std::max(y1, y2);
     DrawingStore& store = ws.store;
     const char code = select ? 'W' : 'N';
-    int marked = 0;
+
+    // All layers are walked side by side, a few records at a time each: the walks are independent,
+    // and when a job's layers are scattered through memory the processor can then wait for several
+    // of them at once instead of for one record after another.
+    struct Walk {
+        EntityRecord* r;
+        EntityRecord* objectFirst;
+        bool inside;
+    };
+    std::array<Walk, DrawingStore::LayerCount> walks{};
+    int active = 0;
     for (int layer = 1; layer <= DrawingStore::LayerCount; ++layer) {
-        if (ws.layers[layer].status < LayerStatus::Cold) continue;
-        EntityRecord* objectFirst = store.First(layer);
-        bool inside = true;
-        for (EntityRecord* r = objectFirst; !store.IsNil(r); r = r->next) {
-            if (r->kind == RecordKind::Rapid && r != objectFirst) {
-                if (inside) {
-                    MarkObject(store, objectFirst, code);
-                    ++marked;
-                }
-                objectFirst = r;
-                inside = true;
-            }
-            if (inside && r->kind < 20 && r->kind != RecordKind::ArcCenter) {
-                const double px = r->x, py = r->y;
-                inside = px >= xmin && px <= xmax && py >= ymin && py <= ymax;
-            }
-        }
-        if (!store.IsNil(objectFirst) && inside) {
-            MarkObject(store, objectFirst, code);
+        if (ws.layers[layer].status < LayerStatus::Cold || store.ChainEmpty(layer)) continue;
+        walks[active++] = Walk{store.First(layer), store.First(layer), true};
+    }
+    int marked = 0;
+    const auto finish = [&](Walk& w) {
+        if (w.inside) {
+            MarkObject(store, w.objectFirst, code);
             ++marked;
+        }
+    };
+    while (active > 0) {
+        for (int i = 0; i < active;) {
+            Walk& w = walks[i];
+            for (int n = 0; n < 8 && !store.IsNil(w.r); ++n, w.r = w.r->next) {
+                EntityRecord* r = w.r;
+                if (r->kind == RecordKind::Rapid && r != w.objectFirst) {
+                    finish(w);
+                    w.objectFirst = r;
+                    w.inside = true;
+                }
+                if (w.inside && r->kind < 20 && r->kind != RecordKind::ArcCenter) {
+                    const double px = r->x, py = r->y;
+                    w.inside = px >= xmin && px <= xmax && py >= ymin && py <= ymax;
+                }
+            }
+            if (store.IsNil(w.r)) {
+                finish(w);
+                walks[i] = walks[--active];
+            } else {
+                ++i;
+            }
         }
     }
     return marked;

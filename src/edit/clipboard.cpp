@@ -135,6 +135,7 @@ int64_t PasteClipboardRecords(Workspace& ws, int32_t px, int32_t py) {
         store.AppendRecord(r->kind, OffsetCoord(r->x, px), OffsetCoord(r->y, py), r->z);
         if (store.recordCount == before) break;
         store.insertPoint->selected = Selected;
+        RememberCoordinates(*store.insertPoint);
         ++count;
     }
     return count;

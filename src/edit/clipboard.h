@@ -42,6 +42,13 @@ int64_t PasteClipboard(Workspace& ws, int32_t px, int32_t py);
 // (px, py). Stops when the store is full. Returns the number of records appended.
 int64_t PasteClipboardRecords(Workspace& ws, int32_t px, int32_t py);
 
+// A record added after the modify snapshot keeps its place when "Undo Modify" restores the rest.
+inline void RememberCoordinates(EntityRecord& r) {
+    r.savedX = r.x;
+    r.savedY = r.y;
+    r.savedZ = r.z;
+}
+
 // Remembers every coordinate so that "Undo Modify" can bring it back.
 void TakeModifySnapshot(Workspace& ws);
 // Undoes the pending action (ws.undo) and clears it. False when there was nothing to undo or

@@ -17,17 +17,25 @@ int32_t Offset(int32_t v, double d) { return RoundCoord(static_cast<double>(v) +
 
 bool StoreFull(const Workspace& ws) { return ws.store.memoryFull; }
 
+// New records remember their own coordinates, so that "Undo Modify" (which puts every record back
+// where the snapshot found it) leaves geometry drawn after the snapshot where it is.
+void Add(DrawingStore& s, uint8_t kind, int32_t x, int32_t y, int32_t z) {
+    const int64_t before = s.recordCount;
+    s.AppendRecord(kind, x, y, z);
+    if (s.recordCount != before) RememberCoordinates(*s.insertPoint);
+}
+
 // The two half circles of a circle or bore: ArcEndB, ArcCenter, ArcEndA each.
 void AppendHalfCircles(Workspace& ws, bool clockwise, int32_t z, int32_t r, int32_t cx, int32_t cy) {
     DrawingStore& s = ws.store;
     const int32_t sweep = clockwise ? -HalfTurn : HalfTurn;
     const int32_t right = Offset(cx, r), left = Offset(cx, -static_cast<double>(r));
-    s.AppendRecord(RecordKind::ArcEndB, right, cy, z);
-    s.AppendRecord(RecordKind::ArcCenter, cx, cy, sweep);
-    s.AppendRecord(RecordKind::ArcEndA, left, cy, z);
-    s.AppendRecord(RecordKind::ArcEndB, left, cy, z);
-    s.AppendRecord(RecordKind::ArcCenter, cx, cy, sweep);
-    s.AppendRecord(RecordKind::ArcEndA, right, cy, z);
+    Add(s, RecordKind::ArcEndB, right, cy, z);
+    Add(s, RecordKind::ArcCenter, cx, cy, sweep);
+    Add(s, RecordKind::ArcEndA, left, cy, z);
+    Add(s, RecordKind::ArcEndB, left, cy, z);
+    Add(s, RecordKind::ArcCenter, cx, cy, sweep);
+    Add(s, RecordKind::ArcEndA, right, cy, z);
 }
 
 }  // namespace
@@ -38,22 +46,22 @@ void BeginDrawing(Workspace& ws) {
 }
 
 void AddDrillHole(Workspace& ws, int32_t x, int32_t y) {
-    ws.store.AppendRecord(RecordKind::Rapid, x, y, ZByLayer);
-    ws.store.AppendRecord(RecordKind::Drill, x, y, ZByLayer);
+    Add(ws.store, RecordKind::Rapid, x, y, ZByLayer);
+    Add(ws.store, RecordKind::Drill, x, y, ZByLayer);
 }
 
 void AddLinePoint(Workspace& ws, int32_t x, int32_t y, bool first) {
-    ws.store.AppendRecord(first ? RecordKind::Rapid : RecordKind::VectorUser, x, y, ZByLayer);
+    Add(ws.store, first ? RecordKind::Rapid : RecordKind::VectorUser, x, y, ZByLayer);
 }
 
 void AddBox(Workspace& ws, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     DrawingStore& s = ws.store;
-    s.AppendRecord(RecordKind::Rapid, x1, y1, ZByLayer);
-    s.AppendRecord(RecordKind::VectorUser, x1, y1, ZByLayer);
-    s.AppendRecord(RecordKind::VectorUser, x2, y1, ZByLayer);
-    s.AppendRecord(RecordKind::VectorUser, x2, y2, ZByLayer);
-    s.AppendRecord(RecordKind::VectorUser, x1, y2, ZByLayer);
-    s.AppendRecord(RecordKind::VectorUser, x1, y1, ZByLayer);
+    Add(s, RecordKind::Rapid, x1, y1, ZByLayer);
+    Add(s, RecordKind::VectorUser, x1, y1, ZByLayer);
+    Add(s, RecordKind::VectorUser, x2, y1, ZByLayer);
+    Add(s, RecordKind::VectorUser, x2, y2, ZByLayer);
+    Add(s, RecordKind::VectorUser, x1, y2, ZByLayer);
+    Add(s, RecordKind::VectorUser, x1, y1, ZByLayer);
 }
 
 void AddCentreArc(Workspace& ws, bool clockwise, int32_t cx, int32_t cy, int32_t sx, int32_t sy, int32_t ex,
@@ -66,15 +74,15 @@ void AddCentreArc(Workspace& ws, bool clockwise, int32_t cx, int32_t cy, int32_t
     const PointD e = PointAtBearing(cx, cy, r, end);
     const int32_t px = RoundCoord(e.x), py = RoundCoord(e.y);
     DrawingStore& s = ws.store;
-    s.AppendRecord(RecordKind::Rapid, sx, sy, ZByLayer);
+    Add(s, RecordKind::Rapid, sx, sy, ZByLayer);
     if (clockwise) {
-        s.AppendRecord(RecordKind::ArcEndA, sx, sy, ZByLayer);
-        s.AppendRecord(RecordKind::ArcCenter, cx, cy, -1);
-        s.AppendRecord(RecordKind::ArcEndB, px, py, ZByLayer);
+        Add(s, RecordKind::ArcEndA, sx, sy, ZByLayer);
+        Add(s, RecordKind::ArcCenter, cx, cy, -1);
+        Add(s, RecordKind::ArcEndB, px, py, ZByLayer);
     } else {
-        s.AppendRecord(RecordKind::ArcEndB, sx, sy, ZByLayer);
-        s.AppendRecord(RecordKind::ArcCenter, cx, cy, 1);
-        s.AppendRecord(RecordKind::ArcEndA, px, py, ZByLayer);
+        Add(s, RecordKind::ArcEndB, sx, sy, ZByLayer);
+        Add(s, RecordKind::ArcCenter, cx, cy, 1);
+        Add(s, RecordKind::ArcEndA, px, py, ZByLayer);
     }
 }
 
@@ -94,17 +102,17 @@ std::vector<PointD> ArcPreviewPoints(bool clockwise, double cx, double cy, doubl
 bool AddCircle(Workspace& ws, bool clockwise, int32_t z, int32_t r, int32_t cx, int32_t cy) {
     if (r <= 0) return false;
     const int32_t right = Offset(cx, r);
-    ws.store.AppendRecord(RecordKind::Rapid, right, cy, z);
+    Add(ws.store, RecordKind::Rapid, right, cy, z);
     AppendHalfCircles(ws, clockwise, z, r, cx, cy);
-    ws.store.AppendRecord(RecordKind::VectorUser, right, cy, z);
+    Add(ws.store, RecordKind::VectorUser, right, cy, z);
     return true;
 }
 
 bool AddFlatBore(Workspace& ws, bool clockwise, int32_t z, int32_t r, int32_t cx, int32_t cy) {
     if (r <= 0) return false;
-    ws.store.AppendRecord(RecordKind::Rapid, cx, cy, z);
+    Add(ws.store, RecordKind::Rapid, cx, cy, z);
     AppendHalfCircles(ws, clockwise, z, r, cx, cy);
-    ws.store.AppendRecord(RecordKind::VectorUser, cx, cy, z);
+    Add(ws.store, RecordKind::VectorUser, cx, cy, z);
     return true;
 }
 
@@ -126,13 +134,13 @@ bool AddSpiralBore(Workspace& ws, bool clockwise, int32_t cutPerTurn, int32_t de
         zacc += dz;
         z = RoundCoord(zacc);
         const PointD p = PointAtBearing(cx, cy, r, angle);
-        s.AppendRecord(kind, RoundCoord(p.x), RoundCoord(p.y), z);
+        Add(s, kind, RoundCoord(p.x), RoundCoord(p.y), z);
         kind = RecordKind::VectorSpiral;
         angle += step;
     } while (z < depth && !StoreFull(ws));
     for (int64_t i = 0; i < n && !StoreFull(ws); ++i) {
         const PointD p = PointAtBearing(cx, cy, r, angle);
-        s.AppendRecord(RecordKind::VectorSpiral, RoundCoord(p.x), RoundCoord(p.y), z);
+        Add(s, RecordKind::VectorSpiral, RoundCoord(p.x), RoundCoord(p.y), z);
         angle += step;
     }
     return true;
@@ -176,8 +184,8 @@ bool AddDrillPattern(Workspace& ws, int holes, double startAngleDegrees, double 
     for (int i = 0; i < holes && !StoreFull(ws); ++i) {
         const PointD p = PointAtBearing(cx, cy, r, first + i * step);
         const int32_t x = RoundCoord(p.x), y = RoundCoord(p.y);
-        s.AppendRecord(RecordKind::Rapid, x, y, ZByLayer);
-        s.AppendRecord(RecordKind::Drill, x, y, ZByLayer);
+        Add(s, RecordKind::Rapid, x, y, ZByLayer);
+        Add(s, RecordKind::Drill, x, y, ZByLayer);
     }
     return true;
 }
@@ -192,13 +200,13 @@ bool AddFrets(Workspace& ws, const FretParameters& p) {
     BeginDrawing(ws);
     DrawingStore& s = ws.store;
     int32_t h = RoundCoord(p.nutWidth / 2.0 * 1000.0);
-    s.AppendRecord(RecordKind::Rapid, 0, h, ZByLayer);
-    s.AppendRecord(RecordKind::VectorUser, 0, RoundCoord(-(p.nutWidth / 2.0 * 1000.0)), ZByLayer);
+    Add(s, RecordKind::Rapid, 0, h, ZByLayer);
+    Add(s, RecordKind::VectorUser, 0, RoundCoord(-(p.nutWidth / 2.0 * 1000.0)), ZByLayer);
     const int32_t bridge = RoundCoord(p.scaleLength * 1000.0);
-    s.AppendRecord(RecordKind::Rapid, bridge, 1000, ZByLayer);
-    s.AppendRecord(RecordKind::Drill, bridge, 1000, ZByLayer);
-    s.AppendRecord(RecordKind::Rapid, bridge, -1000, ZByLayer);
-    s.AppendRecord(RecordKind::Drill, bridge, -1000, ZByLayer);
+    Add(s, RecordKind::Rapid, bridge, 1000, ZByLayer);
+    Add(s, RecordKind::Drill, bridge, 1000, ZByLayer);
+    Add(s, RecordKind::Rapid, bridge, -1000, ZByLayer);
+    Add(s, RecordKind::Drill, bridge, -1000, ZByLayer);
     double remaining = p.scaleLength, pos = 0.0, w = p.nutWidth;
     const double dw = (p.lastWidth - p.nutWidth) / p.frets;
     for (int fret = 1; fret <= p.frets && !StoreFull(ws); ++fret) {
@@ -208,10 +216,10 @@ bool AddFrets(Workspace& ws, const FretParameters& p) {
         w += dw;
         const int32_t x = RoundCoord(pos * 1000.0);
         h = RoundCoord(w / 2.0 * 1000.0);
-        s.AppendRecord(RecordKind::Rapid, x, h, ZByLayer);
-        s.AppendRecord(RecordKind::VectorUser, x, RoundCoord(-(w / 2.0 * 1000.0)), ZByLayer);
-        s.AppendRecord(RecordKind::Rapid, x, 0, ZByLayer);
-        s.AppendRecord(RecordKind::Drill, x, 0, ZByLayer);
+        Add(s, RecordKind::Rapid, x, h, ZByLayer);
+        Add(s, RecordKind::VectorUser, x, RoundCoord(-(w / 2.0 * 1000.0)), ZByLayer);
+        Add(s, RecordKind::Rapid, x, 0, ZByLayer);
+        Add(s, RecordKind::Drill, x, 0, ZByLayer);
     }
     return true;
 }
@@ -249,12 +257,15 @@ bool AddPathPoint(Workspace& ws, PathInsertion& path, int32_t x, int32_t y) {
     if (!path.record || path.picks >= MaxPathPicks) return false;
     EntityRecord* r = path.record;
     if (path.entry) {
-        if (!ws.store.InsertRecordAfter(RecordKind::VectorBoxClose, r->x, r->y, r, ZByLayer)) return false;
+        EntityRecord* n = ws.store.InsertRecordAfter(RecordKind::VectorBoxClose, r->x, r->y, r, ZByLayer);
+        if (!n) return false;
+        RememberCoordinates(*n);
         r->x = x;
         r->y = y;
     } else {
         EntityRecord* n = ws.store.InsertRecordAfter(RecordKind::VectorUser, x, y, r, ZByLayer);
         if (!n) return false;
+        RememberCoordinates(*n);
         path.record = n;
     }
     if (++path.picks >= MaxPathPicks) {

@@ -94,6 +94,7 @@ int BreakArcsToVectors(Workspace& ws) {
                 EntityRecord* n = store.InsertRecordAfter(RecordKind::Vector, RoundCoord(p.x), RoundCoord(p.y), s, z);
                 if (!n) return false;
                 n->selected = s->selected;  // the object stays selected as a whole
+                RememberCoordinates(*n);
                 if (!lastInChain) lastInChain = n;
                 return true;
             };
@@ -184,11 +185,13 @@ bool ModifyZ(Workspace& ws, char letter, double value) {
     return true;
 }
 
-void SetSelectedDepth(Workspace& ws, bool byLayer, double value) {
-    const int32_t z = byLayer ? ZByLayer : RoundCoord(-value * ws.UnitScale);
+bool SetSelectedDepth(Workspace& ws, bool byLayer, std::optional<double> value) {
+    if (!byLayer && !value) return false;
+    const int32_t z = byLayer ? ZByLayer : RoundCoord(-*value * ws.UnitScale);
     ForEachLayerRecord(ws.store, [&](EntityRecord& r) {
         if (IsSelectedGeometry(r) && r.kind != RecordKind::ArcCenter) r.z = z;
     });
+    return true;
 }
 
 }  // namespace zarn

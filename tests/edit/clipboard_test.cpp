@@ -199,6 +199,23 @@ TEST_F(ClipboardTest, UndoModifyReturnsToTheSnapshotAndDeselects) {
     EXPECT_EQ(ScanSelection(ws.store).selectedRecords, 0);
 }
 
+TEST_F(ClipboardTest, UndoModifyLeavesGeometryAddedAfterTheSnapshotInPlace) {
+    Put(ws, 5, {{R, 1, 0, Z}, {V, 1, 1, Z}, {R, 2, 0, Z}, {V, 2, 2, Z}});
+    // Nodes that held other records before, so their remembered coordinates are stale.
+    Put(ws, 6, {{R, 777, 777, Z}, {V, 777, 777, Z}, {R, 777, 777, Z}, {V, 777, 777, Z}, {V, 7, 7, Z}, {V, 7, 7, Z},
+                {V, 7, 7, Z}, {V, 7, 7, Z}});
+    ws.store.BackupCoordinates();
+    ws.store.ClearChain(6);
+    MarkObject(ws.store, ws.store.First(5), 'W');
+    TakeModifySnapshot(ws);
+    MoveObjectsToEnd(ws);
+    BeginDrawing(ws);
+    AddBox(ws, 10, 10, 20, 20);
+    const auto after = Drawing(ws);
+    UndoLastAction(ws);
+    EXPECT_EQ(Drawing(ws), after);
+}
+
 TEST_F(ClipboardTest, AFullStoreStopsThePastePartWayAndUndoRemovesThePart) {
     test::RecordingReporter small;
     // Room for the drawing and its copy, not for a second copy.

@@ -201,7 +201,9 @@ TEST_F(EditOpsTest, ZDepthPanelSetsExactlySelectedRecords) {
     EXPECT_EQ(Chain(ws, 1), (std::vector<Rec>{{R, 0, 0, 125}, {A1, 0, 1000, 125}, {C, 0, 0, -1}, {A4, 1000, 0, 125},
                                               {R, 9, 9, 40}, {V, 10, 10, 40}}));
     EXPECT_EQ(Chain(ws, 2)[1].z, Z);
-    SetSelectedDepth(ws, true, 0.0);
+    EXPECT_FALSE(SetSelectedDepth(ws, false, std::nullopt));  // the field held no number
+    EXPECT_EQ(Chain(ws, 1)[0].z, 125);
+    SetSelectedDepth(ws, true, std::nullopt);
     EXPECT_EQ(Chain(ws, 1)[1].z, Z);
     EXPECT_EQ(Chain(ws, 1)[2].z, -1);
     ws.ApplyUnitMode(3);  // millimetres

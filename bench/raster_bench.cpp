@@ -44,19 +44,33 @@ void RunFilter(benchmark::State& state, F filter) {
     }
 }
 
-void BM_Invert(benchmark::State& s) { RunFilter(s, [](GreyImage& i) { InvertImage(i); }); }
-void BM_Compress(benchmark::State& s) { RunFilter(s, [](GreyImage& i) { CompressImage(i); }); }
+void BM_Invert(benchmark::State& s) {
+    RunFilter(s, [](GreyImage& i) { InvertImage(i); });
+}
+void BM_Compress(benchmark::State& s) {
+    RunFilter(s, [](GreyImage& i) { CompressImage(i); });
+}
 void BM_Solarize(benchmark::State& s) {
     RunFilter(s, [](GreyImage& i) {
         int step = 8;
         SolarizeImage(i, step);
     });
 }
-void BM_ShiftFloor(benchmark::State& s) { RunFilter(s, [](GreyImage& i) { ShiftFloor(i, 30); }); }
-void BM_ShiftCeiling(benchmark::State& s) { RunFilter(s, [](GreyImage& i) { ShiftCeiling(i, 200); }); }
-void BM_ConvertToGray(benchmark::State& s) { RunFilter(s, [](GreyImage& i) { ConvertToGray(i); }); }
-void BM_Smooth(benchmark::State& s) { RunFilter(s, [](GreyImage& i) { SmoothImage(i); }); }
-void BM_SpecFilter(benchmark::State& s) { RunFilter(s, [](GreyImage& i) { SpecFilterImage(i); }); }
+void BM_ShiftFloor(benchmark::State& s) {
+    RunFilter(s, [](GreyImage& i) { ShiftFloor(i, 30); });
+}
+void BM_ShiftCeiling(benchmark::State& s) {
+    RunFilter(s, [](GreyImage& i) { ShiftCeiling(i, 200); });
+}
+void BM_ConvertToGray(benchmark::State& s) {
+    RunFilter(s, [](GreyImage& i) { ConvertToGray(i); });
+}
+void BM_Smooth(benchmark::State& s) {
+    RunFilter(s, [](GreyImage& i) { SmoothImage(i); });
+}
+void BM_SpecFilter(benchmark::State& s) {
+    RunFilter(s, [](GreyImage& i) { SpecFilterImage(i); });
+}
 void BM_Spectrum(benchmark::State& s) {
     RunFilter(s, [](GreyImage& i) { benchmark::DoNotOptimize(SpectrumBars(GreySpectrum(i), 140)); });
 }

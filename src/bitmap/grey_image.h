@@ -28,17 +28,22 @@ struct GreyImage {
     const uint8_t* Row(int y) const { return pixels.data() + Index(1, y); }
     bool Empty() const { return width <= 0 || height <= 0; }
 
-private:
+  private:
     std::size_t Index(int x, int y) const {
-        return static_cast<std::size_t>(y - 1) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x - 1);
+        return static_cast<std::size_t>(y - 1) * static_cast<std::size_t>(width) +
+               static_cast<std::size_t>(x - 1);
     }
 };
 
 // The grey value of a colour pixel: the plain average, as "Convert to Gray" computes it.
-inline uint8_t GreyFromRgb(int r, int g, int b) { return static_cast<uint8_t>((r + g + b) / 3); }
+inline uint8_t GreyFromRgb(int r, int g, int b) {
+    return static_cast<uint8_t>((r + g + b) / 3);
+}
 
 // Darkness the laser burns for a pixel: 0 for white, 255 for black.
-inline int LaserLevel(uint8_t pixel) { return 255 - pixel; }
+inline int LaserLevel(uint8_t pixel) {
+    return 255 - pixel;
+}
 
 // True when the picture is within the size limit.
 inline bool BitmapSizeAllowed(int width, int height) {

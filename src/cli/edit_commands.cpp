@@ -26,18 +26,21 @@ const char* const RasterUsage =
     "[--smooth] [--specfilter] [--floor N] [--ceiling N]";
 
 std::optional<double> ParseNumber(const std::string& text) {
-    if (text.empty()) return std::nullopt;
+    if (text.empty())
+        return std::nullopt;
     char* end = nullptr;
     errno = 0;
     const double v = std::strtod(text.c_str(), &end);
-    if (end != text.c_str() + text.size() || errno == ERANGE || !std::isfinite(v)) return std::nullopt;
+    if (end != text.c_str() + text.size() || errno == ERANGE || !std::isfinite(v))
+        return std::nullopt;
     return v;
 }
 
 // A whole number within [lo, hi], as the window's spin boxes allow.
 std::optional<int> ParseWhole(const std::string& text, int lo, int hi) {
     const auto v = ParseNumber(text);
-    if (!v || *v != std::floor(*v) || *v < lo || *v > hi) return std::nullopt;
+    if (!v || *v != std::floor(*v) || *v < lo || *v > hi)
+        return std::nullopt;
     return static_cast<int>(*v);
 }
 
@@ -63,7 +66,8 @@ bool LoadPicture(Context& c, const std::string& path, GreyImage& image) {
     image = GreyImage(picture.width(), picture.height());
     for (int y = 0; y < picture.height(); ++y) {
         const QRgb* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
-        uint8_t* out = image.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width());
+        uint8_t* out =
+            image.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width());
         for (int x = 0; x < picture.width(); ++x) {
             const int a = qAlpha(line[x]);
             const auto over = [a](int v) { return (v * a + 255 * (255 - a) + 127) / 255; };
@@ -89,13 +93,15 @@ int Raster(Context& c) {
     int spacing = DefaultRasterSpacing;
     if (a.Has("--spacing")) {
         const auto v = ParseWhole(a.Value("--spacing"), 5, 500);
-        if (!v) return c.Usage(std::string(RasterUsage) + "  (--spacing takes a whole number 5..500)");
+        if (!v)
+            return c.Usage(std::string(RasterUsage) + "  (--spacing takes a whole number 5..500)");
         spacing = *v;
     }
     double margin = DefaultAccelMargin;
     if (a.Has("--margin")) {
         const auto v = ParseNumber(a.Value("--margin"));
-        if (!v) return c.Usage(std::string(RasterUsage) + "  (--margin takes a number)");
+        if (!v)
+            return c.Usage(std::string(RasterUsage) + "  (--margin takes a number)");
         margin = *v;
     }
     // Check every filter value before anything is read.
@@ -109,7 +115,8 @@ int Raster(Context& c) {
     Workspace ws(c.reporter);
     LoadStartupFiles(c, ws);
     GreyImage image;
-    if (!LoadPicture(c, a.Positional()[0], image)) return ExitError;
+    if (!LoadPicture(c, a.Positional()[0], image))
+        return ExitError;
 
     int solarizeStep = 8;
     for (const auto& [name, value] : a.InOrder()) {
@@ -132,8 +139,10 @@ int Raster(Context& c) {
     }
 
     const int64_t added = CreateLaserVectors(ws, image, spacing, margin);
-    if (added < 0) return ExitError;
-    if (!SaveJob(ws, a.Value("-o"))) return ExitError;
+    if (added < 0)
+        return ExitError;
+    if (!SaveJob(ws, a.Value("-o")))
+        return ExitError;
     return ws.store.memoryFull ? ExitError : ExitOk;
 }
 

@@ -15,8 +15,10 @@ constexpr int Clipboard = DrawingStore::ClipboardChain;
 
 int32_t OffsetCoord(int32_t v, int64_t offset) {
     const int64_t sum = v + offset;
-    if (sum > INT32_MAX) return INT32_MAX;
-    if (sum < INT32_MIN) return INT32_MIN;
+    if (sum > INT32_MAX)
+        return INT32_MAX;
+    if (sum < INT32_MIN)
+        return INT32_MIN;
     return static_cast<int32_t>(sum);
 }
 }  // namespace
@@ -40,11 +42,14 @@ void SwapChains(DrawingStore& store, int a, int b) {
     std::swap(store.chainTail[a], store.chainTail[b]);
 }
 
-void ParkInsertPoint(Workspace& ws) { ws.store.insertPoint = ws.store.LastNode(LiveLayer(ws.layers)); }
+void ParkInsertPoint(Workspace& ws) {
+    ws.store.insertPoint = ws.store.LastNode(LiveLayer(ws.layers));
+}
 
 void RetakeChainTails(Workspace& ws) {
     ws.store.FindChainTails();
-    if (ws.undo == UndoKind::Paste) ws.undo = UndoKind::None;
+    if (ws.undo == UndoKind::Paste)
+        ws.undo = UndoKind::None;
 }
 
 void CopySelected(Workspace& ws) {
@@ -54,7 +59,8 @@ void CopySelected(Workspace& ws) {
     for (int layer = 1; layer <= DrawingStore::LayerCount && !store.memoryFull; ++layer) {
         store.AppendRecord(RecordKind::LayerMark, layer, 0, 0);
         for (EntityRecord* r = store.First(layer); !store.IsNil(r) && !store.memoryFull; r = r->next) {
-            if (r->selected == Selected) store.AppendRecord(r->kind, r->x, r->y, r->z);
+            if (r->selected == Selected)
+                store.AppendRecord(r->kind, r->x, r->y, r->z);
         }
     }
     ParkInsertPoint(ws);
@@ -69,7 +75,8 @@ void GatherSelected(Workspace& ws) {
         const int64_t before = store.recordCount;
         store.AppendRecord(RecordKind::LayerMark, layer, 0, 0);
         // Without its mark a layer's records would land in the block of the layer before.
-        if (store.recordCount == before) break;
+        if (store.recordCount == before)
+            break;
         tail = store.insertPoint;
         EntityRecord* previous = store.Head(layer);
         EntityRecord* r = previous->next;
@@ -80,7 +87,8 @@ void GatherSelected(Workspace& ws) {
                 continue;
             }
             EntityRecord* runLast = r;
-            while (!store.IsNil(runLast->next) && runLast->next->selected == Selected) runLast = runLast->next;
+            while (!store.IsNil(runLast->next) && runLast->next->selected == Selected)
+                runLast = runLast->next;
             EntityRecord* after = runLast->next;
             previous->next = after;
             tail->next = r;
@@ -106,7 +114,8 @@ void CutToClipboard(Workspace& ws) {
 }
 
 bool EraseSelected(Workspace& ws) {
-    if (!ws.reporter().AskYesNo(" Delete Object ?")) return false;
+    if (!ws.reporter().AskYesNo(" Delete Object ?"))
+        return false;
     ws.undo = SaveJob(ws, "undo.mvf", true) ? UndoKind::Last : UndoKind::None;
     GatherSelected(ws);
     ws.store.ClearChain(Scratch);
@@ -119,21 +128,26 @@ int64_t PasteClipboardRecords(Workspace& ws, int32_t px, int32_t py) {
     RetakeChainTails(ws);
     // Each layer's own append point, so that the remembered tails stay where the paste began.
     std::array<EntityRecord*, DrawingStore::LayerCount + 1> appendPoint{};
-    for (int layer = 1; layer <= DrawingStore::LayerCount; ++layer) appendPoint[layer] = store.chainTail[layer];
+    for (int layer = 1; layer <= DrawingStore::LayerCount; ++layer)
+        appendPoint[layer] = store.chainTail[layer];
     int destination = 1;
     store.insertPoint = appendPoint[destination];
     int64_t count = 0;
     for (EntityRecord* r = store.First(Clipboard); !store.IsNil(r); r = r->next) {
         if (r->kind == RecordKind::LayerMark) {
-            if (destination) appendPoint[destination] = store.insertPoint;
+            if (destination)
+                appendPoint[destination] = store.insertPoint;
             destination = r->x >= 1 && r->x <= DrawingStore::LayerCount ? r->x : 0;
-            if (destination) store.insertPoint = appendPoint[destination];
+            if (destination)
+                store.insertPoint = appendPoint[destination];
             continue;
         }
-        if (!destination) continue;  // a block for no layer we know: left out
+        if (!destination)
+            continue;  // a block for no layer we know: left out
         const int64_t before = store.recordCount;
         store.AppendRecord(r->kind, OffsetCoord(r->x, px), OffsetCoord(r->y, py), r->z);
-        if (store.recordCount == before) break;
+        if (store.recordCount == before)
+            break;
         store.insertPoint->selected = Selected;
         RememberCoordinates(*store.insertPoint);
         ++count;
@@ -143,15 +157,18 @@ int64_t PasteClipboardRecords(Workspace& ws, int32_t px, int32_t py) {
 
 int64_t PasteClipboard(Workspace& ws, int32_t px, int32_t py) {
     DrawingStore& store = ws.store;
-    if (store.ChainEmpty(Clipboard)) return 0;
+    if (store.ChainEmpty(Clipboard))
+        return 0;
     DeselectAll(store);
     ws.layers[Clipboard].status = LayerStatus::Hot;
     SelectionBox box;
     for (EntityRecord* r = store.First(Clipboard); !store.IsNil(r); r = r->next)
-        if (r->kind < 20 && r->kind != RecordKind::ArcCenter) box.Add(r->x, r->y);
+        if (r->kind < 20 && r->kind != RecordKind::ArcCenter)
+            box.Add(r->x, r->y);
     if (!box.Empty() && (box.minX != 0 || box.minY != 0)) {
         for (EntityRecord* r = store.First(Clipboard); !store.IsNil(r); r = r->next) {
-            if (r->kind > 20) continue;
+            if (r->kind > 20)
+                continue;
             r->x = OffsetCoord(r->x, -static_cast<int64_t>(box.minX));
             r->y = OffsetCoord(r->y, -static_cast<int64_t>(box.minY));
         }
@@ -194,10 +211,12 @@ void MoveObjectsToStart(Workspace& ws) {
     GatherSelected(ws);
     SwapChains(store, Scratch, Clipboard);
     for (EntityRecord* mark = store.First(Clipboard); !store.IsNil(mark); mark = mark->next) {
-        if (mark->kind != RecordKind::LayerMark) continue;
+        if (mark->kind != RecordKind::LayerMark)
+            continue;
         const int layer = mark->x;
         EntityRecord* runFirst = mark->next;
-        if (layer < 1 || layer > DrawingStore::LayerCount || store.IsNil(runFirst) || runFirst->kind >= 20) continue;
+        if (layer < 1 || layer > DrawingStore::LayerCount || store.IsNil(runFirst) || runFirst->kind >= 20)
+            continue;
         EntityRecord* runLast = runFirst;
         while (!store.IsNil(runLast->next) && runLast->next->kind < 20) runLast = runLast->next;
         mark->next = runLast->next;

@@ -13,16 +13,21 @@ namespace {
 
 constexpr int32_t HalfTurn = 1800000;  // 180 degrees x 10000
 
-int32_t Offset(int32_t v, double d) { return RoundCoord(static_cast<double>(v) + d); }
+int32_t Offset(int32_t v, double d) {
+    return RoundCoord(static_cast<double>(v) + d);
+}
 
-bool StoreFull(const Workspace& ws) { return ws.store.memoryFull; }
+bool StoreFull(const Workspace& ws) {
+    return ws.store.memoryFull;
+}
 
 // New records remember their own coordinates, so that "Undo Modify" (which puts every record back
 // where the snapshot found it) leaves geometry drawn after the snapshot where it is.
 void Add(DrawingStore& s, uint8_t kind, int32_t x, int32_t y, int32_t z) {
     const int64_t before = s.recordCount;
     s.AppendRecord(kind, x, y, z);
-    if (s.recordCount != before) RememberCoordinates(*s.insertPoint);
+    if (s.recordCount != before)
+        RememberCoordinates(*s.insertPoint);
 }
 
 // The two half circles of a circle or bore: ArcEndB, ArcCenter, ArcEndA each.
@@ -100,7 +105,8 @@ std::vector<PointD> ArcPreviewPoints(bool clockwise, double cx, double cy, doubl
 }
 
 bool AddCircle(Workspace& ws, bool clockwise, int32_t z, int32_t r, int32_t cx, int32_t cy) {
-    if (r <= 0) return false;
+    if (r <= 0)
+        return false;
     const int32_t right = Offset(cx, r);
     Add(ws.store, RecordKind::Rapid, right, cy, z);
     AppendHalfCircles(ws, clockwise, z, r, cx, cy);
@@ -109,7 +115,8 @@ bool AddCircle(Workspace& ws, bool clockwise, int32_t z, int32_t r, int32_t cx, 
 }
 
 bool AddFlatBore(Workspace& ws, bool clockwise, int32_t z, int32_t r, int32_t cx, int32_t cy) {
-    if (r <= 0) return false;
+    if (r <= 0)
+        return false;
     Add(ws.store, RecordKind::Rapid, cx, cy, z);
     AppendHalfCircles(ws, clockwise, z, r, cx, cy);
     Add(ws.store, RecordKind::VectorUser, cx, cy, z);
@@ -124,7 +131,8 @@ bool AddSpiralBore(Workspace& ws, bool clockwise, int32_t cutPerTurn, int32_t de
         return false;
     }
     double dz = static_cast<double>(cutPerTurn) / static_cast<double>(n);
-    if (!(dz > 0.0)) dz = 0.1;
+    if (!(dz > 0.0))
+        dz = 0.1;
     const double step = (clockwise ? 6.28 : -6.28) / static_cast<double>(n);
     DrawingStore& s = ws.store;
     double angle = 0.0, zacc = 0.0;
@@ -146,8 +154,8 @@ bool AddSpiralBore(Workspace& ws, bool clockwise, int32_t cutPerTurn, int32_t de
     return true;
 }
 
-bool RunBoreDialog(Workspace& ws, char kind, const BoreParameters& p, int32_t cx, int32_t cy, bool arcClockwise,
-                   double arcQuality) {
+bool RunBoreDialog(Workspace& ws, char kind, const BoreParameters& p, int32_t cx, int32_t cy,
+                   bool arcClockwise, double arcQuality) {
     const double scale = ws.UnitScale;
     if (kind == 'S') {
         const int32_t depth = RoundCoord(p.depth.value_or(0.0) * scale);
@@ -160,13 +168,17 @@ bool RunBoreDialog(Workspace& ws, char kind, const BoreParameters& p, int32_t cx
         BeginDrawing(ws);
         return AddSpiralBore(ws, arcClockwise, c, depth, r, cx, cy, arcQuality);
     }
-    if (kind != 'C' && kind != 'F') return false;
-    if (!p.diameter || (!p.depthByLayer && !p.depth)) return false;
+    if (kind != 'C' && kind != 'F')
+        return false;
+    if (!p.diameter || (!p.depthByLayer && !p.depth))
+        return false;
     const int32_t r = RoundCoord(*p.diameter * scale / 2.0);
     const int32_t z = p.depthByLayer ? ZByLayer : RoundCoord(*p.depth * scale);
-    if (r <= 0) return false;
+    if (r <= 0)
+        return false;
     BeginDrawing(ws);
-    return kind == 'C' ? AddCircle(ws, p.clockwise, z, r, cx, cy) : AddFlatBore(ws, p.clockwise, z, r, cx, cy);
+    return kind == 'C' ? AddCircle(ws, p.clockwise, z, r, cx, cy)
+                       : AddFlatBore(ws, p.clockwise, z, r, cx, cy);
 }
 
 bool AddDrillPattern(Workspace& ws, int holes, double startAngleDegrees, double diameterUser, int32_t cx,
@@ -231,7 +243,8 @@ void BeginPathSelection(Workspace& ws) {
 
 std::optional<PathInsertion> StartEntryPath(Workspace& ws) {
     const SelectionScan scan = ScanSelection(ws.store);
-    if (!scan.currentObject) return std::nullopt;
+    if (!scan.currentObject)
+        return std::nullopt;
     ws.ShowPrompt("Draw entry path , <ESC> to exit");
     PathInsertion path;
     path.entry = true;
@@ -243,7 +256,8 @@ std::optional<PathInsertion> StartEntryPath(Workspace& ws) {
 
 std::optional<PathInsertion> StartExitPath(Workspace& ws) {
     const SelectionScan scan = ScanSelection(ws.store);
-    if (!scan.currentObject || !scan.insertionRecord) return std::nullopt;
+    if (!scan.currentObject || !scan.insertionRecord)
+        return std::nullopt;
     ws.ShowPrompt("Draw Exit path , <ESC> to exit");
     PathInsertion path;
     path.entry = false;
@@ -254,17 +268,20 @@ std::optional<PathInsertion> StartExitPath(Workspace& ws) {
 }
 
 bool AddPathPoint(Workspace& ws, PathInsertion& path, int32_t x, int32_t y) {
-    if (!path.record || path.picks >= MaxPathPicks) return false;
+    if (!path.record || path.picks >= MaxPathPicks)
+        return false;
     EntityRecord* r = path.record;
     if (path.entry) {
         EntityRecord* n = ws.store.InsertRecordAfter(RecordKind::VectorBoxClose, r->x, r->y, r, ZByLayer);
-        if (!n) return false;
+        if (!n)
+            return false;
         RememberCoordinates(*n);
         r->x = x;
         r->y = y;
     } else {
         EntityRecord* n = ws.store.InsertRecordAfter(RecordKind::VectorUser, x, y, r, ZByLayer);
-        if (!n) return false;
+        if (!n)
+            return false;
         RememberCoordinates(*n);
         path.record = n;
     }

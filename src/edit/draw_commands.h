@@ -55,8 +55,8 @@ struct BoreParameters {
 };
 // kind 'C' circle, 'F' flat bore, 'S' spiral bore (which turns by `arcClockwise`, the Space
 // toggle, not by the dialog's buttons). False when nothing was appended.
-bool RunBoreDialog(Workspace& ws, char kind, const BoreParameters& p, int32_t cx, int32_t cy, bool arcClockwise,
-                   double arcQuality = DefaultArcQuality);
+bool RunBoreDialog(Workspace& ws, char kind, const BoreParameters& p, int32_t cx, int32_t cy,
+                   bool arcClockwise, double arcQuality = DefaultArcQuality);
 
 // Bolt circle: a drill at the centre and `holes` drills on a circle of the given diameter (user
 // units), the first at `startAngle` degrees (bearing). Fewer than 1 hole is refused.

@@ -18,13 +18,16 @@ void ForEachLayerRecord(DrawingStore& store, F&& f) {
         for (EntityRecord* r = store.First(layer); !store.IsNil(r); r = r->next) f(*r);
 }
 
-bool IsSelectedGeometry(const EntityRecord& r) { return r.selected == Selected && r.kind < 20; }
+bool IsSelectedGeometry(const EntityRecord& r) {
+    return r.selected == Selected && r.kind < 20;
+}
 
 }  // namespace
 
 void MoveSelection(Workspace& ws, double dx, double dy) {
     ForEachLayerRecord(ws.store, [&](EntityRecord& r) {
-        if (!IsSelectedGeometry(r)) return;
+        if (!IsSelectedGeometry(r))
+            return;
         r.x = RoundCoord(r.x + dx);
         r.y = RoundCoord(r.y + dy);
     });
@@ -32,7 +35,8 @@ void MoveSelection(Workspace& ws, double dx, double dy) {
 
 void RotateSelection(Workspace& ws, double angleDegrees) {
     const SelectionBox box = ComputeSelectionExtents(ws.store);
-    if (box.Empty()) return;
+    if (box.Empty())
+        return;
     const double cx = box.minX + (static_cast<double>(box.maxX) - box.minX) / 2.0;
     const double cy = box.minY + (static_cast<double>(box.maxY) - box.minY) / 2.0;
     const double a = -angleDegrees / 57.29577951308232;
@@ -43,7 +47,8 @@ void RotateSelection(Workspace& ws, double angleDegrees) {
         s = std::round(s);
     }
     ForEachLayerRecord(ws.store, [&](EntityRecord& r) {
-        if (!IsSelectedGeometry(r)) return;
+        if (!IsSelectedGeometry(r))
+            return;
         const double dx = r.x - cx, dy = r.y - cy;
         r.x = RoundCoord(c * dx - s * dy + cx);
         r.y = RoundCoord(c * dy + s * dx + cy);
@@ -63,16 +68,19 @@ int BreakArcsToVectors(Workspace& ws) {
     for (int layer = 1; layer <= DrawingStore::LayerCount; ++layer) {
         EntityRecord* previous = store.Head(layer);
         for (EntityRecord* c = previous->next; !store.IsNil(c); previous = c, c = c->next) {
-            if (c->kind != RecordKind::ArcCenter || c->selected != Selected) continue;
+            if (c->kind != RecordKind::ArcCenter || c->selected != Selected)
+                continue;
             EntityRecord* s = previous;
             EntityRecord* e = c->next;
             // An arc needs its start record before and its end record after the centre.
-            if (s == store.Head(layer) || store.IsNil(e) || !IsArcEndKind(e->kind)) continue;
+            if (s == store.Head(layer) || store.IsNil(e) || !IsArcEndKind(e->kind))
+                continue;
             double start = Bearing(static_cast<double>(s->x) - c->x, static_cast<double>(s->y) - c->y);
             double end = Bearing(static_cast<double>(e->x) - c->x, static_cast<double>(e->y) - c->y);
             const bool clockwise = c->z <= 0;
             ArcSweep(start, end, clockwise);
-            const double radius = std::hypot(static_cast<double>(s->x) - c->x, static_cast<double>(s->y) - c->y);
+            const double radius =
+                std::hypot(static_cast<double>(s->x) - c->x, static_cast<double>(s->y) - c->y);
             const double cx = c->x, cy = c->y;
             // The straight moves keep the arc's depth (a layer-controlled arc stays layer-controlled).
             const int32_t z = e->z;
@@ -91,11 +99,14 @@ int BreakArcsToVectors(Workspace& ws) {
             EntityRecord* lastInChain = nullptr;
             const auto insert = [&](double bearing) {
                 const PointD p = PointAtBearing(cx, cy, radius, bearing);
-                EntityRecord* n = store.InsertRecordAfter(RecordKind::Vector, RoundCoord(p.x), RoundCoord(p.y), s, z);
-                if (!n) return false;
+                EntityRecord* n =
+                    store.InsertRecordAfter(RecordKind::Vector, RoundCoord(p.x), RoundCoord(p.y), s, z);
+                if (!n)
+                    return false;
                 n->selected = s->selected;  // the object stays selected as a whole
                 RememberCoordinates(*n);
-                if (!lastInChain) lastInChain = n;
+                if (!lastInChain)
+                    lastInChain = n;
                 return true;
             };
             bool ok = true;
@@ -104,7 +115,8 @@ int BreakArcsToVectors(Workspace& ws) {
             } else {
                 for (double a = end; a < start && ok; a += 0.2) ok = insert(a);
             }
-            if (ok) insert(start);
+            if (ok)
+                insert(start);
             ++broken;
             c = lastInChain ? lastInChain : s;  // carry on behind the new moves
         }
@@ -115,19 +127,22 @@ int BreakArcsToVectors(Workspace& ws) {
 
 void RotateAll90(Workspace& ws) {
     ForEachLayerRecord(ws.store, [](EntityRecord& r) {
-        if (r.kind >= 20) return;
+        if (r.kind >= 20)
+            return;
         std::swap(r.x, r.y);
     });
     const Extents e = ComputeExtents(ws.store, ws.layers, LayerStatus::Off);
     ForEachLayerRecord(ws.store, [&](EntityRecord& r) {
-        if (r.kind >= 20) return;
+        if (r.kind >= 20)
+            return;
         r.y = RoundCoord(static_cast<double>(e.maxY) - r.y);
     });
 }
 
 void AutoPosition(Workspace& ws, AutoPositionMode mode) {
     const Extents e = ComputeExtents(ws.store, ws.layers, LayerStatus::Off);
-    if (e.maxX < e.minX) return;
+    if (e.maxX < e.minX)
+        return;
     double dx = 0.0, dy = 0.0;
     switch (mode) {
         case AutoPositionMode::CentredOnOrigin:
@@ -144,24 +159,29 @@ void AutoPosition(Workspace& ws, AutoPositionMode mode) {
             break;
     }
     ForEachLayerRecord(ws.store, [&](EntityRecord& r) {
-        if (r.kind >= 20) return;
+        if (r.kind >= 20)
+            return;
         r.x = RoundCoord(r.x + dx);
         r.y = RoundCoord(r.y + dy);
     });
 }
 
 bool ModifyZ(Workspace& ws, char letter, double value) {
-    if (letter != 'H' && letter != 'S' && letter != 'T') return false;
+    if (letter != 'H' && letter != 'S' && letter != 'T')
+        return false;
     bool layerControlled = false;
     for (int layer = 1; layer <= DrawingStore::LayerCount; ++layer) {
         for (EntityRecord* r = ws.store.First(layer); !ws.store.IsNil(r); r = r->next) {
-            if (!IsSelectedGeometry(*r)) continue;
+            if (!IsSelectedGeometry(*r))
+                continue;
             const bool centre = r->kind == RecordKind::ArcCenter;
             if (centre) {
                 // A centre holds a sweep, not a depth: it goes wherever its arc's end record goes.
-                if (letter != 'T') continue;
+                if (letter != 'T')
+                    continue;
                 const EntityRecord* end = r->next;
-                if (ws.store.IsNil(end) || !IsSelectedGeometry(*end) || end->z == ZByLayer) continue;
+                if (ws.store.IsNil(end) || !IsSelectedGeometry(*end) || end->z == ZByLayer)
+                    continue;
             } else if (r->z == ZByLayer) {
                 layerControlled = true;
                 continue;
@@ -176,20 +196,24 @@ bool ModifyZ(Workspace& ws, char letter, double value) {
                 default:
                     r->x = RoundCoord(r->x * value);
                     r->y = RoundCoord(r->y * value);
-                    if (!centre) r->z = RoundCoord(r->z * value);
+                    if (!centre)
+                        r->z = RoundCoord(r->z * value);
                     break;
             }
         }
     }
-    if (layerControlled) ws.reporter().Warning("Objects with Layer controled depths ignored");
+    if (layerControlled)
+        ws.reporter().Warning("Objects with Layer controled depths ignored");
     return true;
 }
 
 bool SetSelectedDepth(Workspace& ws, bool byLayer, std::optional<double> value) {
-    if (!byLayer && !value) return false;
+    if (!byLayer && !value)
+        return false;
     const int32_t z = byLayer ? ZByLayer : RoundCoord(-*value * ws.UnitScale);
     ForEachLayerRecord(ws.store, [&](EntityRecord& r) {
-        if (IsSelectedGeometry(r) && r.kind != RecordKind::ArcCenter) r.z = z;
+        if (IsSelectedGeometry(r) && r.kind != RecordKind::ArcCenter)
+            r.z = z;
     });
     return true;
 }

@@ -19,7 +19,8 @@ std::string Fixed(double v, int decimals) {
 int LayerOf(const DrawingStore& store, const EntityRecord* record) {
     for (int layer = 1; layer <= DrawingStore::LayerCount; ++layer)
         for (const EntityRecord* r = store.First(layer); !store.IsNil(r); r = r->next)
-            if (r == record) return layer;
+            if (r == record)
+                return layer;
     return 0;
 }
 
@@ -30,20 +31,28 @@ EntityRecord* PredecessorWithin(const DrawingStore& store, EntityRecord* first, 
     return r;
 }
 
-EntityRecord* StepInContour(const DrawingStore& store, const ExamineState& s, EntityRecord* from, bool forward) {
-    if (forward) return from == s.last ? s.first : from->next;
+EntityRecord* StepInContour(const DrawingStore& store, const ExamineState& s, EntityRecord* from,
+                            bool forward) {
+    if (forward)
+        return from == s.last ? s.first : from->next;
     return from == s.first ? s.last : PredecessorWithin(store, s.first, from);
 }
 
 }  // namespace
 
 std::string KindName(uint8_t kind) {
-    if (kind == RecordKind::Drill) return "Drill";
-    if (IsArcEndKind(kind)) return "Arc End";
-    if (kind == RecordKind::ArcCenter) return "Arc Center";
-    if (IsVectorKind(kind)) return "Vector";
-    if (kind == RecordKind::Rapid) return "Rapid move";
-    if (kind == RecordKind::LayerEnd) return "Layer End";
+    if (kind == RecordKind::Drill)
+        return "Drill";
+    if (IsArcEndKind(kind))
+        return "Arc End";
+    if (kind == RecordKind::ArcCenter)
+        return "Arc Center";
+    if (IsVectorKind(kind))
+        return "Vector";
+    if (kind == RecordKind::Rapid)
+        return "Rapid move";
+    if (kind == RecordKind::LayerEnd)
+        return "Layer End";
     return "";
 }
 
@@ -75,18 +84,22 @@ void BeginExamineSelection(Workspace& ws) {
 
 std::optional<ExamineState> StartExamine(Workspace& ws, const PickResult& lastPick) {
     const SelectionScan scan = ScanSelection(ws.store);
-    if (scan.selectedObjects == 0 && scan.selectedRecords == 0) return std::nullopt;
+    if (scan.selectedObjects == 0 && scan.selectedRecords == 0)
+        return std::nullopt;
     ExamineState state;
-    if (lastPick.found && lastPick.record && lastPick.layer >= 1 && lastPick.layer <= DrawingStore::LayerCount &&
-        LayerOf(ws.store, lastPick.record) == lastPick.layer && lastPick.record->selected == Selected) {
+    if (lastPick.found && lastPick.record && lastPick.layer >= 1 &&
+        lastPick.layer <= DrawingStore::LayerCount && LayerOf(ws.store, lastPick.record) == lastPick.layer &&
+        lastPick.record->selected == Selected) {
         state.record = lastPick.record;
         state.layer = lastPick.layer;
     } else {
         EntityRecord* from = scan.currentObject ? scan.currentObject : scan.insertionRecord;
-        if (!from) return std::nullopt;
+        if (!from)
+            return std::nullopt;
         state.record = from;
         state.layer = LayerOf(ws.store, from);
-        if (state.layer == 0) return std::nullopt;
+        if (state.layer == 0)
+            return std::nullopt;
     }
     ws.store.pickLayer = state.layer;
     return state;
@@ -94,14 +107,16 @@ std::optional<ExamineState> StartExamine(Workspace& ws, const PickResult& lastPi
 
 void StepForward(Workspace& ws, ExamineState& state) {
     const DrawingStore& store = ws.store;
-    if (!state.record) return;
+    if (!state.record)
+        return;
     switch (state.mode) {
         case ExamineMode::Examine:
             state.record = state.record->next;  // the end marker's next is itself
             break;
         case ExamineMode::EntryMove: {
             EntityRecord* r = StepInContour(store, state, state.record, true);
-            if (r->kind == RecordKind::ArcCenter) r = StepInContour(store, state, r, true);
+            if (r->kind == RecordKind::ArcCenter)
+                r = StepInContour(store, state, r, true);
             state.record = r;
             break;
         }
@@ -112,17 +127,20 @@ void StepForward(Workspace& ws, ExamineState& state) {
 
 void StepBackward(Workspace& ws, ExamineState& state) {
     DrawingStore& store = ws.store;
-    if (!state.record) return;
+    if (!state.record)
+        return;
     switch (state.mode) {
         case ExamineMode::Examine:
             store.pickLayer = state.layer;
             // From the end marker back to the chain's last record (a plain predecessor walk would
             // stop one short, never reaching the end marker).
-            state.record = store.IsNil(state.record) ? store.LastNode(state.layer) : store.FindPredecessor(state.record);
+            state.record =
+                store.IsNil(state.record) ? store.LastNode(state.layer) : store.FindPredecessor(state.record);
             break;
         case ExamineMode::EntryMove: {
             EntityRecord* r = StepInContour(store, state, state.record, false);
-            if (r->kind == RecordKind::ArcCenter) r = StepInContour(store, state, r, false);
+            if (r->kind == RecordKind::ArcCenter)
+                r = StepInContour(store, state, r, false);
             state.record = r;
             break;
         }
@@ -139,12 +157,16 @@ RecordInfo ExaminedRecordInfo(const Workspace& ws, const ExamineState& state) {
 bool BreakContourAt(Workspace& ws, ExamineState& state) {
     DrawingStore& store = ws.store;
     EntityRecord* r = state.record;
-    if (state.mode != ExamineMode::Examine || !r || store.IsNil(r)) return false;
-    if (r->kind == RecordKind::Rapid) return true;
-    if (r->kind >= 20 || r->kind == RecordKind::ArcCenter) return false;
+    if (state.mode != ExamineMode::Examine || !r || store.IsNil(r))
+        return false;
+    if (r->kind == RecordKind::Rapid)
+        return true;
+    if (r->kind >= 20 || r->kind == RecordKind::ArcCenter)
+        return false;
     store.pickLayer = state.layer;
     const EntityRecord* before = store.FindPredecessor(r);
-    if (before != r && before->kind == RecordKind::ArcCenter) return false;
+    if (before != r && before->kind == RecordKind::ArcCenter)
+        return false;
     r->kind = RecordKind::Rapid;
     return true;
 }
@@ -160,10 +182,12 @@ std::optional<ExamineState> StartEntryPointMove(Workspace& ws) {
         ws.ShowPrompt("More than 1 contour selected !!");
         return std::nullopt;
     }
-    if (scan.selectedObjects != 1 || !scan.currentObject) return std::nullopt;
+    if (scan.selectedObjects != 1 || !scan.currentObject)
+        return std::nullopt;
     ExamineState state;
     state.layer = LayerOf(ws.store, scan.currentObject);
-    if (state.layer == 0) return std::nullopt;
+    if (state.layer == 0)
+        return std::nullopt;
     state.first = scan.currentObject;
     state.last = MarkObject(ws.store, state.first, 'H');
     state.record = state.first;
@@ -178,7 +202,8 @@ bool MoveEntryPoint(Workspace& ws, ExamineState& state) {
     EntityRecord* c = state.record;
     EntityRecord* first = state.first;
     EntityRecord* last = state.last;
-    if (state.mode != ExamineMode::EntryMove || !c || c == first || c == last) return false;
+    if (state.mode != ExamineMode::EntryMove || !c || c == first || c == last)
+        return false;
     EntityRecord* after = last->next;
     last->next = first->next;
     first->next = c->next;
@@ -191,9 +216,11 @@ bool MoveEntryPoint(Workspace& ws, ExamineState& state) {
 }
 
 void SwapContourEnds(Workspace& ws, ExamineState& state) {
-    if (state.mode != ExamineMode::SwapEnds || !state.first) return;
+    if (state.mode != ExamineMode::SwapEnds || !state.first)
+        return;
     EntityRecord* first = ReverseContour(ws.store, state.layer, state.first);
-    if (!first) return;
+    if (!first)
+        return;
     state.first = state.record = first;
     state.last = ObjectLast(ws.store, first);
 }
@@ -227,7 +254,8 @@ int ReverseMarkedContours(Workspace& ws, uint8_t mark) {
         EntityRecord* before = store.Head(layer);
         EntityRecord* r = before->next;
         while (!store.IsNil(r)) {
-            if (r->kind != RecordKind::Rapid || r->selected != mark || store.IsNil(r->next) || r->next->selected != mark) {
+            if (r->kind != RecordKind::Rapid || r->selected != mark || store.IsNil(r->next) ||
+                r->next->selected != mark) {
                 before = r;
                 r = r->next;
                 continue;

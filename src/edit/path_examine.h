@@ -19,8 +19,8 @@ namespace zarn {
 struct RecordInfo {
     std::string kindLine;  // Ctype_lab: "Name  " + name + " (" + kind + ")"
     std::string xText, yText;
-    std::string zLabel;    // Zpos_lab
-    std::string zText;     // z_val, shown only when zVisible
+    std::string zLabel;  // Zpos_lab
+    std::string zText;   // z_val, shown only when zVisible
     bool zVisible = false;
 };
 // Name of a record kind as the examine panel shows it ("" for kinds it has no name for).

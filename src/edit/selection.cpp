@@ -19,15 +19,18 @@ SelectionScan ScanSelection(const DrawingStore& store) {
     SelectionScan scan;
     for (int layer = 1; layer <= DrawingStore::LayerCount; ++layer) {
         for (EntityRecord* r = store.First(layer); !store.IsNil(r); r = r->next) {
-            if (r->kind == RecordKind::Rapid) ++scan.objects;
-            if (r->selected != Selected || r->kind == RecordKind::ArcCenter) continue;
+            if (r->kind == RecordKind::Rapid)
+                ++scan.objects;
+            if (r->selected != Selected || r->kind == RecordKind::ArcCenter)
+                continue;
             ++scan.selectedRecords;
             if (r->kind == RecordKind::Rapid) {
                 ++scan.selectedObjects;
                 scan.currentObject = r;
             }
             scan.box.Add(r->x, r->y);
-            if (r->kind < 19) scan.insertionRecord = r;
+            if (r->kind < 19)
+                scan.insertionRecord = r;
         }
     }
     return scan;
@@ -37,13 +40,16 @@ SelectionBox ComputeSelectionExtents(const DrawingStore& store) {
     SelectionBox box;
     for (int layer = 1; layer <= DrawingStore::LayerCount; ++layer) {
         for (EntityRecord* r = store.First(layer); !store.IsNil(r); r = r->next) {
-            if (r->selected == Selected && r->kind < 20 && r->kind != RecordKind::ArcCenter) box.Add(r->x, r->y);
+            if (r->selected == Selected && r->kind < 20 && r->kind != RecordKind::ArcCenter)
+                box.Add(r->x, r->y);
         }
     }
     return box;
 }
 
-double PickTolerance(double scaleY) { return 4.0 * 45.0 / scaleY; }
+double PickTolerance(double scaleY) {
+    return 4.0 * 45.0 / scaleY;
+}
 
 namespace {
 
@@ -52,7 +58,8 @@ double SegmentDistance(double px, double py, double ax, double ay, double bx, do
     const double length2 = dx * dx + dy * dy;
     if (length2 > 0.0) {
         const double t = ((px - ax) * dx + (py - ay) * dy) / length2;
-        if (t >= 0.0 && t <= 1.0) return std::abs((px - ax) * dy - (py - ay) * dx) / std::sqrt(length2);
+        if (t >= 0.0 && t <= 1.0)
+            return std::abs((px - ax) * dy - (py - ay) * dx) / std::sqrt(length2);
     }
     const double da = std::hypot(px - ax, py - ay);
     const double db = std::hypot(px - bx, py - by);
@@ -66,15 +73,20 @@ PickResult PickNearestSegment(Workspace& ws, double x, double y, double toleranc
     PickResult best;
     double bestDistance = 1000000.0;
     for (int layer = 1; layer <= DrawingStore::LayerCount; ++layer) {
-        if (ws.layers[layer].status < LayerStatus::Hot) continue;
+        if (ws.layers[layer].status < LayerStatus::Hot)
+            continue;
         EntityRecord* objectFirst = store.First(layer);
         for (EntityRecord* r = objectFirst; !store.IsNil(r); r = r->next) {
-            if (r->kind == RecordKind::Rapid) objectFirst = r;
+            if (r->kind == RecordKind::Rapid)
+                objectFirst = r;
             const EntityRecord* n = r->next;
-            if (r->kind >= 20 || n->kind >= 19) continue;
+            if (r->kind >= 20 || n->kind >= 19)
+                continue;
             const double ax = r->x, ay = r->y, bx = n->x, by = n->y;
-            if (x < std::min(ax, bx) - tolerance || x > std::max(ax, bx) + tolerance) continue;
-            if (y < std::min(ay, by) - tolerance || y > std::max(ay, by) + tolerance) continue;
+            if (x < std::min(ax, bx) - tolerance || x > std::max(ax, bx) + tolerance)
+                continue;
+            if (y < std::min(ay, by) - tolerance || y > std::max(ay, by) + tolerance)
+                continue;
             const double d = SegmentDistance(x, y, ax, ay, bx, by);
             if (d < bestDistance) {
                 bestDistance = d;
@@ -95,24 +107,28 @@ PickResult PickNearestSegment(Workspace& ws, double x, double y, double toleranc
 
 EntityRecord* ObjectLast(const DrawingStore& store, EntityRecord* first) {
     EntityRecord* r = first;
-    if (store.IsNil(r)) return r;
+    if (store.IsNil(r))
+        return r;
     while (!store.IsNil(r->next) && r->next->kind != RecordKind::Rapid) r = r->next;
     return r;
 }
 
 EntityRecord* MarkObject(DrawingStore& store, EntityRecord* first, char code, uint8_t extraBits) {
-    if (!first || store.IsNil(first)) return first;
+    if (!first || store.IsNil(first))
+        return first;
     const uint8_t value = code == 'N' ? 0 : static_cast<uint8_t>(Selected | extraBits);
     EntityRecord* r = first;
     for (;;) {
         r->selected = value;
-        if (store.IsNil(r->next) || r->next->kind == RecordKind::Rapid) return r;
+        if (store.IsNil(r->next) || r->next->kind == RecordKind::Rapid)
+            return r;
         r = r->next;
     }
 }
 
 int WindowSelect(Workspace& ws, double x1, double y1, double x2, double y2, bool select) {
-    if (x1 == x2 || y1 == y2) return 0;
+    if (x1 == x2 || y1 == y2)
+        return 0;
     const double xmin = std::min(x1, x2), xmax = std::max(x1, x2);
     const double ymin = std::min(y1, y2), ymax = std::max(y1, y2);
     DrawingStore& store = ws.store;
@@ -129,7 +145,8 @@ int WindowSelect(Workspace& ws, double x1, double y1, double x2, double y2, bool
     std::array<Walk, DrawingStore::LayerCount> walks{};
     int active = 0;
     for (int layer = 1; layer <= DrawingStore::LayerCount; ++layer) {
-        if (ws.layers[layer].status < LayerStatus::Cold || store.ChainEmpty(layer)) continue;
+        if (ws.layers[layer].status < LayerStatus::Cold || store.ChainEmpty(layer))
+            continue;
         walks[active++] = Walk{store.First(layer), store.First(layer), true};
     }
     int marked = 0;
@@ -171,7 +188,8 @@ int SectionSelect(Workspace& ws, double x1, double y1, double x2, double y2) {
     DrawingStore& store = ws.store;
     int count = 0;
     for (int layer = 1; layer <= DrawingStore::LayerCount; ++layer) {
-        if (ws.layers[layer].status < LayerStatus::Hot) continue;
+        if (ws.layers[layer].status < LayerStatus::Hot)
+            continue;
         EntityRecord* r = store.First(layer);
         while (!store.IsNil(r) && r->kind != RecordKind::Rapid) r = r->next;
         for (; !store.IsNil(r); r = r->next) {
@@ -191,11 +209,14 @@ std::optional<SnapResult> SnapToNearestPoint(Workspace& ws, double curX, double 
     double best = 1000000.0;
     SnapResult found;
     for (int layer = 1; layer <= 21; ++layer) {
-        if (ws.layers[layer].status == LayerStatus::Off) continue;
+        if (ws.layers[layer].status == LayerStatus::Off)
+            continue;
         EntityRecord* objectFirst = store.First(layer);
         for (EntityRecord* r = objectFirst; !store.IsNil(r); r = r->next) {
-            if (r->kind == RecordKind::Rapid) objectFirst = r;
-            if (r->kind >= 28) continue;
+            if (r->kind == RecordKind::Rapid)
+                objectFirst = r;
+            if (r->kind >= 28)
+                continue;
             const double d = std::abs(r->x - curX) + std::abs(r->y - curY);
             if (d < best) {
                 best = d;
@@ -203,12 +224,15 @@ std::optional<SnapResult> SnapToNearestPoint(Workspace& ws, double curX, double 
             }
         }
     }
-    if (!found.record || best >= 100000.0) return std::nullopt;
+    if (!found.record || best >= 100000.0)
+        return std::nullopt;
     store.pickLayer = found.layer;
     return found;
 }
 
-void SelectAllObjects(Workspace& ws) { SetSelectedAll(ws.store, ws.layers, Selected, LayerStatus::Cold); }
+void SelectAllObjects(Workspace& ws) {
+    SetSelectedAll(ws.store, ws.layers, Selected, LayerStatus::Cold);
+}
 
 void DeselectAll(DrawingStore& store) {
     for (int layer = 1; layer <= DrawingStore::LayerCount; ++layer)

@@ -23,7 +23,7 @@ struct SelectionScan {
     int objects = 0;          // every Rapid counts as one object
     int selectedObjects = 0;  // selected Rapids
     int64_t selectedRecords = 0;
-    SelectionBox box;         // selected records other than arc centres
+    SelectionBox box;                         // selected records other than arc centres
     EntityRecord* currentObject = nullptr;    // the last selected Rapid
     EntityRecord* insertionRecord = nullptr;  // the last selected record below kind 19
 };

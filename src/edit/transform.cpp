@@ -11,7 +11,8 @@ template <class F>
 void ForEachSelected(DrawingStore& store, int kindLimit, F&& f) {
     for (int layer = 1; layer <= DrawingStore::LayerCount; ++layer)
         for (EntityRecord* r = store.First(layer); !store.IsNil(r); r = r->next)
-            if (r->selected == Selected && r->kind < kindLimit) f(*r);
+            if (r->selected == Selected && r->kind < kindLimit)
+                f(*r);
 }
 }  // namespace
 
@@ -30,16 +31,20 @@ ModifyNumbers RefreshModifyNumbers(const Workspace& ws) {
 }
 
 bool SetNewWidth(ModifyNumbers& n, std::optional<double> value, double unitScale, bool proportional) {
-    if (!value) return false;
+    if (!value)
+        return false;
     n.NewWidth = static_cast<double>(RoundCoord(*value * unitScale));
-    if (proportional && n.SelWidth != 0.0) n.NewHeight = n.NewWidth / n.SelWidth * n.SelHeight;
+    if (proportional && n.SelWidth != 0.0)
+        n.NewHeight = n.NewWidth / n.SelWidth * n.SelHeight;
     return true;
 }
 
 bool SetNewHeight(ModifyNumbers& n, std::optional<double> value, double unitScale, bool proportional) {
-    if (!value) return false;
+    if (!value)
+        return false;
     n.NewHeight = static_cast<double>(RoundCoord(*value * unitScale));
-    if (proportional && n.SelHeight != 0.0) n.NewWidth = n.NewHeight / n.SelHeight * n.SelWidth;
+    if (proportional && n.SelHeight != 0.0)
+        n.NewWidth = n.NewHeight / n.SelHeight * n.SelWidth;
     return true;
 }
 
@@ -55,7 +60,8 @@ void ScaleSelection(Workspace& ws, const ModifyNumbers& n, bool aboutCentre) {
 }
 
 void MoveSelectionTo(Workspace& ws, const SelectionBox& box, double dx, double dy) {
-    if (box.Empty()) return;
+    if (box.Empty())
+        return;
     ForEachSelected(ws.store, 20, [&](EntityRecord& r) {
         r.x = RoundCoord(static_cast<double>(r.x) - box.minX + dx);
         r.y = RoundCoord(static_cast<double>(r.y) - box.minY + dy);
@@ -63,9 +69,11 @@ void MoveSelectionTo(Workspace& ws, const SelectionBox& box, double dx, double d
 }
 
 bool MirrorSelection(Workspace& ws, const SelectionBox& box, char direction) {
-    if (direction != 'V' && direction != 'H') return false;
+    if (direction != 'V' && direction != 'H')
+        return false;
     ForEachSelected(ws.store, 20, [&](EntityRecord& r) {
-        if (r.kind == RecordKind::ArcCenter) r.z = r.z == INT32_MIN ? INT32_MAX : -r.z;
+        if (r.kind == RecordKind::ArcCenter)
+            r.z = r.z == INT32_MIN ? INT32_MAX : -r.z;
         if (direction == 'V')
             r.x = RoundCoord(static_cast<double>(box.maxX) - (static_cast<double>(r.x) - box.minX));
         else
@@ -100,6 +108,8 @@ bool ApplyMirror(Workspace& ws, const SelectionBox& box, char direction) {
     return MirrorSelection(ws, box, direction);
 }
 
-void UndoTransform(Workspace& ws) { ws.store.RestoreCoordinates(); }
+void UndoTransform(Workspace& ws) {
+    ws.store.RestoreCoordinates();
+}
 
 }  // namespace zarn

@@ -7,7 +7,8 @@ namespace zarn {
 
 int ArcSegmentCount(double radiusUser, double unitScale, double quality) {
     double r = radiusUser;
-    if (unitScale == 100.0) r /= 25.4;
+    if (unitScale == 100.0)
+        r /= 25.4;
     double chord = 0.025;
     if (quality <= 1.0)
         chord = 0.1;
@@ -20,8 +21,10 @@ int ArcSegmentCount(double radiusUser, double unitScale, double quality) {
     const double count = std::round(6.28 * r / chord);
     // Beyond this no store could hold the points anyway.
     constexpr double Cap = 100'000'000.0;
-    if (!(count >= 6.0)) return 6;
-    if (count > Cap) return static_cast<int>(Cap);
+    if (!(count >= 6.0))
+        return 6;
+    if (count > Cap)
+        return static_cast<int>(Cap);
     return static_cast<int>(count);
 }
 

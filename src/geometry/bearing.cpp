@@ -16,10 +16,12 @@ double Bearing(double dx, double dy) {
 
 double ArcSweep(double& start, double& end, bool clockwise) {
     if (clockwise) {
-        if (start > end) end += TwoPi;
+        if (start > end)
+            end += TwoPi;
         return end - start;
     }
-    if (end > start) start += TwoPi;
+    if (end > start)
+        start += TwoPi;
     return start - end;
 }
 

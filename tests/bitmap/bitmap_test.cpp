@@ -11,8 +11,8 @@ namespace zarn {
 namespace {
 
 using test::Chain;
-using test::Rec;
 using test::R;
+using test::Rec;
 
 GreyImage Picture(int w, int h, std::initializer_list<int> values) {
     GreyImage image(w, h);
@@ -41,7 +41,8 @@ TEST(PointFilters, MapEveryPixel) {
     for (const Case& c : cases) {
         GreyImage image = Picture(2, 1, {c.in, c.in});
         c.apply(image);
-        EXPECT_EQ(image.pixels, (std::vector<uint8_t>(2, static_cast<uint8_t>(c.out)))) << c.name << " " << c.in;
+        EXPECT_EQ(image.pixels, (std::vector<uint8_t>(2, static_cast<uint8_t>(c.out))))
+            << c.name << " " << c.in;
     }
     EXPECT_EQ(GreyFromRgb(255, 0, 1), 85);
 }
@@ -102,15 +103,19 @@ TEST(Spectrum, CountsAndScalesTheBars) {
 }
 
 class RasterTest : public ::testing::Test {
-protected:
+  protected:
     test::RecordingReporter reporter;
     Workspace ws{reporter};
 };
 
 TEST_F(RasterTest, OneBlackPixel) {
     EXPECT_EQ(CreateLaserVectors(ws, Picture(1, 1, {0}), 5, 0.2), 6);
-    EXPECT_EQ(Chain(ws, 1), (std::vector<Rec>{{R, 5, 5, 0}, {17, 205, 5, 0}, {16, 5, 5, 0}, {16, 5, 5, 255},
-                                              {16, -195, 5, 0}, {R, -195, 10, 0}}));
+    EXPECT_EQ(Chain(ws, 1), (std::vector<Rec>{{R, 5, 5, 0},
+                                              {17, 205, 5, 0},
+                                              {16, 5, 5, 0},
+                                              {16, 5, 5, 255},
+                                              {16, -195, 5, 0},
+                                              {R, -195, 10, 0}}));
     EXPECT_EQ(Chain(ws, DrawingStore::ClipboardChain).front(), (Rec{RecordKind::LayerMark, 1, 1, 1}));
     EXPECT_EQ(ws.store.ChainLength(DrawingStore::ClipboardChain), 7u);
 }
@@ -121,10 +126,20 @@ TEST_F(RasterTest, RowsRunFromTheBottomBackAndForthIntoTheLiveLayer) {
     // Top row: white, black; bottom row: 100, 200.
     const int64_t added = CreateLaserVectors(ws, Picture(2, 2, {255, 0, 100, 200}), 10, 0.0);
     EXPECT_EQ(added, 2 * (2 + 4) + 1);
-    EXPECT_EQ(Chain(ws, 3), (std::vector<Rec>{{R, 1, 2, 3},    {R, 10, 10, 0},  {17, 20, 10, 0}, {16, 20, 10, 0},
-                                              {16, 20, 10, 55}, {16, 10, 10, 155}, {16, 10, 10, 0}, {R, 10, 20, 0},
-                                              {17, 10, 20, 0}, {16, 10, 20, 0},  {16, 20, 20, 0}, {16, 30, 20, 255},
-                                              {16, 30, 20, 0}, {R, 30, 30, 0}}));
+    EXPECT_EQ(Chain(ws, 3), (std::vector<Rec>{{R, 1, 2, 3},
+                                              {R, 10, 10, 0},
+                                              {17, 20, 10, 0},
+                                              {16, 20, 10, 0},
+                                              {16, 20, 10, 55},
+                                              {16, 10, 10, 155},
+                                              {16, 10, 10, 0},
+                                              {R, 10, 20, 0},
+                                              {17, 10, 20, 0},
+                                              {16, 10, 20, 0},
+                                              {16, 20, 20, 0},
+                                              {16, 30, 20, 255},
+                                              {16, 30, 20, 0},
+                                              {R, 30, 30, 0}}));
     const auto selected = test::SelectedBytes(ws, 3);
     EXPECT_EQ(selected.front(), 0);
     EXPECT_EQ(std::count(selected.begin(), selected.end(), 0x80), 13);

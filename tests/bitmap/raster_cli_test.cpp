@@ -25,7 +25,8 @@ std::string GreyBmp(int w, int h, const std::vector<int>& pixels) {
     std::string data;
     for (int y = h - 1; y >= 0; --y) {
         std::string row;
-        for (int x = 0; x < w; ++x) row.append(3, static_cast<char>(pixels[static_cast<std::size_t>(y * w + x)]));
+        for (int x = 0; x < w; ++x)
+            row.append(3, static_cast<char>(pixels[static_cast<std::size_t>(y * w + x)]));
         row.resize(static_cast<std::size_t>(rowBytes), '\0');
         data += row;
     }
@@ -35,13 +36,15 @@ std::string GreyBmp(int w, int h, const std::vector<int>& pixels) {
         return s;
     };
     std::string bmp = "BM" + le(54 + static_cast<uint32_t>(data.size()), 4) + le(0, 4) + le(54, 4);
-    bmp += le(40, 4) + le(static_cast<uint32_t>(w), 4) + le(static_cast<uint32_t>(h), 4) + le(1, 2) + le(24, 2);
-    bmp += le(0, 4) + le(static_cast<uint32_t>(data.size()), 4) + le(2835, 4) + le(2835, 4) + le(0, 4) + le(0, 4);
+    bmp +=
+        le(40, 4) + le(static_cast<uint32_t>(w), 4) + le(static_cast<uint32_t>(h), 4) + le(1, 2) + le(24, 2);
+    bmp += le(0, 4) + le(static_cast<uint32_t>(data.size()), 4) + le(2835, 4) + le(2835, 4) + le(0, 4) +
+           le(0, 4);
     return bmp + data;
 }
 
 class RasterCliTest : public ::testing::Test {
-protected:
+  protected:
     int Run(std::vector<std::string> args) {
         args.insert(args.begin(), "raster");
         out.str("");
@@ -62,8 +65,12 @@ protected:
 TEST_F(RasterCliTest, OneBlackPixelWithDefaults) {
     test::WriteFile(dir.Path("black.bmp"), GreyBmp(1, 1, {0}));
     ASSERT_EQ(Run({dir.Path("black.bmp"), "-o", dir.Path("out.mvf")}), cli::ExitOk) << err.str();
-    EXPECT_EQ(Layer1(dir.Path("out.mvf")), (std::vector<Rec>{{19, 5, 5, 0}, {17, 205, 5, 0}, {16, 5, 5, 0},
-                                                             {16, 5, 5, 255}, {16, -195, 5, 0}, {19, -195, 10, 0}}));
+    EXPECT_EQ(Layer1(dir.Path("out.mvf")), (std::vector<Rec>{{19, 5, 5, 0},
+                                                             {17, 205, 5, 0},
+                                                             {16, 5, 5, 0},
+                                                             {16, 5, 5, 255},
+                                                             {16, -195, 5, 0},
+                                                             {19, -195, 10, 0}}));
 }
 
 TEST_F(RasterCliTest, FiltersRunInTheOrderGiven) {
@@ -80,7 +87,7 @@ TEST_F(RasterCliTest, FiltersRunInTheOrderGiven) {
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = {dir.Path("grey.bmp"), "-o", dir.Path("f.mvf"), "--spacing", "10",
-                                         "--margin", "0"};
+                                         "--margin",           "0"};
         args.insert(args.end(), c.filters.begin(), c.filters.end());
         ASSERT_EQ(Run(args), cli::ExitOk) << err.str();
         const std::vector<Rec> layer = Layer1(dir.Path("f.mvf"));
@@ -113,10 +120,11 @@ TEST_F(RasterCliTest, BadUsageAndUnreadablePictures) {
 #ifdef ZARN_HAVE_QTGUI
 TEST_F(RasterCliTest, PngAndJpegLoadAndTransparencyIsPaper) {
     QImage png(2, 1, QImage::Format_ARGB32);
-    png.setPixel(0, 0, qRgba(0, 0, 0, 0));      // transparent: white paper
+    png.setPixel(0, 0, qRgba(0, 0, 0, 0));       // transparent: white paper
     png.setPixel(1, 0, qRgba(30, 60, 90, 255));  // grey 60
     ASSERT_TRUE(png.save(QString::fromStdString(dir.Path("p.png"))));
-    ASSERT_EQ(Run({dir.Path("p.png"), "-o", dir.Path("p.mvf"), "--spacing", "10", "--margin", "0"}), cli::ExitOk)
+    ASSERT_EQ(Run({dir.Path("p.png"), "-o", dir.Path("p.mvf"), "--spacing", "10", "--margin", "0"}),
+              cli::ExitOk)
         << err.str();
     const std::vector<Rec> layer = Layer1(dir.Path("p.mvf"));
     ASSERT_EQ(layer.size(), 7u);

@@ -17,7 +17,9 @@ struct Rec {
     bool operator==(const Rec&) const = default;
 };
 
-inline void PrintTo(const Rec& r, std::ostream* os) { *os << "{" << r.kind << "," << r.x << "," << r.y << "," << r.z << "}"; }
+inline void PrintTo(const Rec& r, std::ostream* os) {
+    *os << "{" << r.kind << "," << r.x << "," << r.y << "," << r.z << "}";
+}
 
 constexpr int R = RecordKind::Rapid;
 constexpr int V = RecordKind::VectorUser;

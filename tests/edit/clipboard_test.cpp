@@ -1,7 +1,8 @@
+#include "edit/clipboard.h"
+
 #include <gtest/gtest.h>
 
 #include "edit/chains.h"
-#include "edit/clipboard.h"
 #include "edit/draw_commands.h"
 #include "edit/edit_ops.h"
 #include "edit/selection.h"
@@ -15,16 +16,16 @@ using test::Chain;
 using test::Drawing;
 using test::Put;
 using test::PutSquare;
+using test::R;
 using test::Rec;
 using test::SelectedBytes;
-using test::R;
 using test::V;
 using test::Z;
 
 constexpr int Clip = DrawingStore::ClipboardChain;
 
 class ClipboardTest : public ::testing::Test {
-protected:
+  protected:
     ClipboardTest() { ws.ProgramDir = dir.path().string(); }
     void Select(int layer, int n) { MarkObject(ws.store, test::Nth(ws, layer, n), 'W'); }
     int CountKind(int chain, int kind) {
@@ -67,8 +68,11 @@ TEST_F(ClipboardTest, CopyThenPasteAtOriginPutsCopiesOnTheirOwnLayers) {
 
 TEST_F(ClipboardTest, CopyThenPasteAtTheSelectionCornerDuplicatesInPlace) {
     PutSquare(ws, 2, -3000, 4000, 700);
-    Put(ws, 2, {{R, -2000, 4100, Z}, {RecordKind::ArcEndA, -2000, 4100, Z}, {RecordKind::ArcCenter, -1900, 4100, -1},
-                {RecordKind::ArcEndB, -1800, 4100, Z}});
+    Put(ws, 2,
+        {{R, -2000, 4100, Z},
+         {RecordKind::ArcEndA, -2000, 4100, Z},
+         {RecordKind::ArcCenter, -1900, 4100, -1},
+         {RecordKind::ArcEndB, -1800, 4100, Z}});
     SelectAllObjects(ws);
     const SelectionBox box = ComputeSelectionExtents(ws.store);
     CopyToClipboard(ws);
@@ -157,8 +161,10 @@ TEST_F(ClipboardTest, CutMovesTheSelectedRunsIntoTheClipboard) {
     std::vector<Rec> block;
     bool inLayer4 = false;
     ws.store.ForEach(Clip, [&](const EntityRecord& r) {
-        if (r.kind == RecordKind::LayerMark) inLayer4 = r.x == 4;
-        else if (inLayer4) block.push_back({r.kind, r.x, r.y, r.z});
+        if (r.kind == RecordKind::LayerMark)
+            inLayer4 = r.x == 4;
+        else if (inLayer4)
+            block.push_back({r.kind, r.x, r.y, r.z});
     });
     EXPECT_EQ(block, (std::vector<Rec>{{R, 0, 0, Z}, {V, 10, 0, Z}, {R, 40, 0, Z}, {V, 50, 0, Z}}));
     EXPECT_EQ(ws.undo, UndoKind::None);
@@ -172,15 +178,17 @@ TEST_F(ClipboardTest, MoveObjectsToStartAndToEndKeepTheirOrder) {
     Select(5, 2);
     Select(5, 4);
     MoveObjectsToStart(ws);
-    EXPECT_EQ(Chain(ws, 5), (std::vector<Rec>{{R, 2, 0, Z}, {V, 2, 2, Z}, {R, 3, 0, Z}, {V, 3, 3, Z}, {R, 1, 0, Z},
-                                              {V, 1, 1, Z}}));
+    EXPECT_EQ(Chain(ws, 5),
+              (std::vector<Rec>{
+                  {R, 2, 0, Z}, {V, 2, 2, Z}, {R, 3, 0, Z}, {V, 3, 3, Z}, {R, 1, 0, Z}, {V, 1, 1, Z}}));
     EXPECT_EQ(ws.store.ChainLength(Clip), 50u);  // only the marks are left
 
     DeselectAll(ws.store);
     Select(5, 0);
     MoveObjectsToEnd(ws);
-    EXPECT_EQ(Chain(ws, 5), (std::vector<Rec>{{R, 3, 0, Z}, {V, 3, 3, Z}, {R, 1, 0, Z}, {V, 1, 1, Z}, {R, 2, 0, Z},
-                                              {V, 2, 2, Z}}));
+    EXPECT_EQ(Chain(ws, 5),
+              (std::vector<Rec>{
+                  {R, 3, 0, Z}, {V, 3, 3, Z}, {R, 1, 0, Z}, {V, 1, 1, Z}, {R, 2, 0, Z}, {V, 2, 2, Z}}));
     EXPECT_EQ(SelectedBytes(ws, 5), (std::vector<int>{0, 0, 0, 0, 0x80, 0x80}));
     EXPECT_EQ(ws.store.ChainLength(Clip), 52u);  // the clipboard keeps the gathered records
 }
@@ -202,8 +210,15 @@ TEST_F(ClipboardTest, UndoModifyReturnsToTheSnapshotAndDeselects) {
 TEST_F(ClipboardTest, UndoModifyLeavesGeometryAddedAfterTheSnapshotInPlace) {
     Put(ws, 5, {{R, 1, 0, Z}, {V, 1, 1, Z}, {R, 2, 0, Z}, {V, 2, 2, Z}});
     // Nodes that held other records before, so their remembered coordinates are stale.
-    Put(ws, 6, {{R, 777, 777, Z}, {V, 777, 777, Z}, {R, 777, 777, Z}, {V, 777, 777, Z}, {V, 7, 7, Z}, {V, 7, 7, Z},
-                {V, 7, 7, Z}, {V, 7, 7, Z}});
+    Put(ws, 6,
+        {{R, 777, 777, Z},
+         {V, 777, 777, Z},
+         {R, 777, 777, Z},
+         {V, 777, 777, Z},
+         {V, 7, 7, Z},
+         {V, 7, 7, Z},
+         {V, 7, 7, Z},
+         {V, 7, 7, Z}});
     ws.store.BackupCoordinates();
     ws.store.ClearChain(6);
     MarkObject(ws.store, ws.store.First(5), 'W');

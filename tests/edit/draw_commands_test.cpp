@@ -1,9 +1,10 @@
+#include "edit/draw_commands.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "edit/chains.h"
-#include "edit/draw_commands.h"
 #include "edit/selection.h"
 #include "geometry/bearing.h"
 #include "support/test_support.h"
@@ -15,8 +16,8 @@ using test::Chain;
 using test::Drawing;
 using test::Put;
 using test::PutSquare;
-using test::Rec;
 using test::R;
+using test::Rec;
 using test::V;
 using test::Z;
 
@@ -26,7 +27,7 @@ constexpr int C = RecordKind::ArcCenter;
 constexpr int D = RecordKind::Drill;
 
 class DrawCommandsTest : public ::testing::Test {
-protected:
+  protected:
     DrawCommandsTest() { BeginDrawing(ws); }
     test::RecordingReporter reporter;
     Workspace ws{reporter};
@@ -39,23 +40,28 @@ TEST_F(DrawCommandsTest, NewGeometryGoesToTheEndOfTheLiveLayer) {
     AddLinePoint(ws, 0, 0, true);
     AddLinePoint(ws, 10, 0, false);
     AddDrillHole(ws, 5, 5);
-    EXPECT_EQ(Chain(ws, 4), (std::vector<Rec>{{R, 1, 1, Z}, {R, 0, 0, Z}, {V, 10, 0, Z}, {R, 5, 5, Z}, {D, 5, 5, Z}}));
+    EXPECT_EQ(Chain(ws, 4),
+              (std::vector<Rec>{{R, 1, 1, Z}, {R, 0, 0, Z}, {V, 10, 0, Z}, {R, 5, 5, Z}, {D, 5, 5, Z}}));
     EXPECT_TRUE(ws.store.ChainEmpty(1));
 }
 
 TEST_F(DrawCommandsTest, BoxStartsWithAZeroLengthSide) {
     AddBox(ws, 0, 0, 2000, 1000);
-    EXPECT_EQ(Chain(ws, 1), (std::vector<Rec>{{R, 0, 0, Z}, {V, 0, 0, Z}, {V, 2000, 0, Z}, {V, 2000, 1000, Z},
-                                              {V, 0, 1000, Z}, {V, 0, 0, Z}}));
+    EXPECT_EQ(
+        Chain(ws, 1),
+        (std::vector<Rec>{
+            {R, 0, 0, Z}, {V, 0, 0, Z}, {V, 2000, 0, Z}, {V, 2000, 1000, Z}, {V, 0, 1000, Z}, {V, 0, 0, Z}}));
 }
 
 TEST_F(DrawCommandsTest, CentreStartEndArcInBothDirections) {
     AddCentreArc(ws, true, 0, 0, 0, 1000, 1000, 0);
-    EXPECT_EQ(Chain(ws, 1), (std::vector<Rec>{{R, 0, 1000, Z}, {A1, 0, 1000, Z}, {C, 0, 0, -1}, {A4, 1000, 0, Z}}));
+    EXPECT_EQ(Chain(ws, 1),
+              (std::vector<Rec>{{R, 0, 1000, Z}, {A1, 0, 1000, Z}, {C, 0, 0, -1}, {A4, 1000, 0, Z}}));
     ws.store.ClearChain(1);
     BeginDrawing(ws);
     AddCentreArc(ws, false, 0, 0, 0, 1000, 1000, 0);
-    EXPECT_EQ(Chain(ws, 1), (std::vector<Rec>{{R, 0, 1000, Z}, {A4, 0, 1000, Z}, {C, 0, 0, 1}, {A1, 1000, 0, Z}}));
+    EXPECT_EQ(Chain(ws, 1),
+              (std::vector<Rec>{{R, 0, 1000, Z}, {A4, 0, 1000, Z}, {C, 0, 0, 1}, {A1, 1000, 0, Z}}));
     // The counter-clockwise preview runs round through -X: three quarters of a turn.
     const std::vector<PointD> preview = ArcPreviewPoints(false, 0, 0, 0, 1000, 1000, 0);
     EXPECT_EQ(preview.size(), 11u);  // 0, 0.5 ... 4.5 radian, then the end
@@ -74,17 +80,26 @@ TEST_F(DrawCommandsTest, CircleAndFlatBoreFromTheDialog) {
     p.depth = -0.25;
     EXPECT_TRUE(RunBoreDialog(ws, 'C', p, 5000, 5000, true));
     const int32_t z = -250;
-    EXPECT_EQ(Chain(ws, 1),
-              (std::vector<Rec>{{R, 6000, 5000, z}, {A4, 6000, 5000, z}, {C, 5000, 5000, 1800000}, {A1, 4000, 5000, z},
-                                {A4, 4000, 5000, z}, {C, 5000, 5000, 1800000}, {A1, 6000, 5000, z},
-                                {V, 6000, 5000, z}}));
+    EXPECT_EQ(Chain(ws, 1), (std::vector<Rec>{{R, 6000, 5000, z},
+                                              {A4, 6000, 5000, z},
+                                              {C, 5000, 5000, 1800000},
+                                              {A1, 4000, 5000, z},
+                                              {A4, 4000, 5000, z},
+                                              {C, 5000, 5000, 1800000},
+                                              {A1, 6000, 5000, z},
+                                              {V, 6000, 5000, z}}));
     ws.store.ClearChain(1);
     p.clockwise = true;
     p.depthByLayer = true;
     EXPECT_TRUE(RunBoreDialog(ws, 'F', p, 0, 0, false));
-    EXPECT_EQ(Chain(ws, 1),
-              (std::vector<Rec>{{R, 0, 0, Z}, {A4, 1000, 0, Z}, {C, 0, 0, -1800000}, {A1, -1000, 0, Z},
-                                {A4, -1000, 0, Z}, {C, 0, 0, -1800000}, {A1, 1000, 0, Z}, {V, 0, 0, Z}}));
+    EXPECT_EQ(Chain(ws, 1), (std::vector<Rec>{{R, 0, 0, Z},
+                                              {A4, 1000, 0, Z},
+                                              {C, 0, 0, -1800000},
+                                              {A1, -1000, 0, Z},
+                                              {A4, -1000, 0, Z},
+                                              {C, 0, 0, -1800000},
+                                              {A1, 1000, 0, Z},
+                                              {V, 0, 0, Z}}));
     ws.store.ClearChain(1);
     p.diameter = 0.0;
     EXPECT_FALSE(RunBoreDialog(ws, 'C', p, 0, 0, false));
@@ -171,7 +186,7 @@ TEST_F(DrawCommandsTest, FretLayout) {
 }
 
 class PathTest : public DrawCommandsTest {
-protected:
+  protected:
     PathTest() {
         PutSquare(ws, 1, 0, 0, 1000);
         PutSquare(ws, 1, 5000, 0, 1000);

@@ -1,10 +1,11 @@
+#include "edit/edit_ops.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "edit/chains.h"
 #include "edit/draw_commands.h"
-#include "edit/edit_ops.h"
 #include "edit/selection.h"
 #include "geometry/bearing.h"
 #include "store/layer_ops.h"
@@ -17,9 +18,9 @@ using test::Chain;
 using test::Drawing;
 using test::Put;
 using test::PutSquare;
+using test::R;
 using test::Rec;
 using test::SelectedBytes;
-using test::R;
 using test::V;
 using test::Z;
 
@@ -28,7 +29,7 @@ constexpr int A4 = RecordKind::ArcEndB;
 constexpr int C = RecordKind::ArcCenter;
 
 class EditOpsTest : public ::testing::Test {
-protected:
+  protected:
     void SelectAll() { SelectAllObjects(ws); }
     test::RecordingReporter reporter;
     Workspace ws{reporter};
@@ -47,8 +48,14 @@ TEST_F(EditOpsTest, QuarterTurnClockwiseMakesAHorizontalLineVertical) {
 
 TEST_F(EditOpsTest, RotatingThereAndBackReturnsTheSelection) {
     // An L shape with an arc: quarter turns come back exactly.
-    Put(ws, 1, {{R, 0, 0, Z}, {V, 3000, 0, Z}, {V, 3000, 1000, Z}, {A1, 3000, 1000, Z}, {C, 2000, 1000, -1800000},
-                {A4, 1000, 1000, Z}, {V, 0, 0, 250}});
+    Put(ws, 1,
+        {{R, 0, 0, Z},
+         {V, 3000, 0, Z},
+         {V, 3000, 1000, Z},
+         {A1, 3000, 1000, Z},
+         {C, 2000, 1000, -1800000},
+         {A4, 1000, 1000, Z},
+         {V, 0, 0, 250}});
     SelectAll();
     const auto before = Drawing(ws);
     for (double angle : {90.0, 180.0, 270.0, -90.0, 450.0}) {
@@ -87,7 +94,8 @@ TEST_F(EditOpsTest, BreakArcsRunsFromTheStartWithTheShortStepFirst) {
         ClearDrawing(ws);
         // Quarter circle of radius 1000 between north and east, then a line on.
         if (clockwise)
-            Put(ws, 1, {{R, 0, 1000, Z}, {A1, 0, 1000, Z}, {C, 0, 0, -1}, {A4, 1000, 0, 77}, {V, 2000, 0, Z}});
+            Put(ws, 1,
+                {{R, 0, 1000, Z}, {A1, 0, 1000, Z}, {C, 0, 0, -1}, {A4, 1000, 0, 77}, {V, 2000, 0, Z}});
         else
             Put(ws, 1, {{R, 1000, 0, Z}, {A4, 1000, 0, Z}, {C, 0, 0, 1}, {A1, 0, 1000, 77}, {V, 2000, 0, Z}});
         SelectAll();
@@ -97,7 +105,8 @@ TEST_F(EditOpsTest, BreakArcsRunsFromTheStartWithTheShortStepFirst) {
         ASSERT_EQ(out.size(), 12u);  // Rapid, the start turned into a move, 9 points, the line
         EXPECT_EQ(out[1].kind, RecordKind::VectorBoxClose);
         EXPECT_EQ(out[2], (Rec{RecordKind::Vector, out[0].x, out[0].y, 77}));  // zero length at the start
-        const Rec end = clockwise ? Rec{RecordKind::Vector, 1000, 0, 77} : Rec{RecordKind::Vector, 0, 1000, 77};
+        const Rec end =
+            clockwise ? Rec{RecordKind::Vector, 1000, 0, 77} : Rec{RecordKind::Vector, 0, 1000, 77};
         EXPECT_EQ(out[10], end);
         EXPECT_EQ(out[11], (Rec{V, 2000, 0, Z}));
         // Every point on the circle, moving one way, the first step the short one.
@@ -184,7 +193,8 @@ TEST_F(EditOpsTest, ZCommandsLeaveLayerControlledRecordsAndArcSweepsAlone) {
         const auto before = Drawing(ws);
         ModifyZ(ws, c.letter, c.value);
         EXPECT_EQ(Drawing(ws), before);
-        EXPECT_EQ(reporter.warnings, (std::vector<std::string>{"Objects with Layer controled depths ignored"}));
+        EXPECT_EQ(reporter.warnings,
+                  (std::vector<std::string>{"Objects with Layer controled depths ignored"}));
     }
     EXPECT_FALSE(ModifyZ(ws, 'Q', 1.0));
 }
@@ -198,8 +208,12 @@ TEST_F(EditOpsTest, ZDepthPanelSetsExactlySelectedRecords) {
     MarkObject(ws.store, ws.store.First(1), 'W');
     MarkObject(ws.store, test::Nth(ws, 1, 4), 'G', 0x40);  // carries a direction mark
     SetSelectedDepth(ws, false, -0.125);
-    EXPECT_EQ(Chain(ws, 1), (std::vector<Rec>{{R, 0, 0, 125}, {A1, 0, 1000, 125}, {C, 0, 0, -1}, {A4, 1000, 0, 125},
-                                              {R, 9, 9, 40}, {V, 10, 10, 40}}));
+    EXPECT_EQ(Chain(ws, 1), (std::vector<Rec>{{R, 0, 0, 125},
+                                              {A1, 0, 1000, 125},
+                                              {C, 0, 0, -1},
+                                              {A4, 1000, 0, 125},
+                                              {R, 9, 9, 40},
+                                              {V, 10, 10, 40}}));
     EXPECT_EQ(Chain(ws, 2)[1].z, Z);
     EXPECT_FALSE(SetSelectedDepth(ws, false, std::nullopt));  // the field held no number
     EXPECT_EQ(Chain(ws, 1)[0].z, 125);

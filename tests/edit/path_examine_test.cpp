@@ -1,8 +1,9 @@
+#include "edit/path_examine.h"
+
 #include <gtest/gtest.h>
 
 #include "edit/chains.h"
 #include "edit/draw_commands.h"
-#include "edit/path_examine.h"
 #include "edit/selection.h"
 #include "support/test_support.h"
 
@@ -13,17 +14,18 @@ using test::Chain;
 using test::Drawing;
 using test::Put;
 using test::PutSquare;
-using test::Rec;
 using test::R;
+using test::Rec;
 using test::V;
 using test::Z;
 
 class ExamineTest : public ::testing::Test {
-protected:
+  protected:
     // Picks the object under (x, y) the way a click does.
     PickResult Click(double x, double y) {
         const PickResult p = PickNearestSegment(ws, x, y, 20);
-        if (p.found) MarkObject(ws.store, p.objectFirst, 'W');
+        if (p.found)
+            MarkObject(ws.store, p.objectFirst, 'W');
         return p;
     }
     test::RecordingReporter reporter;
@@ -64,7 +66,7 @@ TEST_F(ExamineTest, SteppingThroughABoxRunsToTheLayerEndAndBack) {
     AddBox(ws, 0, 0, 2000, 1000);
     BeginExamineSelection(ws);
     EXPECT_EQ(reporter.LastPrompt(), "Select an object to start");
-    EXPECT_FALSE(StartExamine(ws, PickResult{}));  // still waiting
+    EXPECT_FALSE(StartExamine(ws, PickResult{}));   // still waiting
     auto state = StartExamine(ws, Click(-5, 500));  // the last side, from (0, 1000) to (0, 0)
     ASSERT_TRUE(state);
     ExamineState s = *state;
@@ -95,8 +97,13 @@ TEST_F(ExamineTest, WindowSelectionExaminesFromTheObjectsStart) {
 }
 
 TEST_F(ExamineTest, BreakContourTurnsTheRecordIntoARapid) {
-    Put(ws, 1, {{R, 0, 0, Z}, {V, 100, 0, Z}, {RecordKind::ArcEndA, 200, 0, Z}, {RecordKind::ArcCenter, 300, 0, -1},
-                {RecordKind::ArcEndB, 400, 0, Z}, {V, 500, 0, Z}});
+    Put(ws, 1,
+        {{R, 0, 0, Z},
+         {V, 100, 0, Z},
+         {RecordKind::ArcEndA, 200, 0, Z},
+         {RecordKind::ArcCenter, 300, 0, -1},
+         {RecordKind::ArcEndB, 400, 0, Z},
+         {V, 500, 0, Z}});
     auto state = StartExamine(ws, Click(50, 0));
     ASSERT_TRUE(state);
     ExamineState s = *state;
@@ -107,9 +114,12 @@ TEST_F(ExamineTest, BreakContourTurnsTheRecordIntoARapid) {
         StepForward(ws, s);
         EXPECT_EQ(BreakContourAt(ws, s), expected) << static_cast<int>(s.record->kind);
     }
-    EXPECT_EQ(Chain(ws, 1), (std::vector<Rec>{{R, 0, 0, Z}, {R, 100, 0, Z}, {R, 200, 0, Z},
+    EXPECT_EQ(Chain(ws, 1), (std::vector<Rec>{{R, 0, 0, Z},
+                                              {R, 100, 0, Z},
+                                              {R, 200, 0, Z},
                                               {RecordKind::ArcCenter, 300, 0, -1},
-                                              {RecordKind::ArcEndB, 400, 0, Z}, {R, 500, 0, Z}}));
+                                              {RecordKind::ArcEndB, 400, 0, Z},
+                                              {R, 500, 0, Z}}));
     EXPECT_EQ(ws.store.Nil()->kind, RecordKind::LayerEnd);
 }
 
@@ -143,8 +153,12 @@ TEST_F(ExamineTest, MovingTheEntryPointOfASquareToItsThirdCorner) {
     EXPECT_EQ(ExaminedRecordInfo(ws, s).xText, "1.000");
     EXPECT_EQ(ExaminedRecordInfo(ws, s).yText, "1.000");
     EXPECT_TRUE(MoveEntryPoint(ws, s));
-    EXPECT_EQ(Chain(ws, 1), (std::vector<Rec>{{R, 1000, 1000, Z}, {V, 0, 1000, Z}, {V, 0, 0, Z}, {V, 1000, 0, Z},
-                                              {V, 1000, 1000, Z}, {R, 9000, 9000, Z}}));
+    EXPECT_EQ(Chain(ws, 1), (std::vector<Rec>{{R, 1000, 1000, Z},
+                                              {V, 0, 1000, Z},
+                                              {V, 0, 0, Z},
+                                              {V, 1000, 0, Z},
+                                              {V, 1000, 1000, Z},
+                                              {R, 9000, 9000, Z}}));
 }
 
 TEST_F(ExamineTest, EntryStepsWrapRoundTheContourAndSkipArcCentres) {
@@ -192,12 +206,14 @@ TEST_F(ExamineTest, AnOpenContourOnlyOffersSwappingEnds) {
 }
 
 TEST_F(ExamineTest, DirectionsAreMarkedAndTheMarkedContoursReversed) {
-    const std::vector<Rec> ccw{{R, 0, 0, Z}, {V, 1000, 0, Z}, {V, 1000, 1000, Z}, {V, 0, 1000, Z}, {V, 0, 0, Z}};
-    const std::vector<Rec> cw{{R, 5000, 0, Z}, {V, 5000, 1000, Z}, {V, 6000, 1000, Z}, {V, 6000, 0, Z}, {V, 5000, 0, Z}};
+    const std::vector<Rec> ccw{
+        {R, 0, 0, Z}, {V, 1000, 0, Z}, {V, 1000, 1000, Z}, {V, 0, 1000, Z}, {V, 0, 0, Z}};
+    const std::vector<Rec> cw{
+        {R, 5000, 0, Z}, {V, 5000, 1000, Z}, {V, 6000, 1000, Z}, {V, 6000, 0, Z}, {V, 5000, 0, Z}};
     for (const Rec& r : ccw) Put(ws, 1, {r});
     for (const Rec& r : cw) Put(ws, 1, {r});
     Put(ws, 1, {{R, 0, 9000, Z}, {V, 10, 9000, Z}});  // a single move: no direction
-    PutSquare(ws, 2, 20000, 0, 10);                  // not selected
+    PutSquare(ws, 2, 20000, 0, 10);                   // not selected
     WindowSelect(ws, -1, -1, 7000, 10000, true);
     EXPECT_EQ(MarkContourDirections(ws), 2);
     EXPECT_EQ(test::SelectedBytes(ws, 1),
@@ -207,9 +223,10 @@ TEST_F(ExamineTest, DirectionsAreMarkedAndTheMarkedContoursReversed) {
     EXPECT_EQ(ReverseMarkedContours(ws, GreenMark), 1);
     std::vector<Rec> out = Chain(ws, 1);
     EXPECT_EQ(std::vector<Rec>(out.begin(), out.begin() + 5), ccw);
-    EXPECT_EQ(std::vector<Rec>(out.begin() + 5, out.begin() + 10),
-              (std::vector<Rec>{{R, 5000, 0, Z}, {V, 6000, 0, Z}, {V, 6000, 1000, Z}, {V, 5000, 1000, Z},
-                                {V, 5000, 0, Z}}));
+    EXPECT_EQ(
+        std::vector<Rec>(out.begin() + 5, out.begin() + 10),
+        (std::vector<Rec>{
+            {R, 5000, 0, Z}, {V, 6000, 0, Z}, {V, 6000, 1000, Z}, {V, 5000, 1000, Z}, {V, 5000, 0, Z}}));
     EXPECT_EQ(ReverseMarkedContours(ws, GreenMark), 1);  // reversing twice gives the contour back
     EXPECT_EQ(Drawing(ws), marked);
     EXPECT_EQ(ReverseMarkedContours(ws, RedMark), 1);

@@ -1,7 +1,8 @@
+#include "edit/selection.h"
+
 #include <gtest/gtest.h>
 
 #include "edit/chains.h"
-#include "edit/selection.h"
 #include "support/test_support.h"
 
 namespace zarn {
@@ -10,14 +11,14 @@ namespace {
 using test::Chain;
 using test::Put;
 using test::PutSquare;
+using test::R;
 using test::Rec;
 using test::SelectedBytes;
-using test::R;
 using test::V;
 using test::Z;
 
 class SelectionTest : public ::testing::Test {
-protected:
+  protected:
     test::RecordingReporter reporter;
     Workspace ws{reporter};
 };
@@ -66,11 +67,14 @@ TEST_F(SelectionTest, ColdLayersAreSelectableByWindowButNotByClick) {
 }
 
 TEST_F(SelectionTest, WindowTakesOnlyObjectsWhollyInsideAndIgnoresArcBulges) {
-    PutSquare(ws, 1, 0, 0, 1000);      // inside
-    PutSquare(ws, 1, 900, 0, 1000);    // partly outside
+    PutSquare(ws, 1, 0, 0, 1000);    // inside
+    PutSquare(ws, 1, 900, 0, 1000);  // partly outside
     // A half circle whose ends lie inside but whose bulge reaches y = -500.
-    Put(ws, 3, {{R, 1000, 0, Z}, {RecordKind::ArcEndB, 1000, 0, Z}, {RecordKind::ArcCenter, 500, 0, 1800000},
-                {RecordKind::ArcEndA, 0, 0, Z}});
+    Put(ws, 3,
+        {{R, 1000, 0, Z},
+         {RecordKind::ArcEndB, 1000, 0, Z},
+         {RecordKind::ArcCenter, 500, 0, 1800000},
+         {RecordKind::ArcEndA, 0, 0, Z}});
     EXPECT_EQ(WindowSelect(ws, 1500, 1500, -10, -10, true), 2);  // corners in any order
     EXPECT_EQ(SelectedBytes(ws, 1), (std::vector<int>{0x80, 0x80, 0x80, 0x80, 0x80, 0, 0, 0, 0, 0}));
     EXPECT_EQ(SelectedBytes(ws, 3), (std::vector<int>{0x80, 0x80, 0x80, 0x80}));
@@ -106,8 +110,11 @@ TEST_F(SelectionTest, SnapGoesToTheNearestPointInManhattanDistanceWithinReach) {
 TEST_F(SelectionTest, SelectAllSkipsLayersThatAreOffAndScanCountsObjects) {
     PutSquare(ws, 1, 0, 0, 1000);
     ws.layers[2].status = LayerStatus::Cold;
-    Put(ws, 2, {{R, -500, 0, Z}, {RecordKind::ArcEndB, -500, 0, Z}, {RecordKind::ArcCenter, -5000, 0, 1},
-                {RecordKind::ArcEndA, -500, 10, Z}});
+    Put(ws, 2,
+        {{R, -500, 0, Z},
+         {RecordKind::ArcEndB, -500, 0, Z},
+         {RecordKind::ArcCenter, -5000, 0, 1},
+         {RecordKind::ArcEndA, -500, 10, Z}});
     ws.layers[30].status = LayerStatus::Off;
     PutSquare(ws, 30, 5000, 5000, 10);
     SelectAllObjects(ws);

@@ -1,9 +1,10 @@
+#include "edit/transform.h"
+
 #include <gtest/gtest.h>
 
 #include "edit/chains.h"
 #include "edit/clipboard.h"
 #include "edit/selection.h"
-#include "edit/transform.h"
 #include "support/test_support.h"
 
 namespace zarn {
@@ -13,16 +14,21 @@ using test::Chain;
 using test::Drawing;
 using test::Put;
 using test::PutSquare;
-using test::Rec;
 using test::R;
+using test::Rec;
 using test::V;
 using test::Z;
 
 class TransformTest : public ::testing::Test {
-protected:
+  protected:
     TransformTest() {
         // A 2 x 1 rectangle with its lower-left corner at (1, 1), selected.
-        Put(ws, 1, {{R, 1000, 1000, Z}, {V, 3000, 1000, Z}, {V, 3000, 2000, Z}, {V, 1000, 2000, Z}, {V, 1000, 1000, Z}});
+        Put(ws, 1,
+            {{R, 1000, 1000, Z},
+             {V, 3000, 1000, Z},
+             {V, 3000, 2000, Z},
+             {V, 1000, 2000, Z},
+             {V, 1000, 1000, Z}});
         Put(ws, 2, {{R, 0, 0, Z}, {V, 50, 50, Z}});  // not selected
         MarkObject(ws.store, ws.store.First(1), 'W');
     }
@@ -46,8 +52,11 @@ TEST_F(TransformTest, ProportionalWidthSetsTheHeight) {
     EXPECT_FALSE(SetNewWidth(free, std::nullopt, ws.UnitScale, true));
 
     const ModifyNumbers after = ApplyScale(ws, n, false);
-    EXPECT_EQ(Chain(ws, 1), (std::vector<Rec>{{R, 1000, 1000, Z}, {V, 5000, 1000, Z}, {V, 5000, 3000, Z},
-                                              {V, 1000, 3000, Z}, {V, 1000, 1000, Z}}));
+    EXPECT_EQ(Chain(ws, 1), (std::vector<Rec>{{R, 1000, 1000, Z},
+                                              {V, 5000, 1000, Z},
+                                              {V, 5000, 3000, Z},
+                                              {V, 1000, 3000, Z},
+                                              {V, 1000, 1000, Z}}));
     EXPECT_EQ(after.SelWidth, 4000);
     EXPECT_EQ(Chain(ws, 2)[1], (Rec{V, 50, 50, Z}));
     UndoTransform(ws);
@@ -96,15 +105,19 @@ TEST_F(TransformTest, RotateApplyTurnsClockwiseAndUndoes) {
 
 TEST_F(TransformTest, MirrorReversesArcsAndTwiceIsTheIdentity) {
     ws.store.ClearChain(1);
-    Put(ws, 1, {{R, 0, 1000, Z}, {RecordKind::ArcEndA, 0, 1000, Z}, {RecordKind::ArcCenter, 0, 0, -900000},
-                {RecordKind::ArcEndB, 1000, 0, Z}});
+    Put(ws, 1,
+        {{R, 0, 1000, Z},
+         {RecordKind::ArcEndA, 0, 1000, Z},
+         {RecordKind::ArcCenter, 0, 0, -900000},
+         {RecordKind::ArcEndB, 1000, 0, Z}});
     MarkObject(ws.store, ws.store.First(1), 'W');
     const auto before = Drawing(ws);
     const SelectionBox box = ScanSelection(ws.store).box;
     EXPECT_FALSE(ApplyMirror(ws, box, ' '));
     EXPECT_EQ(Drawing(ws), before);
     EXPECT_TRUE(ApplyMirror(ws, box, 'V'));
-    EXPECT_EQ(Chain(ws, 1), (std::vector<Rec>{{R, 1000, 1000, Z}, {RecordKind::ArcEndA, 1000, 1000, Z},
+    EXPECT_EQ(Chain(ws, 1), (std::vector<Rec>{{R, 1000, 1000, Z},
+                                              {RecordKind::ArcEndA, 1000, 1000, Z},
                                               {RecordKind::ArcCenter, 1000, 0, 900000},
                                               {RecordKind::ArcEndB, 0, 0, Z}}));
     UndoTransform(ws);

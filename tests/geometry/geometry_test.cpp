@@ -13,8 +13,8 @@ TEST(Bearing, QuadrantsRunClockwiseFromPlusY) {
     struct Case {
         double dx, dy, expected;
     } cases[] = {
-        {0, 1, 0.0},        {1, 1, Pi / 4},      {1, -1, 3 * Pi / 4}, {0, -1, Pi},
-        {-1, -1, 5 * Pi / 4}, {-1, 1, 7 * Pi / 4}, {1, 0, Pi / 2},     {-1, 0, 3 * Pi / 2},
+        {0, 1, 0.0},          {1, 1, Pi / 4},      {1, -1, 3 * Pi / 4}, {0, -1, Pi},
+        {-1, -1, 5 * Pi / 4}, {-1, 1, 7 * Pi / 4}, {1, 0, Pi / 2},      {-1, 0, 3 * Pi / 2},
     };
     for (const Case& c : cases) {
         EXPECT_NEAR(Bearing(c.dx, c.dy), c.expected, 1e-4) << c.dx << "," << c.dy;
@@ -44,12 +44,12 @@ TEST(ArcSegmentCount, ChordFollowsQualityAndUnits) {
         double radius, scale, quality;
         int expected;
     } cases[] = {
-        {1.0, 1000, 1, 63},      // 6.28 / 0.1 = 62.8
-        {1.0, 1000, 0, 63},      {1.0, 1000, 2, 126},  {1.0, 1000, 3, 314}, {1.0, 1000, 4, 628},
-        {1.0, 1000, 7, 628},     {1.0, 1000, 2.5, 251},  // between the steps: 0.025
-        {25.4, 100, 1, 63},      // millimetres count as inches
-        {0.01, 1000, 1, 6},      // never fewer than six
-        {0.0, 1000, 1, 6},       {1e12, 1000, 4, 100000000},
+        {1.0, 1000, 1, 63},  // 6.28 / 0.1 = 62.8
+        {1.0, 1000, 0, 63},  {1.0, 1000, 2, 126},        {1.0, 1000, 3, 314},
+        {1.0, 1000, 4, 628}, {1.0, 1000, 7, 628},        {1.0, 1000, 2.5, 251},  // between the steps: 0.025
+        {25.4, 100, 1, 63},  // millimetres count as inches
+        {0.01, 1000, 1, 6},  // never fewer than six
+        {0.0, 1000, 1, 6},   {1e12, 1000, 4, 100000000},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ArcSegmentCount(c.radius, c.scale, c.quality), c.expected)

@@ -46,10 +46,14 @@ void ParkInsertPoint(Workspace& ws) {
     ws.store.insertPoint = ws.store.LastNode(LiveLayer(ws.layers));
 }
 
-void RetakeChainTails(Workspace& ws) {
-    ws.store.FindChainTails();
+void ForgetPasteUndo(Workspace& ws) {
     if (ws.undo == UndoKind::Paste)
         ws.undo = UndoKind::None;
+}
+
+void RetakeChainTails(Workspace& ws) {
+    ws.store.FindChainTails();
+    ForgetPasteUndo(ws);
 }
 
 void CopySelected(Workspace& ws) {
@@ -66,18 +70,25 @@ void CopySelected(Workspace& ws) {
     ParkInsertPoint(ws);
 }
 
-void GatherSelected(Workspace& ws) {
+namespace {
+
+// GatherSelected. With `keepBlocks` a layer whose LayerMark cannot be had (the store is full) and
+// the layers after it are left alone, since their records would land in the block of the layer
+// before; without it (erasing, where the blocks do not matter) everything selected is gathered.
+void Gather(Workspace& ws, bool keepBlocks) {
     DrawingStore& store = ws.store;
+    // Relinking may move a remembered tail away from its chain's end.
+    ForgetPasteUndo(ws);
     store.ClearChain(Scratch);
     EntityRecord* tail = store.Head(Scratch);
     for (int layer = 1; layer <= DrawingStore::LayerCount; ++layer) {
         store.insertPoint = tail;
         const int64_t before = store.recordCount;
         store.AppendRecord(RecordKind::LayerMark, layer, 0, 0);
-        // Without its mark a layer's records would land in the block of the layer before.
-        if (store.recordCount == before)
+        if (store.recordCount != before)
+            tail = store.insertPoint;
+        else if (keepBlocks)
             break;
-        tail = store.insertPoint;
         EntityRecord* previous = store.Head(layer);
         EntityRecord* r = previous->next;
         while (!store.IsNil(r)) {
@@ -101,6 +112,12 @@ void GatherSelected(Workspace& ws) {
     ParkInsertPoint(ws);
 }
 
+}  // namespace
+
+void GatherSelected(Workspace& ws) {
+    Gather(ws, true);
+}
+
 void CopyToClipboard(Workspace& ws) {
     CopySelected(ws);
     SwapChains(ws.store, Scratch, Clipboard);
@@ -117,7 +134,7 @@ bool EraseSelected(Workspace& ws) {
     if (!ws.reporter().AskYesNo(" Delete Object ?"))
         return false;
     ws.undo = SaveJob(ws, "undo.mvf", true) ? UndoKind::Last : UndoKind::None;
-    GatherSelected(ws);
+    Gather(ws, false);
     ws.store.ClearChain(Scratch);
     DeselectAll(ws.store);
     return true;

@@ -60,6 +60,9 @@ bool UndoLastAction(Workspace& ws);
 void MoveObjectsToStart(Workspace& ws);
 void MoveObjectsToEnd(Workspace& ws);
 
+// Drops a pending "Undo Paste": once records are relinked or the tails retaken, cutting the chains
+// at the remembered tails would drop the wrong records.
+void ForgetPasteUndo(Workspace& ws);
 // Takes fresh layer tails. A pending "Undo Paste" would cut at these new tails and drop the wrong
 // records, so it is forgotten.
 void RetakeChainTails(Workspace& ws);

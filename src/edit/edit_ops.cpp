@@ -82,6 +82,7 @@ int BreakArcsToVectors(Workspace& ws) {
             const double radius =
                 std::hypot(static_cast<double>(s->x) - c->x, static_cast<double>(s->y) - c->y);
             const double cx = c->x, cy = c->y;
+            ForgetPasteUndo(ws);
             // The straight moves keep the arc's depth (a layer-controlled arc stays layer-controlled).
             const int32_t z = e->z;
             s->kind = RecordKind::VectorBoxClose;

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "store/layer_ops.h"
+#include "edit/clipboard.h"
 #include "toolpath/contour_direction.h"
 
 namespace zarn {
@@ -198,12 +198,12 @@ std::optional<ExamineState> StartEntryPointMove(Workspace& ws) {
 }
 
 bool MoveEntryPoint(Workspace& ws, ExamineState& state) {
-    (void)ws;
     EntityRecord* c = state.record;
     EntityRecord* first = state.first;
     EntityRecord* last = state.last;
     if (state.mode != ExamineMode::EntryMove || !c || c == first || c == last)
         return false;
+    ForgetPasteUndo(ws);
     EntityRecord* after = last->next;
     last->next = first->next;
     first->next = c->next;
@@ -218,6 +218,7 @@ bool MoveEntryPoint(Workspace& ws, ExamineState& state) {
 void SwapContourEnds(Workspace& ws, ExamineState& state) {
     if (state.mode != ExamineMode::SwapEnds || !state.first)
         return;
+    ForgetPasteUndo(ws);
     EntityRecord* first = ReverseContour(ws.store, state.layer, state.first);
     if (!first)
         return;
@@ -264,6 +265,7 @@ int ReverseMarkedContours(Workspace& ws, uint8_t mark) {
             // so the reversed contour (whose new Rapid carries the mark too) is not turned back.
             EntityRecord* follower = r->next;
             while (!store.IsNil(follower) && follower->kind <= 16) follower = follower->next;
+            ForgetPasteUndo(ws);
             EntityRecord* first = ReverseContour(store, before, r);
             ++reversed;
             before = first;

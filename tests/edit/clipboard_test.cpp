@@ -110,6 +110,22 @@ TEST_F(ClipboardTest, DrawingAfterAPasteForgetsTheUndoThatWouldCutAtNewTails) {
     EXPECT_EQ(ws.store.ChainLength(1), 16u);
 }
 
+TEST_F(ClipboardTest, RelinkingAfterAPasteDropsItsUndo) {
+    // Undo Paste would cut layer 1 after (2, 0): once that object moves to the front, the cut
+    // would drop the rest of the layer.
+    Put(ws, 1, {{R, 1, 0, Z}, {V, 1, 1, Z}, {R, 2, 0, Z}, {V, 2, 2, Z}});
+    Put(ws, 3, {{R, 5, 5, Z}});
+    MarkObject(ws.store, ws.store.First(3), 'W');
+    CopyToClipboard(ws);
+    PasteClipboard(ws, 0, 0);
+    DeselectAll(ws.store);
+    MarkObject(ws.store, test::Nth(ws, 1, 2), 'W');
+    MoveObjectsToStart(ws);
+    EXPECT_EQ(ws.undo, UndoKind::None);
+    EXPECT_FALSE(UndoLastAction(ws));
+    EXPECT_EQ(ws.store.ChainLength(1), 4u);
+}
+
 TEST_F(ClipboardTest, PasteWithAnEmptyClipboardTouchesNothing) {
     PutSquare(ws, 1, 0, 0, 100);
     Select(1, 0);
@@ -250,6 +266,12 @@ TEST_F(ClipboardTest, AFullStoreStopsThePastePartWayAndUndoRemovesThePart) {
     EXPECT_TRUE(small.Saw(" MEMORY FULL !!! "));
     UndoLastAction(tight);
     EXPECT_EQ(tight.store.ChainLength(1), 2000u);
+    // With the store full, erasing still works.
+    tight.ProgramDir = dir.path().string();
+    ASSERT_TRUE(tight.store.memoryFull);
+    SelectAllObjects(tight);
+    EXPECT_TRUE(EraseSelected(tight));
+    EXPECT_TRUE(tight.store.ChainEmpty(1));
 }
 
 }  // namespace

@@ -33,6 +33,9 @@ struct ImportState {
     bool PenUp = true;
 };
 
+// What "Undo" in the Edit menu would undo now; its caption names it. Only the last action counts.
+enum class UndoKind : uint8_t { None, Last, Paste, Modify };
+
 class Workspace {
 public:
     explicit Workspace(Reporter& reporter, std::size_t recordLimit = DrawingStore::DefaultRecordLimit);
@@ -72,6 +75,10 @@ public:
 
     // The HPGL reader's current pen; reset whenever the chains are cleared.
     int hpglPen = 1;
+
+    // Edit state: the pending undo, and whether Copy or Cut has filled the clipboard.
+    UndoKind undo = UndoKind::None;
+    bool ClipboardFilled = false;
 
 private:
     Reporter* reporter_;

@@ -1,0 +1,23 @@
+#pragma once
+// "Create Laser Vectors": a picture becomes a back-and-forth raster of short grey-level moves in
+// the live layer.
+
+#include <cstdint>
+
+#include "bitmap/grey_image.h"
+#include "core/workspace.h"
+
+namespace zarn {
+
+constexpr int DefaultRasterSpacing = 5;     // stored units per pixel (the "(.001)" spin box)
+constexpr double DefaultAccelMargin = 0.2;  // "Accel margin": run-in and run-out length
+
+// Builds the raster in the clipboard chain (a LayerMark of the live layer, a Rapid, then per row
+// from the bottom a run-in, the pixel moves with z = darkness and a run-out, odd rows right to
+// left) and appends a copy, selected, to the end of the live layer. `spacing` is stored units per
+// pixel; the run-in and run-out are round(margin x 1000) stored units long. Returns the number of records
+// added to the layer, or -1 (with a message) when the picture is empty, too large, or the raster
+// would not fit the coordinate range. Progress goes to the workspace's reporter per row.
+int64_t CreateLaserVectors(Workspace& ws, const GreyImage& image, int spacing, double margin);
+
+}  // namespace zarn

@@ -1,0 +1,254 @@
+#include "edit/clipboard.h"
+
+#include <array>
+#include <utility>
+
+#include "edit/selection.h"
+#include "files/job_file.h"
+#include "store/layer_ops.h"
+
+namespace zarn {
+
+namespace {
+constexpr int Scratch = DrawingStore::ScratchChain;
+constexpr int Clipboard = DrawingStore::ClipboardChain;
+
+int32_t OffsetCoord(int32_t v, int64_t offset) {
+    const int64_t sum = v + offset;
+    if (sum > INT32_MAX)
+        return INT32_MAX;
+    if (sum < INT32_MIN)
+        return INT32_MIN;
+    return static_cast<int32_t>(sum);
+}
+}  // namespace
+
+const char* UndoCaption(UndoKind kind) {
+    switch (kind) {
+        case UndoKind::Last:
+            return "Undo Last";
+        case UndoKind::Paste:
+            return "Undo Paste";
+        case UndoKind::Modify:
+            return "Undo Modify";
+        case UndoKind::None:
+            break;
+    }
+    return "Undo";
+}
+
+void SwapChains(DrawingStore& store, int a, int b) {
+    std::swap(store.chainHead[a], store.chainHead[b]);
+    std::swap(store.chainTail[a], store.chainTail[b]);
+}
+
+void ParkInsertPoint(Workspace& ws) {
+    ws.store.insertPoint = ws.store.LastNode(LiveLayer(ws.layers));
+}
+
+void ForgetPasteUndo(Workspace& ws) {
+    if (ws.undo == UndoKind::Paste)
+        ws.undo = UndoKind::None;
+}
+
+void RetakeChainTails(Workspace& ws) {
+    ws.store.FindChainTails();
+    ForgetPasteUndo(ws);
+}
+
+void CopySelected(Workspace& ws) {
+    DrawingStore& store = ws.store;
+    store.ClearChain(Scratch);
+    store.insertPoint = store.Head(Scratch);
+    for (int layer = 1; layer <= DrawingStore::LayerCount && !store.memoryFull; ++layer) {
+        store.AppendRecord(RecordKind::LayerMark, layer, 0, 0);
+        for (EntityRecord* r = store.First(layer); !store.IsNil(r) && !store.memoryFull; r = r->next) {
+            if (r->selected == Selected)
+                store.AppendRecord(r->kind, r->x, r->y, r->z);
+        }
+    }
+    ParkInsertPoint(ws);
+}
+
+namespace {
+
+// GatherSelected. With `keepBlocks` a layer whose LayerMark cannot be had (the store is full) and
+// the layers after it are left alone, since their records would land in the block of the layer
+// before; without it (erasing, where the blocks do not matter) everything selected is gathered.
+void Gather(Workspace& ws, bool keepBlocks) {
+    DrawingStore& store = ws.store;
+    // Relinking may move a remembered tail away from its chain's end.
+    ForgetPasteUndo(ws);
+    store.ClearChain(Scratch);
+    EntityRecord* tail = store.Head(Scratch);
+    for (int layer = 1; layer <= DrawingStore::LayerCount; ++layer) {
+        store.insertPoint = tail;
+        const int64_t before = store.recordCount;
+        store.AppendRecord(RecordKind::LayerMark, layer, 0, 0);
+        if (store.recordCount != before)
+            tail = store.insertPoint;
+        else if (keepBlocks)
+            break;
+        EntityRecord* previous = store.Head(layer);
+        EntityRecord* r = previous->next;
+        while (!store.IsNil(r)) {
+            if (r->selected != Selected) {
+                previous = r;
+                r = r->next;
+                continue;
+            }
+            EntityRecord* runLast = r;
+            while (!store.IsNil(runLast->next) && runLast->next->selected == Selected)
+                runLast = runLast->next;
+            EntityRecord* after = runLast->next;
+            previous->next = after;
+            tail->next = r;
+            runLast->next = store.Nil();
+            tail = runLast;
+            r = after;
+        }
+    }
+    store.chainTail[Scratch] = tail;
+    ParkInsertPoint(ws);
+}
+
+}  // namespace
+
+void GatherSelected(Workspace& ws) {
+    Gather(ws, true);
+}
+
+void CopyToClipboard(Workspace& ws) {
+    CopySelected(ws);
+    SwapChains(ws.store, Scratch, Clipboard);
+    ws.ClipboardFilled = true;
+}
+
+void CutToClipboard(Workspace& ws) {
+    GatherSelected(ws);
+    SwapChains(ws.store, Scratch, Clipboard);
+    ws.ClipboardFilled = true;
+}
+
+bool EraseSelected(Workspace& ws) {
+    if (!ws.reporter().AskYesNo(" Delete Object ?"))
+        return false;
+    ws.undo = SaveJob(ws, "undo.mvf", true) ? UndoKind::Last : UndoKind::None;
+    Gather(ws, false);
+    ws.store.ClearChain(Scratch);
+    DeselectAll(ws.store);
+    return true;
+}
+
+int64_t PasteClipboardRecords(Workspace& ws, int32_t px, int32_t py) {
+    DrawingStore& store = ws.store;
+    RetakeChainTails(ws);
+    // Each layer's own append point, so that the remembered tails stay where the paste began.
+    std::array<EntityRecord*, DrawingStore::LayerCount + 1> appendPoint{};
+    for (int layer = 1; layer <= DrawingStore::LayerCount; ++layer)
+        appendPoint[layer] = store.chainTail[layer];
+    int destination = 1;
+    store.insertPoint = appendPoint[destination];
+    int64_t count = 0;
+    for (EntityRecord* r = store.First(Clipboard); !store.IsNil(r); r = r->next) {
+        if (r->kind == RecordKind::LayerMark) {
+            if (destination)
+                appendPoint[destination] = store.insertPoint;
+            destination = r->x >= 1 && r->x <= DrawingStore::LayerCount ? r->x : 0;
+            if (destination)
+                store.insertPoint = appendPoint[destination];
+            continue;
+        }
+        if (!destination)
+            continue;  // a block for no layer we know: left out
+        const int64_t before = store.recordCount;
+        store.AppendRecord(r->kind, OffsetCoord(r->x, px), OffsetCoord(r->y, py), r->z);
+        if (store.recordCount == before)
+            break;
+        store.insertPoint->selected = Selected;
+        RememberCoordinates(*store.insertPoint);
+        ++count;
+    }
+    return count;
+}
+
+int64_t PasteClipboard(Workspace& ws, int32_t px, int32_t py) {
+    DrawingStore& store = ws.store;
+    if (store.ChainEmpty(Clipboard))
+        return 0;
+    DeselectAll(store);
+    ws.layers[Clipboard].status = LayerStatus::Hot;
+    SelectionBox box;
+    for (EntityRecord* r = store.First(Clipboard); !store.IsNil(r); r = r->next)
+        if (r->kind < 20 && r->kind != RecordKind::ArcCenter)
+            box.Add(r->x, r->y);
+    if (!box.Empty() && (box.minX != 0 || box.minY != 0)) {
+        for (EntityRecord* r = store.First(Clipboard); !store.IsNil(r); r = r->next) {
+            if (r->kind > 20)
+                continue;
+            r->x = OffsetCoord(r->x, -static_cast<int64_t>(box.minX));
+            r->y = OffsetCoord(r->y, -static_cast<int64_t>(box.minY));
+        }
+    }
+    const int64_t count = PasteClipboardRecords(ws, px, py);
+    ws.undo = UndoKind::Paste;
+    return count;
+}
+
+void TakeModifySnapshot(Workspace& ws) {
+    ws.store.BackupCoordinates();
+    ws.undo = UndoKind::Modify;
+}
+
+bool UndoLastAction(Workspace& ws) {
+    const UndoKind kind = ws.undo;
+    bool done = true;
+    switch (kind) {
+        case UndoKind::Paste:
+            ws.store.TruncateChainsAtTails();
+            ParkInsertPoint(ws);
+            break;
+        case UndoKind::Modify:
+            ws.store.RestoreCoordinates();
+            DeselectAll(ws.store);
+            break;
+        case UndoKind::Last:
+            done = RestoreUndoSnapshot(ws);
+            DeselectAll(ws.store);
+            break;
+        case UndoKind::None:
+            return false;
+    }
+    ws.undo = UndoKind::None;
+    return done;
+}
+
+void MoveObjectsToStart(Workspace& ws) {
+    DrawingStore& store = ws.store;
+    GatherSelected(ws);
+    SwapChains(store, Scratch, Clipboard);
+    for (EntityRecord* mark = store.First(Clipboard); !store.IsNil(mark); mark = mark->next) {
+        if (mark->kind != RecordKind::LayerMark)
+            continue;
+        const int layer = mark->x;
+        EntityRecord* runFirst = mark->next;
+        if (layer < 1 || layer > DrawingStore::LayerCount || store.IsNil(runFirst) || runFirst->kind >= 20)
+            continue;
+        EntityRecord* runLast = runFirst;
+        while (!store.IsNil(runLast->next) && runLast->next->kind < 20) runLast = runLast->next;
+        mark->next = runLast->next;
+        EntityRecord* head = store.Head(layer);
+        runLast->next = head->next;
+        head->next = runFirst;
+    }
+    store.chainTail[Clipboard] = store.LastNode(Clipboard);
+    ParkInsertPoint(ws);
+}
+
+void MoveObjectsToEnd(Workspace& ws) {
+    GatherSelected(ws);
+    SwapChains(ws.store, Scratch, Clipboard);
+    PasteClipboardRecords(ws, 0, 0);
+}
+
+}  // namespace zarn

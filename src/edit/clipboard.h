@@ -1,0 +1,72 @@
+#pragma once
+// Copy, cut, erase and paste through the clipboard chain, and the one-level undo.
+//
+// Chain 54 is the clipboard and chain 52 the scratch chain selected records are gathered into;
+// both hold blocks of a LayerMark (x = source layer) followed by that layer's records. Swapping
+// the two chains' heads exchanges their contents at once.
+
+#include <cstdint>
+
+#include "core/workspace.h"
+
+namespace zarn {
+
+// Caption of the Edit menu's undo entry for each kind ("Undo" = nothing to undo, disabled).
+const char* UndoCaption(UndoKind kind);
+
+// Exchanges the contents of two chains (heads and remembered tails).
+void SwapChains(DrawingStore& store, int a, int b);
+
+// Chain 52 gets a LayerMark for each layer 1..50, each followed by copies of that layer's
+// selected records in chain order.
+void CopySelected(Workspace& ws);
+// Like CopySelected, but the selected records themselves are unlinked from their layers and moved.
+void GatherSelected(Workspace& ws);
+
+// "Copy": the copies become the clipboard; the old clipboard is left in chain 52.
+void CopyToClipboard(Workspace& ws);
+// "Cut": the selected records move to the clipboard. Sets no undo.
+void CutToClipboard(Workspace& ws);
+// "Erase": asks " Delete Object ?"; on Yes writes the undo snapshot and drops the selected
+// records. True when erased. Undo becomes "Undo Last", or nothing when the snapshot could not be
+// written (restoring an older snapshot would bring back the wrong drawing).
+bool EraseSelected(Workspace& ws);
+
+// Pastes the clipboard with its lower-left corner at (px, py): everything is deselected, the
+// clipboard is normalised to a lower-left corner at (0, 0), and copies of its records are appended,
+// selected, to their source layers. Undo becomes "Undo Paste". Returns the number of records
+// pasted; 0 with an empty clipboard (nothing is touched then).
+int64_t PasteClipboard(Workspace& ws, int32_t px, int32_t py);
+// The appending part of the paste, without normalising: the layer tails are taken first (they are
+// what "Undo Paste" cuts back to), then every block goes to the end of its layer, offset by
+// (px, py). Stops when the store is full. Returns the number of records appended.
+int64_t PasteClipboardRecords(Workspace& ws, int32_t px, int32_t py);
+
+// A record added after the modify snapshot keeps its place when "Undo Modify" restores the rest.
+inline void RememberCoordinates(EntityRecord& r) {
+    r.savedX = r.x;
+    r.savedY = r.y;
+    r.savedZ = r.z;
+}
+
+// Remembers every coordinate so that "Undo Modify" can bring it back.
+void TakeModifySnapshot(Workspace& ws);
+// Undoes the pending action (ws.undo) and clears it. False when there was nothing to undo or
+// the undo snapshot could not be read.
+bool UndoLastAction(Workspace& ws);
+
+// "Move objects to start" / "Move objects to end": the selected objects go to the front or the
+// end of their own layers, in their order.
+void MoveObjectsToStart(Workspace& ws);
+void MoveObjectsToEnd(Workspace& ws);
+
+// Drops a pending "Undo Paste": once records are relinked or the tails retaken, cutting the chains
+// at the remembered tails would drop the wrong records.
+void ForgetPasteUndo(Workspace& ws);
+// Takes fresh layer tails. A pending "Undo Paste" would cut at these new tails and drop the wrong
+// records, so it is forgotten.
+void RetakeChainTails(Workspace& ws);
+// Points InsertPoint at the end of the live layer, for when the node it pointed at may have moved.
+void ParkInsertPoint(Workspace& ws);
+
+}  // namespace zarn

@@ -1,0 +1,222 @@
+#include "edit/edit_ops.h"
+
+#include <cmath>
+
+#include "edit/clipboard.h"
+#include "edit/selection.h"
+#include "geometry/bearing.h"
+#include "geometry/rounding.h"
+#include "store/layer_ops.h"
+
+namespace zarn {
+
+namespace {
+
+template <class F>
+void ForEachLayerRecord(DrawingStore& store, F&& f) {
+    for (int layer = 1; layer <= DrawingStore::LayerCount; ++layer)
+        for (EntityRecord* r = store.First(layer); !store.IsNil(r); r = r->next) f(*r);
+}
+
+bool IsSelectedGeometry(const EntityRecord& r) {
+    return r.selected == Selected && r.kind < 20;
+}
+
+}  // namespace
+
+void MoveSelection(Workspace& ws, double dx, double dy) {
+    ForEachLayerRecord(ws.store, [&](EntityRecord& r) {
+        if (!IsSelectedGeometry(r))
+            return;
+        r.x = RoundCoord(r.x + dx);
+        r.y = RoundCoord(r.y + dy);
+    });
+}
+
+void RotateSelection(Workspace& ws, double angleDegrees) {
+    const SelectionBox box = ComputeSelectionExtents(ws.store);
+    if (box.Empty())
+        return;
+    const double cx = box.minX + (static_cast<double>(box.maxX) - box.minX) / 2.0;
+    const double cy = box.minY + (static_cast<double>(box.maxY) - box.minY) / 2.0;
+    const double a = -angleDegrees / 57.29577951308232;
+    double c = std::cos(a), s = std::sin(a);
+    // Quarter turns exactly, so that turning back lands on the same whole units.
+    if (std::fmod(angleDegrees, 90.0) == 0.0) {
+        c = std::round(c);
+        s = std::round(s);
+    }
+    ForEachLayerRecord(ws.store, [&](EntityRecord& r) {
+        if (!IsSelectedGeometry(r))
+            return;
+        const double dx = r.x - cx, dy = r.y - cy;
+        r.x = RoundCoord(c * dx - s * dy + cx);
+        r.y = RoundCoord(c * dy + s * dx + cy);
+    });
+}
+
+int BreakArcsToVectors(Workspace& ws) {
+    DrawingStore& store = ws.store;
+    bool any = false;
+    ForEachLayerRecord(store, [&](EntityRecord& r) { any = any || r.selected == Selected; });
+    if (!any) {
+        ws.ShowPrompt("No Objects Selected ");
+        return 0;
+    }
+    ws.ShowPrompt("Objects Selected ");
+    int broken = 0;
+    for (int layer = 1; layer <= DrawingStore::LayerCount; ++layer) {
+        EntityRecord* previous = store.Head(layer);
+        for (EntityRecord* c = previous->next; !store.IsNil(c); previous = c, c = c->next) {
+            if (c->kind != RecordKind::ArcCenter || c->selected != Selected)
+                continue;
+            EntityRecord* s = previous;
+            EntityRecord* e = c->next;
+            // An arc needs its start record before and its end record after the centre.
+            if (s == store.Head(layer) || store.IsNil(e) || !IsArcEndKind(e->kind))
+                continue;
+            double start = Bearing(static_cast<double>(s->x) - c->x, static_cast<double>(s->y) - c->y);
+            double end = Bearing(static_cast<double>(e->x) - c->x, static_cast<double>(e->y) - c->y);
+            const bool clockwise = c->z <= 0;
+            ArcSweep(start, end, clockwise);
+            const double radius =
+                std::hypot(static_cast<double>(s->x) - c->x, static_cast<double>(s->y) - c->y);
+            const double cx = c->x, cy = c->y;
+            ForgetPasteUndo(ws);
+            // The straight moves keep the arc's depth (a layer-controlled arc stays layer-controlled).
+            const int32_t z = e->z;
+            s->kind = RecordKind::VectorBoxClose;
+            s->next = e->next;
+            // The centre and end nodes go back to the free list.
+            e->next = store.chainHead[DrawingStore::FreeListEntry];
+            store.chainHead[DrawingStore::FreeListEntry] = c;
+            for (EntityRecord* freed : {c, e}) {
+                freed->kind = RecordKind::FreeNode;
+                freed->x = freed->y = freed->z = 0;
+                freed->selected = 0;
+            }
+            // Inserted right behind s one after another, so they end up in arc order; the first one
+            // inserted (at the end bearing) is the last in the chain.
+            EntityRecord* lastInChain = nullptr;
+            const auto insert = [&](double bearing) {
+                const PointD p = PointAtBearing(cx, cy, radius, bearing);
+                EntityRecord* n =
+                    store.InsertRecordAfter(RecordKind::Vector, RoundCoord(p.x), RoundCoord(p.y), s, z);
+                if (!n)
+                    return false;
+                n->selected = s->selected;  // the object stays selected as a whole
+                RememberCoordinates(*n);
+                if (!lastInChain)
+                    lastInChain = n;
+                return true;
+            };
+            bool ok = true;
+            if (clockwise) {
+                for (double a = end; a > start && ok; a -= 0.2) ok = insert(a);
+            } else {
+                for (double a = end; a < start && ok; a += 0.2) ok = insert(a);
+            }
+            if (ok)
+                insert(start);
+            ++broken;
+            c = lastInChain ? lastInChain : s;  // carry on behind the new moves
+        }
+    }
+    ParkInsertPoint(ws);
+    return broken;
+}
+
+void RotateAll90(Workspace& ws) {
+    ForEachLayerRecord(ws.store, [](EntityRecord& r) {
+        if (r.kind >= 20)
+            return;
+        std::swap(r.x, r.y);
+    });
+    const Extents e = ComputeExtents(ws.store, ws.layers, LayerStatus::Off);
+    ForEachLayerRecord(ws.store, [&](EntityRecord& r) {
+        if (r.kind >= 20)
+            return;
+        r.y = RoundCoord(static_cast<double>(e.maxY) - r.y);
+    });
+}
+
+void AutoPosition(Workspace& ws, AutoPositionMode mode) {
+    const Extents e = ComputeExtents(ws.store, ws.layers, LayerStatus::Off);
+    if (e.maxX < e.minX)
+        return;
+    double dx = 0.0, dy = 0.0;
+    switch (mode) {
+        case AutoPositionMode::CentredOnOrigin:
+            dx = -std::round(e.minX + (static_cast<double>(e.maxX) - e.minX) / 2.0);
+            dy = -std::round(e.minY + (static_cast<double>(e.maxY) - e.minY) / 2.0);
+            break;
+        case AutoPositionMode::PositiveQuadrant:
+            dx = -static_cast<double>(e.minX);
+            dy = -static_cast<double>(e.minY);
+            break;
+        case AutoPositionMode::NegativeQuadrant:
+            dx = -static_cast<double>(e.maxX);
+            dy = -static_cast<double>(e.maxY);
+            break;
+    }
+    ForEachLayerRecord(ws.store, [&](EntityRecord& r) {
+        if (r.kind >= 20)
+            return;
+        r.x = RoundCoord(r.x + dx);
+        r.y = RoundCoord(r.y + dy);
+    });
+}
+
+bool ModifyZ(Workspace& ws, char letter, double value) {
+    if (letter != 'H' && letter != 'S' && letter != 'T')
+        return false;
+    bool layerControlled = false;
+    for (int layer = 1; layer <= DrawingStore::LayerCount; ++layer) {
+        for (EntityRecord* r = ws.store.First(layer); !ws.store.IsNil(r); r = r->next) {
+            if (!IsSelectedGeometry(*r))
+                continue;
+            const bool centre = r->kind == RecordKind::ArcCenter;
+            if (centre) {
+                // A centre holds a sweep, not a depth: it goes wherever its arc's end record goes.
+                if (letter != 'T')
+                    continue;
+                const EntityRecord* end = r->next;
+                if (ws.store.IsNil(end) || !IsSelectedGeometry(*end) || end->z == ZByLayer)
+                    continue;
+            } else if (r->z == ZByLayer) {
+                layerControlled = true;
+                continue;
+            }
+            switch (letter) {
+                case 'H':
+                    r->z = RoundCoord(r->z + value * ws.UnitScale);
+                    break;
+                case 'S':
+                    r->z = RoundCoord(r->z * value);
+                    break;
+                default:
+                    r->x = RoundCoord(r->x * value);
+                    r->y = RoundCoord(r->y * value);
+                    if (!centre)
+                        r->z = RoundCoord(r->z * value);
+                    break;
+            }
+        }
+    }
+    if (layerControlled)
+        ws.reporter().Warning("Objects with Layer controled depths ignored");
+    return true;
+}
+
+bool SetSelectedDepth(Workspace& ws, bool byLayer, std::optional<double> value) {
+    if (!byLayer && !value)
+        return false;
+    const int32_t z = byLayer ? ZByLayer : RoundCoord(-*value * ws.UnitScale);
+    ForEachLayerRecord(ws.store, [&](EntityRecord& r) {
+        if (IsSelectedGeometry(r) && r.kind != RecordKind::ArcCenter)
+            r.z = z;
+    });
+    return true;
+}
+
+}  // namespace zarn

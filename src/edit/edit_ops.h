@@ -1,0 +1,43 @@
+#pragma once
+// Edit operations on the selected records and on the whole drawing: move, nest rotation, arcs to
+// vectors, the quarter turn, automatic positioning, and the Z commands.
+
+#include <cstdint>
+#include <optional>
+
+#include "core/workspace.h"
+
+namespace zarn {
+
+// Every selected record of kind below 20 moves by (dx, dy) stored units.
+void MoveSelection(Workspace& ws, double dx, double dy);
+
+// Turns the selection about the centre of its extents; a positive angle (degrees) turns it
+// clockwise. Arc centres turn with it; z is kept.
+void RotateSelection(Workspace& ws, double angleDegrees);
+
+// Replaces every selected arc by straight moves 0.2 radian apart along its circle. Shows
+// "No Objects Selected " (and changes nothing) or "Objects Selected ". Returns the arcs replaced.
+int BreakArcsToVectors(Workspace& ws);
+
+// A clockwise quarter turn of the whole drawing that keeps it in the same quadrant.
+void RotateAll90(Workspace& ws);
+
+enum class AutoPositionMode { CentredOnOrigin, PositiveQuadrant, NegativeQuadrant };
+// Shifts the whole drawing: its centre onto the origin, or its lower-left corner, or its
+// upper-right corner.
+void AutoPosition(Workspace& ws, AutoPositionMode mode);
+
+// The "3D Modify" commands on the selected records: 'H' shifts z by value user units, 'S' scales
+// z, 'T' scales x, y and z about the origin. Records whose depth comes from the layer are left
+// alone and reported with the warning "Objects with Layer controled depths ignored". Returns
+// false for an unknown letter.
+bool ModifyZ(Workspace& ws, char letter, double value);
+
+// "OK" of the Z depth panel: every record selected exactly (not carrying a direction mark), of
+// kind below 20 and not an arc centre, gets the layer's depth (byLayer) or the depth typed as a
+// negative user value (-0.25 inch is stored as 250). `value` is nullopt when the field does not
+// hold a number: then nothing changes (false).
+bool SetSelectedDepth(Workspace& ws, bool byLayer, std::optional<double> value);
+
+}  // namespace zarn

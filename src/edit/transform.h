@@ -1,0 +1,47 @@
+#pragma once
+// The transform window's operations: scale, move, rotate and mirror the selection, each Apply
+// taking the modify snapshot first so that its Undo (or "Undo Modify") reverts it.
+
+#include <optional>
+
+#include "core/workspace.h"
+#include "edit/selection.h"
+
+namespace zarn {
+
+// The figures the window shows and scales with, in stored units.
+struct ModifyNumbers {
+    SelectionBox box;  // ComputeSelectionExtents
+    double SelWidth = 0.0, SelHeight = 0.0;
+    double SelLeft = 0.0, SelBottom = 0.0;
+    double SelCentreX = 0.0, SelCentreY = 0.0;
+    double NewWidth = 0.0, NewHeight = 0.0;  // the target size of Scale
+};
+
+ModifyNumbers RefreshModifyNumbers(const Workspace& ws);
+
+// Leaving the width box with `value` user units (nullopt: not a number, Apply stays disabled).
+// Proportional scaling sets the height to match. Returns whether Apply may be enabled.
+bool SetNewWidth(ModifyNumbers& numbers, std::optional<double> value, double unitScale, bool proportional);
+bool SetNewHeight(ModifyNumbers& numbers, std::optional<double> value, double unitScale, bool proportional);
+
+// Scales the selected records (kind 20 and below) to NewWidth x NewHeight about the lower-left
+// corner or the centre of the selection. An axis of zero extent is left unscaled. z is kept.
+void ScaleSelection(Workspace& ws, const ModifyNumbers& numbers, bool aboutCentre);
+// Moves the selection so that the lower-left corner of `box` lands on (dx, dy) stored units.
+void MoveSelectionTo(Workspace& ws, const SelectionBox& box, double dx, double dy);
+// Mirrors the selection within `box`: 'V' about its vertical centre line, 'H' about its
+// horizontal one; arcs change direction. Any other letter changes nothing (returns false).
+bool MirrorSelection(Workspace& ws, const SelectionBox& box, char direction);
+
+// The Apply buttons: snapshot, then the operation; values as typed (user units, degrees).
+// Scale Apply returns the refreshed numbers.
+ModifyNumbers ApplyScale(Workspace& ws, const ModifyNumbers& numbers, bool aboutCentre);
+void ApplyMove(Workspace& ws, bool absolute, double xUser, double yUser);
+void ApplyRotate(Workspace& ws, double angleDegrees);
+// `box`: the selection extents of the last selection count.
+bool ApplyMirror(Workspace& ws, const SelectionBox& box, char direction);
+// Each page's Undo.
+void UndoTransform(Workspace& ws);
+
+}  // namespace zarn

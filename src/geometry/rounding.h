@@ -1,0 +1,27 @@
+#pragma once
+// Turning computed coordinates back into stored units.
+
+#include <cmath>
+#include <cstdint>
+
+namespace zarn {
+
+// Nearest whole stored unit, halves away from zero. Values beyond the 32-bit range saturate
+// instead of wrapping, so a transform taken too far flattens at the edge of the table space
+// rather than throwing geometry to the other side. NaN becomes 0.
+inline int32_t RoundCoord(double v) {
+    if (!(v == v))
+        return 0;
+    if (v >= 2147483647.0)
+        return INT32_MAX;
+    if (v <= -2147483648.0)
+        return INT32_MIN;
+    return static_cast<int32_t>(std::lround(v));
+}
+
+// True when a value rounds to a whole stored unit without leaving the 32-bit range.
+inline bool FitsCoord(double v) {
+    return v == v && v < 2147483647.5 && v > -2147483648.5;
+}
+
+}  // namespace zarn

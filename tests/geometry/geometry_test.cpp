@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "geometry/arcs.h"
+#include "geometry/bearing.h"
+#include "geometry/rounding.h"
+
+namespace zarn {
+namespace {
+
+TEST(Bearing, QuadrantsRunClockwiseFromPlusY) {
+    struct Case {
+        double dx, dy, expected;
+    } cases[] = {
+        {0, 1, 0.0},          {1, 1, Pi / 4},      {1, -1, 3 * Pi / 4}, {0, -1, Pi},
+        {-1, -1, 5 * Pi / 4}, {-1, 1, 7 * Pi / 4}, {1, 0, Pi / 2},      {-1, 0, 3 * Pi / 2},
+    };
+    for (const Case& c : cases) {
+        EXPECT_NEAR(Bearing(c.dx, c.dy), c.expected, 1e-4) << c.dx << "," << c.dy;
+        EXPECT_GE(Bearing(c.dx, c.dy), 0.0);
+        EXPECT_LT(Bearing(c.dx, c.dy), TwoPi);
+    }
+    // dy = 0 is nudged, so due east lies just short of a quarter turn.
+    EXPECT_LT(Bearing(1, 0), Pi / 2);
+    const PointD p = PointAtBearing(10, 20, 5, Pi / 2);
+    EXPECT_NEAR(p.x, 15, 1e-9);
+    EXPECT_NEAR(p.y, 20, 1e-9);
+}
+
+TEST(ArcSweep, WrapsTheEndPastTheStartInTheArcsDirection) {
+    double s = 3 * Pi / 2, e = Pi / 2;
+    EXPECT_NEAR(ArcSweep(s, e, true), Pi, 1e-12);  // clockwise: the end moves up a turn
+    EXPECT_NEAR(e, 5 * Pi / 2, 1e-12);
+    s = Pi / 2, e = 3 * Pi / 2;
+    EXPECT_NEAR(ArcSweep(s, e, false), Pi, 1e-12);  // counter-clockwise: the start moves up
+    EXPECT_NEAR(s, 5 * Pi / 2, 1e-12);
+    s = 1.0, e = 1.0;
+    EXPECT_EQ(ArcSweep(s, e, true), 0.0);
+}
+
+TEST(ArcSegmentCount, ChordFollowsQualityAndUnits) {
+    struct Case {
+        double radius, scale, quality;
+        int expected;
+    } cases[] = {
+        {1.0, 1000, 1, 63},  // 6.28 / 0.1 = 62.8
+        {1.0, 1000, 0, 63},  {1.0, 1000, 2, 126},        {1.0, 1000, 3, 314},
+        {1.0, 1000, 4, 628}, {1.0, 1000, 7, 628},        {1.0, 1000, 2.5, 251},  // between the steps: 0.025
+        {25.4, 100, 1, 63},  // millimetres count as inches
+        {0.01, 1000, 1, 6},  // never fewer than six
+        {0.0, 1000, 1, 6},   {1e12, 1000, 4, 100000000},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ArcSegmentCount(c.radius, c.scale, c.quality), c.expected)
+            << c.radius << " " << c.scale << " q" << c.quality;
+}
+
+TEST(CircleThroughThreePoints, FindsTheCentreWhateverThePointOrder) {
+    const CircleFit a = CircleThroughThreePoints(1000, 0, 0, 1000, -1000, 0);
+    EXPECT_TRUE(a.ok);
+    EXPECT_NEAR(a.cx, 0, 1e-6);
+    EXPECT_NEAR(a.cy, 0, 1e-6);
+    EXPECT_NEAR(a.radius, 1.0, 1e-9);
+    // First two points share x: solved through the other chord.
+    const CircleFit b = CircleThroughThreePoints(5000, -2000, 5000, 2000, 7000, 0);
+    EXPECT_TRUE(b.ok);
+    EXPECT_NEAR(b.cx, 5000, 1e-6);
+    EXPECT_NEAR(b.cy, 0, 1e-6);
+    EXPECT_NEAR(b.radius, 2.0, 1e-9);
+    // Points on a line give no usable circle.
+    EXPECT_FALSE(CircleThroughThreePoints(0, 0, 1000, 1000, 2000, 2000).ok);
+    EXPECT_FALSE(CircleThroughThreePoints(0, 0, 0, 1000, 0, 2000).ok);
+}
+
+TEST(RoundCoord, SaturatesInsteadOfWrapping) {
+    EXPECT_EQ(RoundCoord(2.5), 3);
+    EXPECT_EQ(RoundCoord(-2.5), -3);
+    EXPECT_EQ(RoundCoord(1e12), INT32_MAX);
+    EXPECT_EQ(RoundCoord(-1e12), INT32_MIN);
+    EXPECT_EQ(RoundCoord(std::nan("")), 0);
+}
+
+}  // namespace
+}  // namespace zarn

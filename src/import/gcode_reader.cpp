@@ -71,10 +71,7 @@ public:
         while (p < program.size() && !s_.stop && !store_.memoryFull) {
             std::size_t end = program.find('\n', p);
             if (end == std::string_view::npos) end = program.size();
-            line_.clear();
-            for (std::size_t i = p; i < end; ++i)
-                if (static_cast<unsigned char>(program[i]) >= 32) line_.push_back(program[i]);
-            ProcessLine(line_);
+            ProcessLine(Clean(program.substr(p, end - p)));
             p = end + 1;
         }
         CopyStagingToLayers(ws_);
@@ -101,9 +98,22 @@ private:
         if (ws_.import.CodeListOn) ws_.AddCodeLine(text);
     }
 
-    void ProcessLine(const std::string& line) {
+    // The line without control characters (carriage returns, tabs); copied only when it has some.
+    std::string_view Clean(std::string_view raw) {
+        std::size_t n = raw.size();
+        if (n > 0 && raw[n - 1] == '\r') --n;
+        std::size_t i = 0;
+        while (i < n && static_cast<unsigned char>(raw[i]) >= 32) ++i;
+        if (i == n) return raw.substr(0, n);
+        line_.assign(raw.data(), i);
+        for (; i < raw.size(); ++i)
+            if (static_cast<unsigned char>(raw[i]) >= 32) line_.push_back(raw[i]);
+        return line_;
+    }
+
+    void ProcessLine(std::string_view line) {
         ++lineNumber_;
-        if (ws_.import.CodeListOn) ws_.AddCodeLine(line);
+        if (ws_.import.CodeListOn) ws_.AddCodeLine(std::string(line));
         if (line.size() < 2 || SkippedFirstCharacters.find(line[0]) != std::string_view::npos) return;
 
         const ModalState saved = s_;
@@ -161,25 +171,33 @@ private:
     }
 
     // Words act in the order they stand on the line.
-    void ParseWords(const std::string& line, LineWords& w) {
+    void ParseWords(std::string_view line, LineWords& w) {
         std::size_t p = 0;
         const std::size_t size = line.size();
         while (p < size) {
             const char letter = line[p];
             if (letter == '(') {  // a comment up to the closing parenthesis
                 p = line.find(')', p + 1);
-                if (p == std::string::npos) break;
+                if (p == std::string_view::npos) break;
                 ++p;
                 continue;
             }
             if (letter == ';') break;  // a comment up to the end of the line
             ++p;
             if (!IsWordLetter(letter)) continue;
-            number_.clear();
-            for (; p < size && IsNumberCharacter(line[p]); ++p)
-                if (line[p] != ' ') number_.push_back(line[p]);
+            // Blanks inside a number are dropped; most numbers have none and need no copy.
+            const std::size_t start = p;
+            bool blanks = false;
+            for (; p < size && IsNumberCharacter(line[p]); ++p) blanks |= line[p] == ' ';
+            std::string_view text = line.substr(start, p - start);
+            if (blanks) {
+                number_.clear();
+                for (const char c : text)
+                    if (c != ' ') number_.push_back(c);
+                text = number_;
+            }
             double v = 0.0;
-            const bool valid = ConvertNumberText(number_, v);
+            const bool valid = ConvertNumberText(text, v);
             switch (letter) {
                 case 'X':
                 case 'Y': {

@@ -9,7 +9,7 @@
 
 namespace {
 class ListReporter final : public zarn::Reporter {
-public:
+  public:
     void ShowPrompt(const std::string&) override {}
     void ShowError(const std::string&) override {}
     void AddCodeLine(const std::string& text) override { lines += text.size(); }
@@ -19,15 +19,19 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ListReporter reporter;
-    zarn::Workspace ws(reporter, 300000);
+    // Now and then a store that fills up after a few hundred records.
+    zarn::Workspace ws(reporter, size % 5 == 0 ? 4600 : 300000);
     ws.import.CodeListOn = true;
     ws.import.Tools2Layers = (size % 2) == 0;
-    if (size % 3 == 0) ws.ApplyUnitMode(3);
+    if (size % 3 == 0)
+        ws.ApplyUnitMode(3);
     zarn::ReadGcode(ws, std::string_view(reinterpret_cast<const char*>(data), size));
     for (int layer = 1; layer <= zarn::DrawingStore::LayerCount; ++layer) {
         for (const zarn::EntityRecord* r = ws.store.First(layer); !ws.store.IsNil(r); r = r->next) {
-            if (r->kind == zarn::RecordKind::ArcCenter && !zarn::IsArcEndKind(r->next->kind)) std::abort();
-            if (r->kind >= 20) std::abort();
+            if (r->kind == zarn::RecordKind::ArcCenter && !zarn::IsArcEndKind(r->next->kind))
+                std::abort();
+            if (r->kind >= 20)
+                std::abort();
         }
     }
     return 0;

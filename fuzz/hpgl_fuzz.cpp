@@ -9,7 +9,7 @@
 
 namespace {
 class YesReporter final : public zarn::Reporter {
-public:
+  public:
     void ShowPrompt(const std::string&) override {}
     void ShowError(const std::string&) override {}
     bool AskYesNo(const std::string&) override { return true; }
@@ -18,7 +18,8 @@ public:
 void CheckArcs(const zarn::Workspace& ws) {
     for (int layer = 1; layer <= zarn::DrawingStore::LayerCount; ++layer) {
         for (const zarn::EntityRecord* r = ws.store.First(layer); !ws.store.IsNil(r); r = r->next) {
-            if (r->kind == zarn::RecordKind::ArcCenter && !zarn::IsArcEndKind(r->next->kind)) std::abort();
+            if (r->kind == zarn::RecordKind::ArcCenter && !zarn::IsArcEndKind(r->next->kind))
+                std::abort();
         }
     }
 }
@@ -26,7 +27,8 @@ void CheckArcs(const zarn::Workspace& ws) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     YesReporter reporter;
-    zarn::Workspace ws(reporter, 300000);
+    // Now and then a store that fills up after a few hundred records.
+    zarn::Workspace ws(reporter, size % 5 == 0 ? 4600 : 300000);
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     zarn::ReadHpgl(ws, text);
     // A second file read after the first, as the pen state carries over.

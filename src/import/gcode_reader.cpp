@@ -26,19 +26,42 @@ constexpr char SkipReason[] = "bad number or coordinate out of range";
 
 constexpr int NoMotion = -1;  // after an ignored G28 or a G80
 
-bool IsDrillMode(int mode) { return mode == 73 || (mode >= 81 && mode <= 89); }
-bool AxesMove(int mode) { return mode == 0 || mode == 1 || IsDrillMode(mode); }
-bool IsArcMode(int mode) { return mode == 2 || mode == 3; }
+bool IsDrillMode(int mode) {
+    return mode == 73 || (mode >= 81 && mode <= 89);
+}
+bool AxesMove(int mode) {
+    return mode == 0 || mode == 1 || IsDrillMode(mode);
+}
+bool IsArcMode(int mode) {
+    return mode == 2 || mode == 3;
+}
 
 bool IsWordLetter(char c) {
     switch (c) {
-        case 'F': case 'G': case 'H': case 'I': case 'J': case 'M': case 'N': case 'P':
-        case 'Q': case 'R': case 'S': case 'T': case 'X': case 'Y': case 'Z': return true;
-        default: return false;
+        case 'F':
+        case 'G':
+        case 'H':
+        case 'I':
+        case 'J':
+        case 'M':
+        case 'N':
+        case 'P':
+        case 'Q':
+        case 'R':
+        case 'S':
+        case 'T':
+        case 'X':
+        case 'Y':
+        case 'Z':
+            return true;
+        default:
+            return false;
     }
 }
 
-bool IsNumberCharacter(char c) { return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == ' '; }
+bool IsNumberCharacter(char c) {
+    return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == ' ';
+}
 
 // Everything a line may change, so that a line with a bad value can be taken back whole.
 struct ModalState {
@@ -56,7 +79,7 @@ struct Point {
 };
 
 class GcodeReader {
-public:
+  public:
     explicit GcodeReader(Workspace& ws) : ws_(ws), store_(ws.store) {
         s_.scale = ws.UnitScale;
         // Job units are millimetres only at 100 stored units per unit.
@@ -70,17 +93,18 @@ public:
         std::size_t p = 0;
         while (p < program.size() && !s_.stop && !store_.memoryFull) {
             std::size_t end = program.find('\n', p);
-            if (end == std::string_view::npos) end = program.size();
+            if (end == std::string_view::npos)
+                end = program.size();
             ProcessLine(Clean(program.substr(p, end - p)));
             p = end + 1;
         }
         CopyStagingToLayers(ws_);
         if (skipped_ > 0)
-            ws_.ShowError(std::to_string(skipped_) + " lines skipped (" + SkipReason + "), the first is line " +
-                          std::to_string(firstSkipped_));
+            ws_.ShowError(std::to_string(skipped_) + " lines skipped (" + SkipReason +
+                          "), the first is line " + std::to_string(firstSkipped_));
     }
 
-private:
+  private:
     // What the words of one line leave behind besides the modal state.
     struct LineWords {
         bool counted = false;  // an X, Y, Z, I, J or T word
@@ -95,26 +119,32 @@ private:
     void Append(uint8_t kind, int32_t x, int32_t y, int32_t z) { store_.AppendRecord(kind, x, y, z); }
 
     void CodeList(const char* text) {
-        if (ws_.import.CodeListOn) ws_.AddCodeLine(text);
+        if (ws_.import.CodeListOn)
+            ws_.AddCodeLine(text);
     }
 
     // The line without control characters (carriage returns, tabs); copied only when it has some.
     std::string_view Clean(std::string_view raw) {
         std::size_t n = raw.size();
-        if (n > 0 && raw[n - 1] == '\r') --n;
+        if (n > 0 && raw[n - 1] == '\r')
+            --n;
         std::size_t i = 0;
         while (i < n && static_cast<unsigned char>(raw[i]) >= 32) ++i;
-        if (i == n) return raw.substr(0, n);
+        if (i == n)
+            return raw.substr(0, n);
         line_.assign(raw.data(), i);
         for (; i < raw.size(); ++i)
-            if (static_cast<unsigned char>(raw[i]) >= 32) line_.push_back(raw[i]);
+            if (static_cast<unsigned char>(raw[i]) >= 32)
+                line_.push_back(raw[i]);
         return line_;
     }
 
     void ProcessLine(std::string_view line) {
         ++lineNumber_;
-        if (ws_.import.CodeListOn) ws_.AddCodeLine(std::string(line));
-        if (line.size() < 2 || SkippedFirstCharacters.find(line[0]) != std::string_view::npos) return;
+        if (ws_.import.CodeListOn)
+            ws_.AddCodeLine(std::string(line));
+        if (line.size() < 2 || SkippedFirstCharacters.find(line[0]) != std::string_view::npos)
+            return;
 
         const ModalState saved = s_;
         messages_.clear();
@@ -137,21 +167,24 @@ private:
         }
         if (!ok) {
             s_ = saved;
-            if (skipped_++ == 0) firstSkipped_ = lineNumber_;
+            if (skipped_++ == 0)
+                firstSkipped_ = lineNumber_;
             if (ws_.import.CodeListOn)
                 ws_.AddCodeLine("Line " + std::to_string(lineNumber_) + " skipped: " + SkipReason);
             return;
         }
         for (const char* m : messages_) {
             CodeList(m);
-            if (m == G18Error || m == G19Error) ws_.ShowError(m);
+            if (m == G18Error || m == G19Error)
+                ws_.ShowError(m);
         }
 
         const int32_t z = Stored(-s_.z);
         if (arc) {
             Arc(w, centre, half, z);
         } else if ((s_.mode == 0 || s_.mode == 1) && w.counted) {
-            Append(s_.mode == 0 ? RecordKind::Rapid : RecordKind::VectorImport, Stored(s_.x), Stored(s_.y), z);
+            Append(s_.mode == 0 ? RecordKind::Rapid : RecordKind::VectorImport, Stored(s_.x), Stored(s_.y),
+                   z);
         }
         if (s_.mode == 28 && s_.incremental) {
             CodeList(G28Ignored);
@@ -166,7 +199,8 @@ private:
             Append(RecordKind::LayerMark, layer, layer, layer);
             Append(RecordKind::Rapid, Stored(s_.x), Stored(s_.y), z);
             // Only library slots become layer tools; tools 31..50 still get their own layer.
-            if (layer <= 30) ws_.layers[layer].toolNumber = static_cast<uint8_t>(layer);
+            if (layer <= 30)
+                ws_.layers[layer].toolNumber = static_cast<uint8_t>(layer);
         }
     }
 
@@ -178,13 +212,16 @@ private:
             const char letter = line[p];
             if (letter == '(') {  // a comment up to the closing parenthesis
                 p = line.find(')', p + 1);
-                if (p == std::string_view::npos) break;
+                if (p == std::string_view::npos)
+                    break;
                 ++p;
                 continue;
             }
-            if (letter == ';') break;  // a comment up to the end of the line
+            if (letter == ';')
+                break;  // a comment up to the end of the line
             ++p;
-            if (!IsWordLetter(letter)) continue;
+            if (!IsWordLetter(letter))
+                continue;
             // Blanks inside a number are dropped; most numbers have none and need no copy.
             const std::size_t start = p;
             bool blanks = false;
@@ -193,7 +230,8 @@ private:
             if (blanks) {
                 number_.clear();
                 for (const char c : text)
-                    if (c != ' ') number_.push_back(c);
+                    if (c != ' ')
+                        number_.push_back(c);
                 text = number_;
             }
             double v = 0.0;
@@ -201,8 +239,10 @@ private:
             switch (letter) {
                 case 'X':
                 case 'Y': {
-                    if (!valid) w.bad = true;
-                    if (w.dwell && letter == 'X') break;
+                    if (!valid)
+                        w.bad = true;
+                    if (w.dwell && letter == 'X')
+                        break;
                     w.counted = true;
                     double& axis = letter == 'X' ? s_.x : s_.y;
                     double& arcEnd = letter == 'X' ? w.end.x : w.end.y;
@@ -213,34 +253,43 @@ private:
                     break;
                 }
                 case 'Z':
-                    if (!valid) w.bad = true;
+                    if (!valid)
+                        w.bad = true;
                     w.counted = true;
                     if (AxesMove(s_.mode) || IsArcMode(s_.mode))
                         s_.z = s_.incremental ? s_.z + v * s_.scale : v * s_.scale;
                     break;
                 case 'I':
                 case 'J':
-                    if (!valid) w.bad = true;
+                    if (!valid)
+                        w.bad = true;
                     w.counted = true;
                     (letter == 'I' ? w.i : w.j) = v * s_.scale;
                     (letter == 'I' ? w.haveI : w.haveJ) = true;
                     break;
                 case 'R':
-                    if (!valid) w.bad = true;
+                    if (!valid)
+                        w.bad = true;
                     w.r = v * s_.scale;
                     w.haveR = true;
                     break;
                 case 'M':
-                    if (!valid) w.bad = true;
+                    if (!valid)
+                        w.bad = true;
                     w.mCode = std::fabs(v) < 1e6 ? static_cast<int>(std::lround(v)) : -1;
                     if (w.mCode == 2) {
                         s_.stop = true;
                         messages_.push_back(OptionalStop);
                     }
                     break;
-                case 'T': ToolWord(valid, v, w); break;
-                case 'G': GWord(valid, v, w); break;
-                default: break;  // F, H, N, P, Q, S: no record depends on them
+                case 'T':
+                    ToolWord(valid, v, w);
+                    break;
+                case 'G':
+                    GWord(valid, v, w);
+                    break;
+                default:
+                    break;  // F, H, N, P, Q, S: no record depends on them
             }
         }
     }
@@ -256,7 +305,8 @@ private:
         }
         w.counted = true;
         int tool = v >= 49.5 ? 50 : static_cast<int>(std::lround(v));
-        if (tool == 0) tool = 30;
+        if (tool == 0)
+            tool = 30;
         s_.tool = tool;
         w.mCode = 6;
     }
@@ -270,29 +320,58 @@ private:
         if (std::fabs(v - whole) > 1e-6) {
             // Decimal codes are codes of their own: G91.1 is not G91.
             const double tenths = std::nearbyint(v * 10.0);
-            if (tenths == 901.0) s_.absoluteCentres = true;
-            if (tenths == 911.0) s_.absoluteCentres = false;
+            if (tenths == 901.0)
+                s_.absoluteCentres = true;
+            if (tenths == 911.0)
+                s_.absoluteCentres = false;
             return;
         }
-        if (std::fabs(whole) > 1000.0) return;
+        if (std::fabs(whole) > 1000.0)
+            return;
         const int g = static_cast<int>(whole);
         switch (g) {
-            case 0: case 1: case 2: case 3: case 28: case 73:
-            case 81: case 82: case 83: case 84: case 85: case 86: case 87: case 88: case 89:
+            case 0:
+            case 1:
+            case 2:
+            case 3:
+            case 28:
+            case 73:
+            case 81:
+            case 82:
+            case 83:
+            case 84:
+            case 85:
+            case 86:
+            case 87:
+            case 88:
+            case 89:
                 s_.mode = g;
                 break;
-            case 80: s_.mode = NoMotion; break;
-            case 4: w.dwell = true; break;
-            case 90: s_.incremental = false; break;
-            case 91: s_.incremental = true; break;
+            case 80:
+                s_.mode = NoMotion;
+                break;
+            case 4:
+                w.dwell = true;
+                break;
+            case 90:
+                s_.incremental = false;
+                break;
+            case 91:
+                s_.incremental = true;
+                break;
             case 18:
             case 19:
                 messages_.push_back(g == 18 ? G18Error : G19Error);
                 s_.stop = true;
                 break;
-            case 20: s_.scale = jobMetric_ ? ws_.UnitScale * MillimetresPerInch : ws_.UnitScale; break;
-            case 21: s_.scale = jobMetric_ ? ws_.UnitScale : ws_.UnitScale / MillimetresPerInch; break;
-            default: break;
+            case 20:
+                s_.scale = jobMetric_ ? ws_.UnitScale * MillimetresPerInch : ws_.UnitScale;
+                break;
+            case 21:
+                s_.scale = jobMetric_ ? ws_.UnitScale : ws_.UnitScale / MillimetresPerInch;
+                break;
+            default:
+                break;
         }
     }
 
@@ -303,7 +382,8 @@ private:
         if (w.haveR && !w.haveI && !w.haveJ) {
             const double dx = w.end.x - start.x, dy = w.end.y - start.y;
             const double chord = std::hypot(dx, dy);
-            if (chord == 0.0 || !std::isfinite(chord)) return start;
+            if (chord == 0.0 || !std::isfinite(chord))
+                return start;
             const double halfChord = chord / 2.0, radius = std::fabs(w.r);
             double h = 0.0;
             if (radius > halfChord) {
@@ -334,7 +414,8 @@ private:
         }
         if (cx == sx && cy == sy) {
             // No radius: the move is kept as a straight cut.
-            if (ex != sx || ey != sy) CodeList(ArcWithoutCentre);
+            if (ex != sx || ey != sy)
+                CodeList(ArcWithoutCentre);
             Append(RecordKind::VectorImport, ex, ey, z);
         } else if (w.end.x == s_.x && w.end.y == s_.y) {
             // A full circle is stored as two half circles.
@@ -376,7 +457,9 @@ private:
 
 }  // namespace
 
-void ReadGcode(Workspace& ws, std::string_view program) { GcodeReader(ws).Run(program); }
+void ReadGcode(Workspace& ws, std::string_view program) {
+    GcodeReader(ws).Run(program);
+}
 
 bool ImportGcode(Workspace& ws, const std::string& path) {
     std::string program;

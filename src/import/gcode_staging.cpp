@@ -28,7 +28,8 @@ void CopyStagingToLayers(Workspace& ws) {
             }
         } else if (!store.memoryFull) {
             store.AppendRecord(r->kind, r->x, r->y, r->z);
-            if (!store.memoryFull) store.insertPoint->selected = Selected;
+            if (!store.memoryFull)
+                store.insertPoint->selected = Selected;
         }
         if (r->kind != RecordKind::LayerMark && store.memoryFull) {
             // No node left for a copy: the staged record itself moves over, so nothing read is lost.

@@ -14,9 +14,11 @@ namespace zarn {
 inline bool ConvertNumberText(std::string_view text, double& value) {
     if (!text.empty() && text[0] == '+') {
         text.remove_prefix(1);
-        if (!text.empty() && (text[0] == '+' || text[0] == '-')) return false;
+        if (!text.empty() && (text[0] == '+' || text[0] == '-'))
+            return false;
     }
-    if (text.empty()) return false;
+    if (text.empty())
+        return false;
     const char* end = text.data() + text.size();
     const auto result = std::from_chars(text.data(), end, value, std::chars_format::fixed);
     return result.ec == std::errc() && result.ptr == end && std::isfinite(value);
@@ -24,7 +26,8 @@ inline bool ConvertNumberText(std::string_view text, double& value) {
 
 // Rounds a value in stored units; false when it does not fit 32 bits (or is not a number).
 inline bool ToStoredUnits(double v, int32_t& out) {
-    if (!(v >= -2147483648.5 && v < 2147483647.5)) return false;
+    if (!(v >= -2147483648.5 && v < 2147483647.5))
+        return false;
     out = static_cast<int32_t>(std::llround(v));
     return true;
 }

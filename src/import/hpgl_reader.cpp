@@ -21,10 +21,12 @@ constexpr double MaxArcSegments = 100000.0;
 // The dot counter is only ever compared with 1; it stops here instead of wrapping back to it.
 constexpr int DotCountCeiling = 30000;
 
-bool IsUpper(int c) { return c >= 'A' && c <= 'Z'; }
+bool IsUpper(int c) {
+    return c >= 'A' && c <= 'Z';
+}
 
 class HpglReader {
-public:
+  public:
     HpglReader(Workspace& ws, std::string_view data) : ws_(ws), store_(ws.store), data_(data) {}
 
     void Run() {
@@ -44,7 +46,7 @@ public:
         Shift();
     }
 
-private:
+  private:
     enum class Number { Ok, Missing, Bad };
 
     // --- characters ---------------------------------------------------------------------------
@@ -54,7 +56,8 @@ private:
     // Two upper-case letters in a row; everything before them is passed over. False at the end.
     bool ReadMnemonic(char& a, char& b) {
         for (;;) {
-            if (hand_ == EndOfFile) return false;
+            if (hand_ == EndOfFile)
+                return false;
             if (!IsUpper(hand_)) {
                 Next();
                 continue;
@@ -74,7 +77,8 @@ private:
     // parameters have run out; the letter stays in hand.
     Number ReadNumber(double& value) {
         while (hand_ != EndOfFile && (hand_ == ' ' || hand_ == ',' || hand_ == ';' || hand_ < 32)) Next();
-        if (hand_ == EndOfFile || IsUpper(hand_)) return Number::Missing;
+        if (hand_ == EndOfFile || IsUpper(hand_))
+            return Number::Missing;
         const std::size_t start = pos_ - 1;
         while (hand_ == '+' || hand_ == '-' || hand_ == '.' || (hand_ >= '0' && hand_ <= '9')) Next();
         const std::size_t end = hand_ == EndOfFile ? data_.size() : pos_ - 1;
@@ -82,7 +86,8 @@ private:
     }
 
     bool ReadRequiredPair(double& x, double& y) {
-        if (ReadNumber(x) == Number::Ok && ReadNumber(y) == Number::Ok) return true;
+        if (ReadNumber(x) == Number::Ok && ReadNumber(y) == Number::Ok)
+            return true;
         ws_.ShowPrompt(ParameterError);
         return false;
     }
@@ -92,12 +97,15 @@ private:
         while (hand_ != EndOfFile && hand_ != '\n') Next();
     }
     bool ReadWholeLine(std::string& line) {
-        if (hand_ != '\n') return false;  // the file ended
+        if (hand_ != '\n')
+            return false;  // the file ended
         Next();
-        if (hand_ == EndOfFile) return false;
+        if (hand_ == EndOfFile)
+            return false;
         line.clear();
         while (hand_ != EndOfFile && hand_ != '\n') {
-            if (hand_ != '\r') line.push_back(static_cast<char>(hand_));
+            if (hand_ != '\r')
+                line.push_back(static_cast<char>(hand_));
             Next();
         }
         return true;
@@ -106,7 +114,8 @@ private:
     // --- records ------------------------------------------------------------------------------
 
     void Append(uint8_t kind, int32_t x, int32_t y, int32_t z) {
-        if (store_.memoryFull) return;
+        if (store_.memoryFull)
+            return;
         store_.AppendRecord(kind, x, y, z);
         addedMinX_ = std::min<int64_t>(addedMinX_, x);
         addedMaxX_ = std::max<int64_t>(addedMaxX_, x);
@@ -117,7 +126,8 @@ private:
     // A record at the pen position; the position may come from an earlier import of any kind.
     void AppendAtPen(uint8_t kind) {
         int32_t x, y;
-        if (ToStoredUnits(ws_.import.PenX, x) && ToStoredUnits(ws_.import.PenY, y)) Append(kind, x, y, ZByLayer);
+        if (ToStoredUnits(ws_.import.PenX, x) && ToStoredUnits(ws_.import.PenY, y))
+            Append(kind, x, y, ZByLayer);
     }
 
     void Widen(int32_t x, int32_t y) {
@@ -127,17 +137,20 @@ private:
     }
 
     void CountMove() {
-        if (ws_.hpglDotCount < DotCountCeiling) ++ws_.hpglDotCount;
+        if (ws_.hpglDotCount < DotCountCeiling)
+            ++ws_.hpglDotCount;
     }
 
     // A pen move to (x, y) in stored units; false when the point does not fit 32 bits.
     bool MoveTo(double x, double y) {
         int32_t ix, iy;
-        if (!ToStoredUnits(x, ix) || !ToStoredUnits(y, iy)) return false;
+        if (!ToStoredUnits(x, ix) || !ToStoredUnits(y, iy))
+            return false;
         ImportState& pen = ws_.import;
         if (!pen.PenUp) {
             int32_t sx, sy;
-            if (ToStoredUnits(pen.PenX, sx) && ToStoredUnits(pen.PenY, sy)) Widen(sx, sy);
+            if (ToStoredUnits(pen.PenX, sx) && ToStoredUnits(pen.PenY, sy))
+                Widen(sx, sy);
             Widen(ix, iy);
         }
         Append(pen.PenUp ? RecordKind::Rapid : RecordKind::VectorUser, ix, iy, ZByLayer);
@@ -152,7 +165,8 @@ private:
         for (;;) {
             double x, y;
             const Number nx = ReadNumber(x);
-            if (nx == Number::Missing) return;
+            if (nx == Number::Missing)
+                return;
             if (nx == Number::Bad || ReadNumber(y) != Number::Ok) {
                 ws_.ShowPrompt(ParameterError);
                 return;
@@ -167,7 +181,8 @@ private:
                 return;
             }
             CountMove();
-            if (store_.memoryFull) return;
+            if (store_.memoryFull)
+                return;
         }
     }
 
@@ -175,8 +190,12 @@ private:
 
     void Dispatch(char a, char b) {
         switch ((a << 8) | b) {
-            case ('P' << 8) | 'U': PenUp(); break;
-            case ('P' << 8) | 'D': PenDown(); break;
+            case ('P' << 8) | 'U':
+                PenUp();
+                break;
+            case ('P' << 8) | 'D':
+                PenDown();
+                break;
             case ('P' << 8) | 'A':
                 ws_.hpglPlotMode = 'A';
                 Pairs();
@@ -185,15 +204,32 @@ private:
                 ws_.hpglPlotMode = 'R';
                 Pairs();
                 break;
-            case ('S' << 8) | 'P': SelectPen(); break;
-            case ('A' << 8) | 'A': ArcAbsolute(); break;
-            case ('A' << 8) | 'R': ArcRelative(); break;
-            case ('L' << 8) | 'B': Label(); break;
-            case ('M' << 8) | 'V': AskScale(); break;
-            case ('T' << 8) | 'X': JobComments(); break;
-            case ('H' << 8) | 'O': Hole(); break;
-            case ('T' << 8) | 'L': LayerTool(); break;
-            default: break;  // its parameters are passed over on the way to the next mnemonic
+            case ('S' << 8) | 'P':
+                SelectPen();
+                break;
+            case ('A' << 8) | 'A':
+                ArcAbsolute();
+                break;
+            case ('A' << 8) | 'R':
+                ArcRelative();
+                break;
+            case ('L' << 8) | 'B':
+                Label();
+                break;
+            case ('M' << 8) | 'V':
+                AskScale();
+                break;
+            case ('T' << 8) | 'X':
+                JobComments();
+                break;
+            case ('H' << 8) | 'O':
+                Hole();
+                break;
+            case ('T' << 8) | 'L':
+                LayerTool();
+                break;
+            default:
+                break;  // its parameters are passed over on the way to the next mnemonic
         }
     }
 
@@ -220,8 +256,10 @@ private:
     // One character: pens 1..9 are layers 1..9, anything else is pen 1.
     void SelectPen() {
         int pen = 1;
-        if (hand_ >= '1' && hand_ <= '9') pen = hand_ - '0';
-        if (hand_ != EndOfFile && !IsUpper(hand_)) Next();
+        if (hand_ >= '1' && hand_ <= '9')
+            pen = hand_ - '0';
+        if (hand_ != EndOfFile && !IsUpper(hand_))
+            Next();
         tail_[ws_.hpglPen] = store_.insertPoint;
         store_.insertPoint = tail_[pen];
         ws_.hpglPen = pen;
@@ -232,7 +270,8 @@ private:
     // AA cx,cy,sweep[,chord]: the arc is stored as centre and end; the pen ends at the arc's end.
     void ArcAbsolute() {
         double cx, cy, sweep, chord;
-        if (!ReadRequiredPair(cx, cy)) return;
+        if (!ReadRequiredPair(cx, cy))
+            return;
         if (ReadNumber(sweep) != Number::Ok || ReadNumber(chord) == Number::Bad) {
             ws_.ShowPrompt(ParameterError);
             return;
@@ -244,13 +283,14 @@ private:
         const double endX = centreX + dx * std::cos(turn) - dy * std::sin(turn);
         const double endY = centreY + dx * std::sin(turn) + dy * std::cos(turn);
         int32_t icx, icy, iz, iex, iey;
-        if (!ToStoredUnits(centreX, icx) || !ToStoredUnits(centreY, icy) || !ToStoredUnits(sweep * 10000.0, iz) ||
-            !ToStoredUnits(endX, iex) || !ToStoredUnits(endY, iey)) {
+        if (!ToStoredUnits(centreX, icx) || !ToStoredUnits(centreY, icy) ||
+            !ToStoredUnits(sweep * 10000.0, iz) || !ToStoredUnits(endX, iex) || !ToStoredUnits(endY, iey)) {
             ws_.ShowPrompt(ParameterError);
             return;
         }
         KeepDot();
-        if (iz == 0) return;  // no sweep, no arc
+        if (iz == 0)
+            return;  // no sweep, no arc
         Append(RecordKind::ArcCenter, icx, icy, iz);
         Append(iz > 0 ? RecordKind::ArcEndA : RecordKind::ArcEndB, iex, iey, ZByLayer);
         ws_.import.PenX = endX;
@@ -260,7 +300,8 @@ private:
     // AR dx,dy,sweep: an arc about a centre relative to the pen, as short straight segments.
     void ArcRelative() {
         double dx, dy, sweep;
-        if (!ReadRequiredPair(dx, dy)) return;
+        if (!ReadRequiredPair(dx, dy))
+            return;
         if (ReadNumber(sweep) != Number::Ok) {
             ws_.ShowPrompt(ParameterError);
             return;
@@ -273,15 +314,18 @@ private:
             ws_.ShowPrompt(ParameterError);
             return;
         }
-        if (sweep == 0.0) return;
+        if (sweep == 0.0)
+            return;
 
         // Angles are bearings: from +Y towards +X, a point is centre + r (sin, cos).
         const double ox = pen.PenX - centreX;
         double oy = pen.PenY - centreY;
-        if (oy == 0.0) oy = 1.0e-5;
+        if (oy == 0.0)
+            oy = 1.0e-5;
         const double radius = std::sqrt(ox * ox + oy * oy);
         double start = std::atan(ox / oy);
-        if (oy < 0.0) start += std::numbers::pi;
+        if (oy < 0.0)
+            start += std::numbers::pi;
 
         const double size = std::fabs(sweep);
         const double step = std::min(std::fabs(ws_.UnitScale / radius), size);  // degrees
@@ -304,19 +348,22 @@ private:
             pen.PenX = px;
             pen.PenY = py;
             Append(RecordKind::VectorHpglArc, ix, iy, ZByLayer);
-            if (store_.memoryFull) return;
+            if (store_.memoryFull)
+                return;
         }
     }
 
     // LB: label text up to and including the terminator (code 3), not drawn.
     void Label() {
         while (hand_ != EndOfFile && hand_ != 3) Next();
-        if (hand_ == 3) Next();
+        if (hand_ == 3)
+            Next();
     }
 
     // MV: files plotted at one stored unit per plotter unit.
     void AskScale() {
-        if (std::fabs(ws_.settings.HpglScale - PlotterScale) > 1e-12) return;
+        if (std::fabs(ws_.settings.HpglScale - PlotterScale) > 1e-12)
+            return;
         if (ws_.reporter().AskYesNo("Import this HPGL file at scale 1.0 instead of 0.98425 ?"))
             ws_.settings.HpglScale = 1.0;
     }
@@ -332,15 +379,18 @@ private:
         std::string line;
         if (n >= 1.0 && ReadWholeLine(line)) {
             ws_.job.comments[0] = line;
-            if (n >= 2.0 && ReadWholeLine(line)) ws_.job.comments[1] = line;
+            if (n >= 2.0 && ReadWholeLine(line))
+                ws_.job.comments[1] = line;
         }
-        if (hand_ == '\n') Next();
+        if (hand_ == '\n')
+            Next();
     }
 
     // HO x,y: a drill hole; the pen goes there lifted.
     void Hole() {
         double x, y;
-        if (!ReadRequiredPair(x, y)) return;
+        if (!ReadRequiredPair(x, y))
+            return;
         const double scale = ws_.settings.HpglScale;
         int32_t ix, iy;
         if (!ToStoredUnits(x * scale, ix) || !ToStoredUnits(y * scale, iy)) {
@@ -356,19 +406,24 @@ private:
     // TL layer,tool. Layers outside 1..50 and tools outside the library's 0..30 change nothing.
     void LayerTool() {
         double layer, tool;
-        if (!ReadRequiredPair(layer, tool)) return;
-        if (!(layer >= 0.5 && layer < LayerTable::LayerCount + 0.5)) return;
-        if (!(tool >= -0.5 && tool < 30.5)) return;
-        ws_.layers[static_cast<int>(std::llround(layer))].toolNumber = static_cast<uint8_t>(std::llround(tool));
+        if (!ReadRequiredPair(layer, tool))
+            return;
+        if (!(layer >= 0.5 && layer < LayerTable::LayerCount + 0.5))
+            return;
+        if (!(tool >= -0.5 && tool < 30.5))
+            return;
+        ws_.layers[static_cast<int>(std::llround(layer))].toolNumber =
+            static_cast<uint8_t>(std::llround(tool));
     }
 
     // --- shift --------------------------------------------------------------------------------
 
     // Moves what this file added so that the lower-left corner of its pen-down moves is the origin.
     void Shift() {
-        if (!drawn_ || (minX_ == 0 && minY_ == 0)) return;
-        if (addedMinX_ - minX_ < INT32_MIN || addedMaxX_ - minX_ > INT32_MAX || addedMinY_ - minY_ < INT32_MIN ||
-            addedMaxY_ - minY_ > INT32_MAX) {
+        if (!drawn_ || (minX_ == 0 && minY_ == 0))
+            return;
+        if (addedMinX_ - minX_ < INT32_MIN || addedMaxX_ - minX_ > INT32_MAX ||
+            addedMinY_ - minY_ < INT32_MIN || addedMaxY_ - minY_ > INT32_MAX) {
             ws_.ShowError("HPGL drawing too large to move to the origin; left where the file puts it");
             return;
         }
@@ -399,7 +454,9 @@ private:
 
 }  // namespace
 
-void ReadHpgl(Workspace& ws, std::string_view data) { HpglReader(ws, data).Run(); }
+void ReadHpgl(Workspace& ws, std::string_view data) {
+    HpglReader(ws, data).Run();
+}
 
 bool ImportHpgl(Workspace& ws, const std::string& path) {
     ws.ShowPrompt("Importing " + path + ", Please Wait");

@@ -24,8 +24,8 @@ std::ostream& operator<<(std::ostream& os, const Rec& r) {
 
 using Recs = std::vector<Rec>;
 
-constexpr int R = RecordKind::Rapid, V = RecordKind::VectorImport, D = RecordKind::Drill, A = RecordKind::ArcEndA,
-              B = RecordKind::ArcEndB, C = RecordKind::ArcCenter;
+constexpr int R = RecordKind::Rapid, V = RecordKind::VectorImport, D = RecordKind::Drill,
+              A = RecordKind::ArcEndA, B = RecordKind::ArcEndB, C = RecordKind::ArcCenter;
 
 Recs Layer(const Workspace& ws, int layer) {
     Recs out;
@@ -36,12 +36,13 @@ Recs Layer(const Workspace& ws, int layer) {
 // Layer 1 without the rapid to the origin every program starts with.
 Recs Path(const Workspace& ws) {
     Recs out = Layer(ws, 1);
-    if (!out.empty() && out.front() == Rec{R, 0, 0, 0}) out.erase(out.begin());
+    if (!out.empty() && out.front() == Rec{R, 0, 0, 0})
+        out.erase(out.begin());
     return out;
 }
 
 class GcodeReader : public ::testing::Test {
-protected:
+  protected:
     GcodeReader() { ws.import.CodeListOn = true; }
     void Read(const std::string& program) { ReadGcode(ws, program); }
 
@@ -51,7 +52,8 @@ protected:
 
 TEST_F(GcodeReader, MovesKeepTheirDepth) {
     Read("G0 X1 Y2\nG1 Z-0.1\nX3\n");
-    EXPECT_EQ(Layer(ws, 1), (Recs{{R, 0, 0, 0}, {R, 1000, 2000, 0}, {V, 1000, 2000, 100}, {V, 3000, 2000, 100}}));
+    EXPECT_EQ(Layer(ws, 1),
+              (Recs{{R, 0, 0, 0}, {R, 1000, 2000, 0}, {V, 1000, 2000, 100}, {V, 3000, 2000, 100}}));
     EXPECT_EQ(reporter.codeLines, (std::vector<std::string>{"G0 X1 Y2", "G1 Z-0.1", "X3"}));
 }
 
@@ -81,8 +83,12 @@ TEST_F(GcodeReader, ToolsGoToTheirLayers) {
     EXPECT_EQ(Layer(ws, 30), (Recs{{R, 0, 0, 0}, {V, 1000, 0, 0}, {V, 1000, 0, 0}}));
     EXPECT_EQ(Layer(ws, 50), (Recs{{R, 1000, 0, 0}, {V, 2000, 0, 0}, {V, 2000, 0, 0}}));
     // A T word changes the tool, and so does an M6 on its own; a later M word on the line overrides it.
-    EXPECT_EQ(Layer(ws, 3), (Recs{{R, 2000, 0, 0}, {V, 3000, 0, 0}, {R, 3000, 0, 0}, {V, 3000, 0, 0},
-                                  {V, 4000, 0, 0}, {V, 4000, 0, 0}}));
+    EXPECT_EQ(Layer(ws, 3), (Recs{{R, 2000, 0, 0},
+                                  {V, 3000, 0, 0},
+                                  {R, 3000, 0, 0},
+                                  {V, 3000, 0, 0},
+                                  {V, 4000, 0, 0},
+                                  {V, 4000, 0, 0}}));
     EXPECT_TRUE(ws.store.ChainEmpty(4));
     EXPECT_EQ(Layer(ws, 40), (Recs{{R, 4000, 0, 0}}));
     EXPECT_EQ(ws.layers[30].toolNumber, 30);
@@ -108,7 +114,8 @@ TEST_F(GcodeReader, ToolsStayOnLayerOneWhenNotSeparated) {
 TEST_F(GcodeReader, HomingMakesNoRecord) {
     Read("G28 Z0\nG91 G28 Z0\nG0 X1\n");
     EXPECT_EQ(Path(ws), (Recs{{R, 1000, 0, 0}}));
-    EXPECT_EQ(reporter.codeLines, (std::vector<std::string>{"G28 Z0", "G91 G28 Z0", "G28 Ignored ", "G0 X1"}));
+    EXPECT_EQ(reporter.codeLines,
+              (std::vector<std::string>{"G28 Z0", "G91 G28 Z0", "G28 Ignored ", "G0 X1"}));
 }
 
 TEST_F(GcodeReader, DrillCycles) {
@@ -152,16 +159,27 @@ TEST_F(GcodeReader, Arcs) {
         {"G3 X0 Y1 I-1 Z-0.1", {{B, 1000, 0, 100}, {C, 0, 0, 1}, {A, 0, 1000, 100}}},
         // I and J hold for their own line only.
         {"G3 X0 Y1 I-1 J0\nG3 X-1 Y0 I0 J-1\nG3 X0 Y-1 I1",
-         {{B, 1000, 0, 0}, {C, 0, 0, 1}, {A, 0, 1000, 0},
-          {B, 0, 1000, 0}, {C, 0, 0, 1}, {A, -1000, 0, 0},
-          {B, -1000, 0, 0}, {C, 0, 0, 1}, {A, 0, -1000, 0}}},
+         {{B, 1000, 0, 0},
+          {C, 0, 0, 1},
+          {A, 0, 1000, 0},
+          {B, 0, 1000, 0},
+          {C, 0, 0, 1},
+          {A, -1000, 0, 0},
+          {B, -1000, 0, 0},
+          {C, 0, 0, 1},
+          {A, 0, -1000, 0}}},
         {"G91 G3 X-1 Y1 I-1", {{B, 1000, 0, 0}, {C, 0, 0, 1}, {A, 0, 1000, 0}}},
         {"G3 X0 Y1 R1", {{B, 1000, 0, 0}, {C, 0, 0, 1}, {A, 0, 1000, 0}}},
         {"G3 X0 Y1 R-1", {{B, 1000, 0, 0}, {C, 1000, 1000, 1}, {A, 0, 1000, 0}}},
         {"G2 X0 Y1 R1", {{A, 1000, 0, 0}, {C, 1000, 1000, -1}, {B, 0, 1000, 0}}},
         {"G90.1 G3 X-1 Y0 I0 J0", {{B, 1000, 0, 0}, {C, 0, 0, 1}, {A, -1000, 0, 0}}},
         {"G2 I-1",
-         {{A, 1000, 0, 0}, {C, 0, 0, -1}, {B, -1000, 0, 0}, {A, -1000, 0, 0}, {C, 0, 0, -1}, {B, 1000, 0, 0}}},
+         {{A, 1000, 0, 0},
+          {C, 0, 0, -1},
+          {B, -1000, 0, 0},
+          {A, -1000, 0, 0},
+          {C, 0, 0, -1},
+          {B, 1000, 0, 0}}},
         {"G2 X3", {{V, 3000, 0, 0}}},
         {"G2 X3 R0.1", {{A, 1000, 0, 0}, {C, 2000, 0, -1}, {B, 3000, 0, 0}}},
         {"G2\nZ-1", {{V, 1000, 0, 1000}}},
@@ -180,8 +198,9 @@ TEST_F(GcodeReader, Arcs) {
 
 TEST_F(GcodeReader, ArcsThatCannotBeCutAsAsked) {
     Read("G1 X1\nG2 X3\nG2 X5 R0.1\n");
-    EXPECT_EQ(reporter.codeLines, (std::vector<std::string>{"G1 X1", "G2 X3", "Arc without centre, cut as a line",
-                                                             "G2 X5 R0.1", "Arc radius too small, cut as a half circle"}));
+    EXPECT_EQ(reporter.codeLines,
+              (std::vector<std::string>{"G1 X1", "G2 X3", "Arc without centre, cut as a line", "G2 X5 R0.1",
+                                        "Arc radius too small, cut as a half circle"}));
 }
 
 TEST_F(GcodeReader, ProgramUnitsBecomeJobUnits) {
@@ -205,7 +224,8 @@ TEST_F(GcodeReader, BadLinesAreSkippedWhole) {
     EXPECT_EQ(Path(ws), (Recs{{V, 1000, 0, 0}, {V, 2000, 1000, 0}}));
     EXPECT_TRUE(reporter.Saw("Line 2 skipped: bad number or coordinate out of range"));
     EXPECT_EQ(reporter.errors,
-              std::vector<std::string>{"3 lines skipped (bad number or coordinate out of range), the first is line 2"});
+              std::vector<std::string>{
+                  "3 lines skipped (bad number or coordinate out of range), the first is line 2"});
 }
 
 TEST_F(GcodeReader, CodeListOffEchoesNothing) {
@@ -246,7 +266,8 @@ TEST(GcodeImport, ThroughTheCommandLine) {
     test::TempDir dir;
     test::WriteFile(dir.Path("in.ngc"), "G20\nT2 M6\nG0 X1 Y1\nG1 Z-0.1\nG2 X2 Y2 I1\nM2\n");
     std::ostringstream out, err;
-    ASSERT_EQ(cli::RunCli({"import", "-o", dir.Path("out.mvf"), dir.Path("in.ngc")}, out, err), 0) << err.str();
+    ASSERT_EQ(cli::RunCli({"import", "-o", dir.Path("out.mvf"), dir.Path("in.ngc")}, out, err), 0)
+        << err.str();
     std::ostringstream dump, dumpErr;
     ASSERT_EQ(cli::RunCli({"dump", dir.Path("out.mvf")}, dump, dumpErr), 0);
     std::istringstream lines(dump.str());

@@ -33,7 +33,7 @@ std::vector<Rec> Layer(const Workspace& ws, int layer) {
 }
 
 class HpglReader : public ::testing::Test {
-protected:
+  protected:
     void Read(const std::string& text) { ReadHpgl(ws, text); }
     void UnitScale() { ws.settings.HpglScale = 1.0; }
 
@@ -43,7 +43,8 @@ protected:
 
 TEST_F(HpglReader, SquareAtPlotterScale) {
     Read("IN;SP1;PU0,0;PD1016,0,1016,1016;PU;");
-    EXPECT_EQ(Layer(ws, 1), (std::vector<Rec>{{19, 0, 0, Z}, {19, 0, 0, Z}, {10, 1000, 0, Z}, {10, 1000, 1000, Z}}));
+    EXPECT_EQ(Layer(ws, 1),
+              (std::vector<Rec>{{19, 0, 0, Z}, {19, 0, 0, Z}, {10, 1000, 0, Z}, {10, 1000, 1000, Z}}));
     EXPECT_TRUE(reporter.prompts.empty());
 }
 
@@ -51,8 +52,9 @@ TEST_F(HpglReader, ShiftsWhatItAddedToTheOrigin) {
     UnitScale();
     ws.store.AppendRecord(RecordKind::Rapid, 5, 5, 0);  // an earlier drawing stays where it is
     Read("PU100,150;PD300,150,300,400;PU500,90;");
-    EXPECT_EQ(Layer(ws, 1), (std::vector<Rec>{{19, 5, 5, 0}, {19, 0, 0, Z}, {10, 200, 0, Z}, {10, 200, 250, Z},
-                                              {19, 400, -60, Z}}));
+    EXPECT_EQ(Layer(ws, 1),
+              (std::vector<Rec>{
+                  {19, 5, 5, 0}, {19, 0, 0, Z}, {10, 200, 0, Z}, {10, 200, 250, Z}, {19, 400, -60, Z}}));
 }
 
 TEST_F(HpglReader, DrawingFarFromTheOriginIsShiftedAllTheWay) {
@@ -78,9 +80,11 @@ TEST_F(HpglReader, PenDownAndUpLeavesADot) {
 TEST_F(HpglReader, PensSelectLayers) {
     UnitScale();
     Read("SP2;PD10,0;SP12;PD20,0;SP2PD30,0;SPPD40,0;");
-    EXPECT_EQ(Layer(ws, 2), (std::vector<Rec>{{19, 0, 0, Z}, {10, 10, 0, Z}, {19, 20, 0, Z}, {10, 30, 0, Z}}));
+    EXPECT_EQ(Layer(ws, 2),
+              (std::vector<Rec>{{19, 0, 0, Z}, {10, 10, 0, Z}, {19, 20, 0, Z}, {10, 30, 0, Z}}));
     // SP12 is pen 1 (the 2 is passed over); SP followed by a mnemonic is pen 1 too.
-    EXPECT_EQ(Layer(ws, 1), (std::vector<Rec>{{19, 10, 0, Z}, {10, 20, 0, Z}, {19, 30, 0, Z}, {10, 40, 0, Z}}));
+    EXPECT_EQ(Layer(ws, 1),
+              (std::vector<Rec>{{19, 10, 0, Z}, {10, 20, 0, Z}, {19, 30, 0, Z}, {10, 40, 0, Z}}));
     EXPECT_EQ(ws.hpglPen, 1);
 }
 
@@ -154,7 +158,9 @@ TEST_F(HpglReader, AbsoluteArcIsCompleteAndMovesThePen) {
 
 TEST_F(HpglReader, CommandsOfOurOwn) {
     UnitScale();
-    Read("TL3,5;TL60,2;TL4,99;TL0,7;TX2;anything\nFirst comment\r\nSecond\nHO7,8;LBtext PD9,9 end\x03PU1,2;MV;");
+    Read(
+        "TL3,5;TL60,2;TL4,99;TL0,7;TX2;anything\nFirst comment\r\nSecond\nHO7,8;LBtext PD9,9 "
+        "end\x03PU1,2;MV;");
     EXPECT_EQ(ws.layers[3].toolNumber, 5);
     EXPECT_EQ(ws.layers[4].toolNumber, 1);
     EXPECT_EQ(ws.job.comments[0], "First comment");
@@ -242,7 +248,8 @@ TEST(HpglImport, ReportsWhatItReads) {
     Workspace ws(r);
     const std::string missing = dir.Path("none.plt");
     EXPECT_FALSE(ImportHpgl(ws, missing));
-    EXPECT_EQ(r.prompts, std::vector<std::string>({"Importing " + missing + ", Please Wait", "Error opening " + missing}));
+    EXPECT_EQ(r.prompts, std::vector<std::string>(
+                             {"Importing " + missing + ", Please Wait", "Error opening " + missing}));
     EXPECT_TRUE(ws.store.ChainEmpty(1));
 
     const std::string file = dir.Path("a.plt");
@@ -257,7 +264,8 @@ TEST(HpglImport, ThroughTheCommandLine) {
     test::TempDir dir;
     test::WriteFile(dir.Path("in.plt"), "SP2;PU0,0;PD1016,0;HO0,1016;");
     std::ostringstream out, err;
-    ASSERT_EQ(cli::RunCli({"import", "-o", dir.Path("out.mvf"), dir.Path("in.plt")}, out, err), 0) << err.str();
+    ASSERT_EQ(cli::RunCli({"import", "-o", dir.Path("out.mvf"), dir.Path("in.plt")}, out, err), 0)
+        << err.str();
     std::ostringstream dump, dumpErr;
     ASSERT_EQ(cli::RunCli({"dump", dir.Path("out.mvf")}, dump, dumpErr), 0);
     // The records behind the layer-2 marker: kind, x, y, z (the two aux bytes aside).
@@ -265,8 +273,10 @@ TEST(HpglImport, ThroughTheCommandLine) {
     std::vector<Rec> layer2;
     bool in2 = false;
     for (int kind, a, b, x, y, z; lines >> kind >> a >> b >> x >> y >> z;) {
-        if (kind == 55) in2 = x == 2;
-        else if (in2 && kind < 20) layer2.push_back({kind, x, y, z});
+        if (kind == 55)
+            in2 = x == 2;
+        else if (in2 && kind < 20)
+            layer2.push_back({kind, x, y, z});
     }
     EXPECT_EQ(layer2, (std::vector<Rec>{{19, 0, 0, Z}, {19, 0, 0, Z}, {10, 1000, 0, Z}, {2, 0, 1000, Z}}));
 }

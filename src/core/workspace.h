@@ -75,6 +75,9 @@ public:
 
     // The HPGL reader's current pen; reset whenever the chains are cleared.
     int hpglPen = 1;
+    // The HPGL pen-down dot counter and plot mode ('A' absolute, 'R' relative), kept between imports.
+    int hpglDotCount = 0;
+    char hpglPlotMode = 'A';
 
     // Edit state: the pending undo, and whether Copy or Cut has filled the clipboard.
     UndoKind undo = UndoKind::None;

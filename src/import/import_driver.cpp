@@ -5,6 +5,8 @@
 #include <filesystem>
 
 #include "files/job_file.h"
+#include "import/gcode_reader.h"
+#include "import/hpgl_reader.h"
 
 namespace zarn {
 
@@ -38,10 +40,10 @@ ImportFormat FormatFromExtension(const std::string& path) {
 bool ImportSession::Import(const std::string& path, ImportFormat format) {
     switch (format) {
         case ImportFormat::Mvf: return ImportJob(ws_, path);
+        case ImportFormat::Hpgl: return ImportHpgl(ws_, path);
+        case ImportFormat::Gcode: return ImportGcode(ws_, path);
         case ImportFormat::Unknown:
         case ImportFormat::Dxf:
-        case ImportFormat::Hpgl:
-        case ImportFormat::Gcode:
         case ImportFormat::Excellon:
         case ImportFormat::Eps:
         case ImportFormat::Topo:

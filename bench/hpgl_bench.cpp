@@ -1,0 +1,45 @@
+// Importing an HPGL file of one million pen moves, file reading included.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "core/workspace.h"
+#include "files/safe_file.h"
+#include "import/hpgl_reader.h"
+
+namespace {
+
+// Contours of ten pen-down moves behind a pen-up move, as plotter drivers write them.
+std::string MakePlot(int moves) {
+    std::string text = "IN;SP1;";
+    char buffer[48];
+    for (int i = 0; i < moves; i += 11) {
+        std::snprintf(buffer, sizeof buffer, "PU%d,%d;PD", (i * 7) % 40000, (i * 13) % 30000);
+        text += buffer;
+        for (int k = 1; k <= 10; ++k) {
+            std::snprintf(buffer, sizeof buffer, k < 10 ? "%d,%d," : "%d,%d;", (i * 7 + k * 37) % 40000,
+                          (i * 13 + k * k * 11) % 30000);
+            text += buffer;
+        }
+    }
+    return text + "PU0,0;SP0;";
+}
+
+void BM_ImportHpgl(benchmark::State& state) {
+    const std::string path = (std::filesystem::temp_directory_path() / "zarn_bench_moves.plt").string();
+    const std::string text = MakePlot(1000000);
+    zarn::ReplaceFileContents(path, text);
+    zarn::NullReporter reporter;
+    for (auto _ : state) {
+        zarn::Workspace ws(reporter);
+        zarn::ImportHpgl(ws, path);
+        benchmark::DoNotOptimize(ws.store.recordCount);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_ImportHpgl)->Unit(benchmark::kMillisecond);
+
+}  // namespace

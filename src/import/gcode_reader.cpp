@@ -1,0 +1,475 @@
+#include "import/gcode_reader.h"
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "files/safe_file.h"
+#include "import/gcode_staging.h"
+#include "import/hpgl_numbers.h"
+
+namespace zarn {
+
+namespace {
+
+constexpr std::string_view SkippedFirstCharacters = "!%(*/:;[\\{";
+constexpr double MillimetresPerInch = 25.4;
+
+constexpr char OptionalStop[] = "Optional Stop Detected";
+constexpr char G28Ignored[] = "G28 Ignored ";
+constexpr char G18Error[] = "Error G18 YZ plane not supported";
+constexpr char G19Error[] = "Error G19 YZ plane not supported";
+constexpr char ToolOutOfRange[] = "Tool number out of range";
+constexpr char ArcWithoutCentre[] = "Arc without centre, cut as a line";
+constexpr char RadiusTooSmall[] = "Arc radius too small, cut as a half circle";
+constexpr char SkipReason[] = "bad number or coordinate out of range";
+
+constexpr int NoMotion = -1;  // after an ignored G28 or a G80
+
+bool IsDrillMode(int mode) {
+    return mode == 73 || (mode >= 81 && mode <= 89);
+}
+bool AxesMove(int mode) {
+    return mode == 0 || mode == 1 || IsDrillMode(mode);
+}
+bool IsArcMode(int mode) {
+    return mode == 2 || mode == 3;
+}
+
+bool IsWordLetter(char c) {
+    switch (c) {
+        case 'F':
+        case 'G':
+        case 'H':
+        case 'I':
+        case 'J':
+        case 'M':
+        case 'N':
+        case 'P':
+        case 'Q':
+        case 'R':
+        case 'S':
+        case 'T':
+        case 'X':
+        case 'Y':
+        case 'Z':
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool IsNumberCharacter(char c) {
+    return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == ' ';
+}
+
+// Everything a line may change, so that a line with a bad value can be taken back whole.
+struct ModalState {
+    double x = 0.0, y = 0.0, z = 0.0;  // tool position in stored units; z as the program states it
+    int mode = 0;
+    bool incremental = false;
+    bool absoluteCentres = false;  // G90.1: I and J name the centre itself
+    double scale = 1000.0;         // stored units per program unit
+    int tool = 1;
+    bool stop = false;
+};
+
+struct Point {
+    double x, y;
+};
+
+class GcodeReader {
+  public:
+    explicit GcodeReader(Workspace& ws) : ws_(ws), store_(ws.store) {
+        s_.scale = ws.UnitScale;
+        // Job units are millimetres only at 100 stored units per unit.
+        jobMetric_ = ws.UnitScale < 500.0;
+    }
+
+    void Run(std::string_view program) {
+        BeginStaging(store_);
+        Append(RecordKind::LayerMark, 1, 1, 1);
+        Append(RecordKind::Rapid, 0, 0, 0);
+        std::size_t p = 0;
+        while (p < program.size() && !s_.stop && !store_.memoryFull) {
+            std::size_t end = program.find('\n', p);
+            if (end == std::string_view::npos)
+                end = program.size();
+            ProcessLine(Clean(program.substr(p, end - p)));
+            p = end + 1;
+        }
+        CopyStagingToLayers(ws_);
+        if (skipped_ > 0)
+            ws_.ShowError(std::to_string(skipped_) + " lines skipped (" + SkipReason +
+                          "), the first is line " + std::to_string(firstSkipped_));
+    }
+
+  private:
+    // What the words of one line leave behind besides the modal state.
+    struct LineWords {
+        bool counted = false;  // an X, Y, Z, I, J or T word
+        bool haveI = false, haveJ = false, haveR = false;
+        bool dwell = false;  // after G4 an X word is a dwell time
+        bool bad = false;
+        int mCode = 255;
+        Point end{};  // arc end
+        double i = 0.0, j = 0.0, r = 0.0;
+    };
+
+    void Append(uint8_t kind, int32_t x, int32_t y, int32_t z) { store_.AppendRecord(kind, x, y, z); }
+
+    void CodeList(const char* text) {
+        if (ws_.import.CodeListOn)
+            ws_.AddCodeLine(text);
+    }
+
+    // The line without control characters (carriage returns, tabs); copied only when it has some.
+    std::string_view Clean(std::string_view raw) {
+        std::size_t n = raw.size();
+        if (n > 0 && raw[n - 1] == '\r')
+            --n;
+        std::size_t i = 0;
+        while (i < n && static_cast<unsigned char>(raw[i]) >= 32) ++i;
+        if (i == n)
+            return raw.substr(0, n);
+        line_.assign(raw.data(), i);
+        for (; i < raw.size(); ++i)
+            if (static_cast<unsigned char>(raw[i]) >= 32)
+                line_.push_back(raw[i]);
+        return line_;
+    }
+
+    void ProcessLine(std::string_view line) {
+        ++lineNumber_;
+        if (ws_.import.CodeListOn)
+            ws_.AddCodeLine(std::string(line));
+        if (line.size() < 2 || SkippedFirstCharacters.find(line[0]) != std::string_view::npos)
+            return;
+
+        const ModalState saved = s_;
+        messages_.clear();
+        radiusTooSmall_ = false;
+        LineWords w;
+        w.end = {s_.x, s_.y};
+        ParseWords(line, w);
+
+        Point centre{}, half{};
+        bool ok = !w.bad;
+        int32_t check;
+        ok = ok && ToStoredUnits(s_.x, check) && ToStoredUnits(s_.y, check) && ToStoredUnits(-s_.z, check) &&
+             ToStoredUnits(w.end.x, check) && ToStoredUnits(w.end.y, check);
+        const bool arc = IsArcMode(s_.mode) && w.counted;
+        if (ok && arc) {
+            centre = ArcCentre(w);
+            half = {2.0 * centre.x - s_.x, 2.0 * centre.y - s_.y};
+            ok = ToStoredUnits(centre.x, check) && ToStoredUnits(centre.y, check) &&
+                 ToStoredUnits(half.x, check) && ToStoredUnits(half.y, check);
+        }
+        if (!ok) {
+            s_ = saved;
+            if (skipped_++ == 0)
+                firstSkipped_ = lineNumber_;
+            if (ws_.import.CodeListOn)
+                ws_.AddCodeLine("Line " + std::to_string(lineNumber_) + " skipped: " + SkipReason);
+            return;
+        }
+        for (const char* m : messages_) {
+            CodeList(m);
+            if (m == G18Error || m == G19Error)
+                ws_.ShowError(m);
+        }
+
+        const int32_t z = Stored(-s_.z);
+        if (arc) {
+            Arc(w, centre, half, z);
+        } else if ((s_.mode == 0 || s_.mode == 1) && w.counted) {
+            Append(s_.mode == 0 ? RecordKind::Rapid : RecordKind::VectorImport, Stored(s_.x), Stored(s_.y),
+                   z);
+        }
+        if (s_.mode == 28 && s_.incremental) {
+            CodeList(G28Ignored);
+            s_.mode = NoMotion;
+        }
+        if (IsDrillMode(s_.mode) && w.counted) {
+            Append(RecordKind::Rapid, Stored(s_.x), Stored(s_.y), z);
+            Append(RecordKind::Drill, Stored(s_.x), Stored(s_.y), z);
+        }
+        if (ws_.import.Tools2Layers && w.mCode == 6) {
+            const int layer = s_.tool;
+            Append(RecordKind::LayerMark, layer, layer, layer);
+            Append(RecordKind::Rapid, Stored(s_.x), Stored(s_.y), z);
+            // Only library slots become layer tools; tools 31..50 still get their own layer.
+            if (layer <= 30)
+                ws_.layers[layer].toolNumber = static_cast<uint8_t>(layer);
+        }
+    }
+
+    // Words act in the order they stand on the line.
+    void ParseWords(std::string_view line, LineWords& w) {
+        std::size_t p = 0;
+        const std::size_t size = line.size();
+        while (p < size) {
+            const char letter = line[p];
+            if (letter == '(') {  // a comment up to the closing parenthesis
+                p = line.find(')', p + 1);
+                if (p == std::string_view::npos)
+                    break;
+                ++p;
+                continue;
+            }
+            if (letter == ';')
+                break;  // a comment up to the end of the line
+            ++p;
+            if (!IsWordLetter(letter))
+                continue;
+            // Blanks inside a number are dropped; most numbers have none and need no copy.
+            const std::size_t start = p;
+            bool blanks = false;
+            for (; p < size && IsNumberCharacter(line[p]); ++p) blanks |= line[p] == ' ';
+            std::string_view text = line.substr(start, p - start);
+            if (blanks) {
+                number_.clear();
+                for (const char c : text)
+                    if (c != ' ')
+                        number_.push_back(c);
+                text = number_;
+            }
+            double v = 0.0;
+            const bool valid = ConvertNumberText(text, v);
+            switch (letter) {
+                case 'X':
+                case 'Y': {
+                    if (!valid)
+                        w.bad = true;
+                    if (w.dwell && letter == 'X')
+                        break;
+                    w.counted = true;
+                    double& axis = letter == 'X' ? s_.x : s_.y;
+                    double& arcEnd = letter == 'X' ? w.end.x : w.end.y;
+                    if (IsArcMode(s_.mode))
+                        arcEnd = s_.incremental ? axis + v * s_.scale : v * s_.scale;
+                    else if (AxesMove(s_.mode))
+                        axis = s_.incremental ? axis + v * s_.scale : v * s_.scale;
+                    break;
+                }
+                case 'Z':
+                    if (!valid)
+                        w.bad = true;
+                    w.counted = true;
+                    if (AxesMove(s_.mode) || IsArcMode(s_.mode))
+                        s_.z = s_.incremental ? s_.z + v * s_.scale : v * s_.scale;
+                    break;
+                case 'I':
+                case 'J':
+                    if (!valid)
+                        w.bad = true;
+                    w.counted = true;
+                    (letter == 'I' ? w.i : w.j) = v * s_.scale;
+                    (letter == 'I' ? w.haveI : w.haveJ) = true;
+                    break;
+                case 'R':
+                    if (!valid)
+                        w.bad = true;
+                    w.r = v * s_.scale;
+                    w.haveR = true;
+                    break;
+                case 'M':
+                    if (!valid)
+                        w.bad = true;
+                    w.mCode = std::fabs(v) < 1e6 ? static_cast<int>(std::lround(v)) : -1;
+                    if (w.mCode == 2) {
+                        s_.stop = true;
+                        messages_.push_back(OptionalStop);
+                    }
+                    break;
+                case 'T':
+                    ToolWord(valid, v, w);
+                    break;
+                case 'G':
+                    GWord(valid, v, w);
+                    break;
+                default:
+                    break;  // F, H, N, P, Q, S: no record depends on them
+            }
+        }
+    }
+
+    void ToolWord(bool valid, double v, LineWords& w) {
+        if (!valid) {
+            w.bad = true;
+            return;
+        }
+        if (v < 0.0) {  // would name no layer
+            messages_.push_back(ToolOutOfRange);
+            return;
+        }
+        w.counted = true;
+        int tool = v >= 49.5 ? 50 : static_cast<int>(std::lround(v));
+        if (tool == 0)
+            tool = 30;
+        s_.tool = tool;
+        w.mCode = 6;
+    }
+
+    void GWord(bool valid, double v, LineWords& w) {
+        if (!valid) {
+            w.bad = true;
+            return;
+        }
+        const double whole = std::nearbyint(v);
+        if (std::fabs(v - whole) > 1e-6) {
+            // Decimal codes are codes of their own: G91.1 is not G91.
+            const double tenths = std::nearbyint(v * 10.0);
+            if (tenths == 901.0)
+                s_.absoluteCentres = true;
+            if (tenths == 911.0)
+                s_.absoluteCentres = false;
+            return;
+        }
+        if (std::fabs(whole) > 1000.0)
+            return;
+        const int g = static_cast<int>(whole);
+        switch (g) {
+            case 0:
+            case 1:
+            case 2:
+            case 3:
+            case 28:
+            case 73:
+            case 81:
+            case 82:
+            case 83:
+            case 84:
+            case 85:
+            case 86:
+            case 87:
+            case 88:
+            case 89:
+                s_.mode = g;
+                break;
+            case 80:
+                s_.mode = NoMotion;
+                break;
+            case 4:
+                w.dwell = true;
+                break;
+            case 90:
+                s_.incremental = false;
+                break;
+            case 91:
+                s_.incremental = true;
+                break;
+            case 18:
+            case 19:
+                messages_.push_back(g == 18 ? G18Error : G19Error);
+                s_.stop = true;
+                break;
+            case 20:
+                s_.scale = jobMetric_ ? ws_.UnitScale * MillimetresPerInch : ws_.UnitScale;
+                break;
+            case 21:
+                s_.scale = jobMetric_ ? ws_.UnitScale : ws_.UnitScale / MillimetresPerInch;
+                break;
+            default:
+                break;
+        }
+    }
+
+    // The centre of the arc of this line, from I and J or from R. An R arc keeps to the short way
+    // (a negative R to the long way); a centre that cannot be found is the start point.
+    Point ArcCentre(const LineWords& w) {
+        const Point start{s_.x, s_.y};
+        if (w.haveR && !w.haveI && !w.haveJ) {
+            const double dx = w.end.x - start.x, dy = w.end.y - start.y;
+            const double chord = std::hypot(dx, dy);
+            if (chord == 0.0 || !std::isfinite(chord))
+                return start;
+            const double halfChord = chord / 2.0, radius = std::fabs(w.r);
+            double h = 0.0;
+            if (radius > halfChord) {
+                h = std::sqrt(radius * radius - halfChord * halfChord);
+            } else if (radius < halfChord * 0.999) {
+                radiusTooSmall_ = true;
+            }
+            // Clockwise with a positive R: the centre lies right of the chord.
+            const double side = (s_.mode == 2 ? 1.0 : -1.0) * (w.r < 0.0 ? -1.0 : 1.0);
+            return {start.x + dx / 2.0 + side * h * dy / chord, start.y + dy / 2.0 - side * h * dx / chord};
+        }
+        const double cx = w.haveI ? (s_.absoluteCentres ? w.i : start.x + w.i) : start.x;
+        const double cy = w.haveJ ? (s_.absoluteCentres ? w.j : start.y + w.j) : start.y;
+        return {cx, cy};
+    }
+
+    // G2 runs ArcEndA, centre (z -1), ArcEndB; G3 runs ArcEndB, centre (z +1), ArcEndA.
+    void Arc(const LineWords& w, Point centre, Point half, int32_t z) {
+        const bool clockwise = s_.mode == 2;
+        const uint8_t first = clockwise ? RecordKind::ArcEndA : RecordKind::ArcEndB;
+        const uint8_t last = clockwise ? RecordKind::ArcEndB : RecordKind::ArcEndA;
+        const int32_t turn = clockwise ? -1 : 1;
+        const int32_t sx = Stored(s_.x), sy = Stored(s_.y), ex = Stored(w.end.x), ey = Stored(w.end.y);
+        const int32_t cx = Stored(centre.x), cy = Stored(centre.y);
+        if (radiusTooSmall_) {
+            CodeList(RadiusTooSmall);
+            radiusTooSmall_ = false;
+        }
+        if (cx == sx && cy == sy) {
+            // No radius: the move is kept as a straight cut.
+            if (ex != sx || ey != sy)
+                CodeList(ArcWithoutCentre);
+            Append(RecordKind::VectorImport, ex, ey, z);
+        } else if (w.end.x == s_.x && w.end.y == s_.y) {
+            // A full circle is stored as two half circles.
+            const int32_t hx = Stored(half.x), hy = Stored(half.y);
+            Append(first, sx, sy, z);
+            Append(RecordKind::ArcCenter, cx, cy, turn);
+            Append(last, hx, hy, z);
+            Append(first, hx, hy, z);
+            Append(RecordKind::ArcCenter, cx, cy, turn);
+            Append(last, sx, sy, z);
+        } else {
+            Append(first, sx, sy, z);
+            Append(RecordKind::ArcCenter, cx, cy, turn);
+            Append(last, ex, ey, z);
+        }
+        s_.x = w.end.x;
+        s_.y = w.end.y;
+    }
+
+    // Values checked to fit when the line was accepted.
+    static int32_t Stored(double v) {
+        int32_t out = 0;
+        ToStoredUnits(v, out);
+        return out;
+    }
+
+    Workspace& ws_;
+    DrawingStore& store_;
+    ModalState s_;
+    bool jobMetric_ = false;
+    bool radiusTooSmall_ = false;
+    int lineNumber_ = 0;
+    int skipped_ = 0;
+    int firstSkipped_ = 0;
+    std::vector<const char*> messages_;
+    std::string line_;
+    std::string number_;
+};
+
+}  // namespace
+
+void ReadGcode(Workspace& ws, std::string_view program) {
+    GcodeReader(ws).Run(program);
+}
+
+bool ImportGcode(Workspace& ws, const std::string& path) {
+    std::string program;
+    if (!ReadWholeFile(path, program)) {
+        ws.ShowPrompt("Error opening " + path);
+        return false;
+    }
+    ws.ShowPrompt("Loading " + path + ", Please Wait...");
+    ReadGcode(ws, program);
+    return true;
+}
+
+}  // namespace zarn

@@ -1,0 +1,19 @@
+#pragma once
+// G-code programs: rapids, straight cuts, arcs and drill cycles come back as records, one layer
+// per tool when "Separate Tools to Layers" is on. The dialect is small and fixed; what it does not
+// know is passed over.
+
+#include <string>
+#include <string_view>
+
+#include "core/workspace.h"
+
+namespace zarn {
+
+// Imports the program at `path`. False (after "Error opening " + path) when it cannot be read.
+bool ImportGcode(Workspace& ws, const std::string& path);
+
+// Reads a program held in memory into the layers.
+void ReadGcode(Workspace& ws, std::string_view program);
+
+}  // namespace zarn

@@ -1,0 +1,20 @@
+#pragma once
+// HPGL plotter files: pen moves become rapids and vectors, pens become layers, and the few
+// commands of our own (HO holes, TL layer tools, TX job comments) fill in the rest. What a file
+// adds is shifted so that the lower-left corner of its pen-down moves lies at the origin.
+
+#include <string>
+#include <string_view>
+
+#include "core/workspace.h"
+
+namespace zarn {
+
+// Imports the file at `path`. False (after "Error opening " + path) when it cannot be read.
+bool ImportHpgl(Workspace& ws, const std::string& path);
+
+// Reads plotter commands held in memory: the command loop and the shift, without the messages
+// about the file itself.
+void ReadHpgl(Workspace& ws, std::string_view data);
+
+}  // namespace zarn

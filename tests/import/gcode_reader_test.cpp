@@ -1,0 +1,292 @@
+#include "import/gcode_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <sstream>
+#include <vector>
+
+#include "cli/cli.h"
+#include "support/test_support.h"
+
+namespace zarn {
+namespace {
+
+using test::RecordingReporter;
+
+struct Rec {
+    int kind, x, y, z;
+    bool operator==(const Rec&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const Rec& r) {
+    return os << "{" << r.kind << ", " << r.x << ", " << r.y << ", " << r.z << "}";
+}
+
+using Recs = std::vector<Rec>;
+
+constexpr int R = RecordKind::Rapid, V = RecordKind::VectorImport, D = RecordKind::Drill,
+              A = RecordKind::ArcEndA, B = RecordKind::ArcEndB, C = RecordKind::ArcCenter;
+
+Recs Layer(const Workspace& ws, int layer) {
+    Recs out;
+    ws.store.ForEach(layer, [&](const EntityRecord& r) { out.push_back({r.kind, r.x, r.y, r.z}); });
+    return out;
+}
+
+// Layer 1 without the rapid to the origin every program starts with.
+Recs Path(const Workspace& ws) {
+    Recs out = Layer(ws, 1);
+    if (!out.empty() && out.front() == Rec{R, 0, 0, 0})
+        out.erase(out.begin());
+    return out;
+}
+
+class GcodeReader : public ::testing::Test {
+  protected:
+    GcodeReader() { ws.import.CodeListOn = true; }
+    void Read(const std::string& program) { ReadGcode(ws, program); }
+
+    RecordingReporter reporter;
+    Workspace ws{reporter};
+};
+
+TEST_F(GcodeReader, MovesKeepTheirDepth) {
+    Read("G0 X1 Y2\nG1 Z-0.1\nX3\n");
+    EXPECT_EQ(Layer(ws, 1),
+              (Recs{{R, 0, 0, 0}, {R, 1000, 2000, 0}, {V, 1000, 2000, 100}, {V, 3000, 2000, 100}}));
+    EXPECT_EQ(reporter.codeLines, (std::vector<std::string>{"G0 X1 Y2", "G1 Z-0.1", "X3"}));
+}
+
+TEST_F(GcodeReader, ImportedPathIsAppendedAndSelected) {
+    ws.store.AppendRecord(RecordKind::Drill, 7, 7, 0);
+    Read("G1 X1\r\n");
+    ASSERT_EQ(Layer(ws, 1), (Recs{{D, 7, 7, 0}, {R, 0, 0, 0}, {V, 1000, 0, 0}}));
+    std::vector<int> selected;
+    ws.store.ForEach(1, [&](const EntityRecord& r) { selected.push_back(r.selected); });
+    EXPECT_EQ(selected, (std::vector<int>{0, Selected, Selected}));
+}
+
+TEST_F(GcodeReader, CommentsYieldNoWords) {
+    for (const char* program : {"(T2 CUTTER)\nG1 X1\n", "G1 X1 (T2)\n", "G1 X1 ; T3 M6\n", "G1 X1 (T2\n",
+                                "G1 (PLANE XY) X1\n", "%\nG\n/G1 X9\nG1 X1\n"}) {
+        RecordingReporter r;
+        Workspace w(r);
+        ReadGcode(w, program);
+        EXPECT_EQ(Path(w), (Recs{{V, 1000, 0, 0}})) << program;
+        EXPECT_TRUE(w.store.ChainEmpty(2)) << program;
+    }
+}
+
+TEST_F(GcodeReader, ToolsGoToTheirLayers) {
+    Read("T0 M6\nG1 X1\nT75 M6\nG1 X2\nT3\nG1 X3\nM6\nT4 M3\nG1 X4\nT40 M6\n");
+    EXPECT_EQ(Layer(ws, 1), (Recs{{R, 0, 0, 0}, {R, 0, 0, 0}}));
+    EXPECT_EQ(Layer(ws, 30), (Recs{{R, 0, 0, 0}, {V, 1000, 0, 0}, {V, 1000, 0, 0}}));
+    EXPECT_EQ(Layer(ws, 50), (Recs{{R, 1000, 0, 0}, {V, 2000, 0, 0}, {V, 2000, 0, 0}}));
+    // A T word changes the tool, and so does an M6 on its own; a later M word on the line overrides it.
+    EXPECT_EQ(Layer(ws, 3), (Recs{{R, 2000, 0, 0},
+                                  {V, 3000, 0, 0},
+                                  {R, 3000, 0, 0},
+                                  {V, 3000, 0, 0},
+                                  {V, 4000, 0, 0},
+                                  {V, 4000, 0, 0}}));
+    EXPECT_TRUE(ws.store.ChainEmpty(4));
+    EXPECT_EQ(Layer(ws, 40), (Recs{{R, 4000, 0, 0}}));
+    EXPECT_EQ(ws.layers[30].toolNumber, 30);
+    EXPECT_EQ(ws.layers[3].toolNumber, 3);
+    EXPECT_EQ(ws.layers[40].toolNumber, 1);  // no such slot in the tool library
+    EXPECT_EQ(ws.layers[50].toolNumber, 1);
+}
+
+TEST_F(GcodeReader, NegativeToolChangesNoLayer) {
+    Read("T2 M6\nT-3 M6\nG1 X1\n");
+    EXPECT_EQ(Layer(ws, 2), (Recs{{R, 0, 0, 0}, {R, 0, 0, 0}, {V, 1000, 0, 0}}));
+    EXPECT_TRUE(reporter.Saw("Tool number out of range"));
+}
+
+TEST_F(GcodeReader, ToolsStayOnLayerOneWhenNotSeparated) {
+    ws.import.Tools2Layers = false;
+    Read("T2 M6\nG1 X1\n");
+    EXPECT_EQ(Path(ws), (Recs{{R, 0, 0, 0}, {V, 1000, 0, 0}}));
+    EXPECT_TRUE(ws.store.ChainEmpty(2));
+    EXPECT_EQ(ws.layers[2].toolNumber, 1);
+}
+
+TEST_F(GcodeReader, HomingMakesNoRecord) {
+    Read("G28 Z0\nG91 G28 Z0\nG0 X1\n");
+    EXPECT_EQ(Path(ws), (Recs{{R, 1000, 0, 0}}));
+    EXPECT_EQ(reporter.codeLines,
+              (std::vector<std::string>{"G28 Z0", "G91 G28 Z0", "G28 Ignored ", "G0 X1"}));
+}
+
+TEST_F(GcodeReader, DrillCycles) {
+    Read("G81 X1 Y1 Z-0.2 R0.1\nX2 Y2\nG80\nX3 Y3\nG0 Z1\nG82 X4 Y4 Z-0.3 R0.1 P0.5\nG0 X0 Y0\n");
+    EXPECT_EQ(Path(ws), (Recs{{R, 1000, 1000, 200},
+                              {D, 1000, 1000, 200},
+                              {R, 2000, 2000, 200},
+                              {D, 2000, 2000, 200},
+                              {R, 2000, 2000, -1000},
+                              {R, 4000, 4000, 300},
+                              {D, 4000, 4000, 300},
+                              {R, 0, 0, 300}}));
+}
+
+TEST_F(GcodeReader, ProgramEndStopsReading) {
+    Read("G1 X1\nM2\nG1 X2\n");
+    EXPECT_EQ(Path(ws), (Recs{{V, 1000, 0, 0}}));
+    EXPECT_EQ(reporter.codeLines, (std::vector<std::string>{"G1 X1", "M2", "Optional Stop Detected"}));
+}
+
+TEST_F(GcodeReader, OtherPlanesStopReading) {
+    for (const char* plane : {"G18", "G19"}) {
+        RecordingReporter r;
+        Workspace w(r);
+        w.import.CodeListOn = true;
+        ReadGcode(w, std::string("G1 X1\n") + plane + "\nG1 X2\n");
+        const std::string message = std::string("Error ") + plane + " YZ plane not supported";
+        EXPECT_EQ(Path(w), (Recs{{V, 1000, 0, 0}}));
+        EXPECT_EQ(r.codeLines, (std::vector<std::string>{"G1 X1", plane, message}));
+        EXPECT_EQ(r.errors, std::vector<std::string>{message});  // also seen with the code list hidden
+    }
+}
+
+TEST_F(GcodeReader, Arcs) {
+    struct Case {
+        const char* program;
+        Recs arc;
+    };
+    const Case cases[] = {
+        {"G2 X0 Y-1 I-1 J0", {{A, 1000, 0, 0}, {C, 0, 0, -1}, {B, 0, -1000, 0}}},
+        {"G3 X0 Y1 I-1 Z-0.1", {{B, 1000, 0, 100}, {C, 0, 0, 1}, {A, 0, 1000, 100}}},
+        // I and J hold for their own line only.
+        {"G3 X0 Y1 I-1 J0\nG3 X-1 Y0 I0 J-1\nG3 X0 Y-1 I1",
+         {{B, 1000, 0, 0},
+          {C, 0, 0, 1},
+          {A, 0, 1000, 0},
+          {B, 0, 1000, 0},
+          {C, 0, 0, 1},
+          {A, -1000, 0, 0},
+          {B, -1000, 0, 0},
+          {C, 0, 0, 1},
+          {A, 0, -1000, 0}}},
+        {"G91 G3 X-1 Y1 I-1", {{B, 1000, 0, 0}, {C, 0, 0, 1}, {A, 0, 1000, 0}}},
+        {"G3 X0 Y1 R1", {{B, 1000, 0, 0}, {C, 0, 0, 1}, {A, 0, 1000, 0}}},
+        {"G3 X0 Y1 R-1", {{B, 1000, 0, 0}, {C, 1000, 1000, 1}, {A, 0, 1000, 0}}},
+        {"G2 X0 Y1 R1", {{A, 1000, 0, 0}, {C, 1000, 1000, -1}, {B, 0, 1000, 0}}},
+        {"G90.1 G3 X-1 Y0 I0 J0", {{B, 1000, 0, 0}, {C, 0, 0, 1}, {A, -1000, 0, 0}}},
+        {"G2 I-1",
+         {{A, 1000, 0, 0},
+          {C, 0, 0, -1},
+          {B, -1000, 0, 0},
+          {A, -1000, 0, 0},
+          {C, 0, 0, -1},
+          {B, 1000, 0, 0}}},
+        {"G2 X3", {{V, 3000, 0, 0}}},
+        {"G2 X3 R0.1", {{A, 1000, 0, 0}, {C, 2000, 0, -1}, {B, 3000, 0, 0}}},
+        {"G2\nZ-1", {{V, 1000, 0, 1000}}},
+    };
+    for (const Case& c : cases) {
+        RecordingReporter r;
+        Workspace w(r);
+        ReadGcode(w, std::string("G1 X1\n") + c.program + "\n");
+        Recs got = Path(w);
+        ASSERT_FALSE(got.empty()) << c.program;
+        EXPECT_EQ(got.front(), (Rec{V, 1000, 0, 0}));
+        got.erase(got.begin());
+        EXPECT_EQ(got, c.arc) << c.program;
+    }
+}
+
+TEST_F(GcodeReader, ArcsThatCannotBeCutAsAsked) {
+    Read("G1 X1\nG2 X3\nG2 X5 R0.1\n");
+    EXPECT_EQ(reporter.codeLines,
+              (std::vector<std::string>{"G1 X1", "G2 X3", "Arc without centre, cut as a line", "G2 X5 R0.1",
+                                        "Arc radius too small, cut as a half circle"}));
+}
+
+TEST_F(GcodeReader, ProgramUnitsBecomeJobUnits) {
+    Read("G21 G1 X25.4 Z-2.54\nG20 X2\n");
+    EXPECT_EQ(Path(ws), (Recs{{V, 1000, 0, 100}, {V, 2000, 0, 100}}));
+
+    RecordingReporter r;
+    Workspace metric(r);
+    metric.ApplyUnitMode(3);
+    ReadGcode(metric, "G1 X1\nG20 X1\nG21 X3\n");
+    EXPECT_EQ(Path(metric), (Recs{{V, 100, 0, 0}, {V, 2540, 0, 0}, {V, 300, 0, 0}}));
+}
+
+TEST_F(GcodeReader, DecimalCodesAreNotTheirWholeNumbers) {
+    Read("G91.1\nG1 X1\nG1 X2\nG64.1\nG4 X1.5\nG1 X3\n");
+    EXPECT_EQ(Path(ws), (Recs{{V, 1000, 0, 0}, {V, 2000, 0, 0}, {V, 3000, 0, 0}}));
+}
+
+TEST_F(GcodeReader, BadLinesAreSkippedWhole) {
+    Read("G1 X1\nG1 X Y5\nG1 Y99999999\nG91 X3000000\nG1 X2 Y1\n");
+    EXPECT_EQ(Path(ws), (Recs{{V, 1000, 0, 0}, {V, 2000, 1000, 0}}));
+    EXPECT_TRUE(reporter.Saw("Line 2 skipped: bad number or coordinate out of range"));
+    EXPECT_EQ(reporter.errors,
+              std::vector<std::string>{
+                  "3 lines skipped (bad number or coordinate out of range), the first is line 2"});
+}
+
+TEST_F(GcodeReader, CodeListOffEchoesNothing) {
+    ws.import.CodeListOn = false;
+    Read("G91 G28 Z0\nM2\n");
+    EXPECT_TRUE(reporter.codeLines.empty());
+}
+
+TEST_F(GcodeReader, FullStoreEndsTheImport) {
+    RecordingReporter r;
+    Workspace w(r, 9000);
+    std::string program;
+    for (int i = 0; i < 10000; ++i) program += "G1 X" + std::to_string(i) + "\n";
+    ReadGcode(w, program);
+    EXPECT_TRUE(w.store.memoryFull);
+    const Recs got = Path(w);
+    ASSERT_GT(got.size(), 100u);
+    EXPECT_EQ(got[5], (Rec{V, 5000, 0, 0}));
+}
+
+TEST(GcodeImport, ReportsWhatItReads) {
+    test::TempDir dir;
+    RecordingReporter r;
+    Workspace ws(r);
+    const std::string missing = dir.Path("none.nc");
+    EXPECT_FALSE(ImportGcode(ws, missing));
+    EXPECT_EQ(r.prompts, std::vector<std::string>{"Error opening " + missing});
+
+    const std::string file = dir.Path("a.nc");
+    test::WriteFile(file, "G1 X1\n");
+    r.prompts.clear();
+    EXPECT_TRUE(ImportGcode(ws, file));
+    EXPECT_EQ(r.prompts, std::vector<std::string>{"Loading " + file + ", Please Wait..."});
+    EXPECT_EQ(Path(ws), (Recs{{V, 1000, 0, 0}}));
+}
+
+TEST(GcodeImport, ThroughTheCommandLine) {
+    test::TempDir dir;
+    test::WriteFile(dir.Path("in.ngc"), "G20\nT2 M6\nG0 X1 Y1\nG1 Z-0.1\nG2 X2 Y2 I1\nM2\n");
+    std::ostringstream out, err;
+    ASSERT_EQ(cli::RunCli({"import", "-o", dir.Path("out.mvf"), dir.Path("in.ngc")}, out, err), 0)
+        << err.str();
+    std::ostringstream dump, dumpErr;
+    ASSERT_EQ(cli::RunCli({"dump", dir.Path("out.mvf")}, dump, dumpErr), 0);
+    std::istringstream lines(dump.str());
+    Recs layer2;
+    bool in2 = false;
+    for (int kind, a, b, x, y, z; lines >> kind >> a >> b >> x >> y >> z;) {
+        if (kind == 55) {
+            in2 = x == 2;
+        } else if (in2 && kind < 20) {
+            layer2.push_back({kind, x, y, z});
+        }
+    }
+    EXPECT_EQ(layer2, (Recs{{R, 0, 0, 0},
+                            {R, 1000, 1000, 0},
+                            {V, 1000, 1000, 100},
+                            {A, 1000, 1000, 100},
+                            {C, 2000, 1000, -1},
+                            {B, 2000, 2000, 100}}));
+}
+
+}  // namespace
+}  // namespace zarn

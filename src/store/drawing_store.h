@@ -47,6 +47,11 @@ public:
         node->x = x;
         node->y = y;
         node->z = z;
+        // A recycled node must not carry another record's backup: restoring coordinates after an
+        // append would otherwise move the new record to where the old one was.
+        node->savedX = x;
+        node->savedY = y;
+        node->savedZ = z;
         node->mark = 0;
         node->selected = 0;
         node->attribute = attributeValue;

@@ -24,9 +24,11 @@ const std::string& DxfFile() {
             const double x = (i % 500) * 12.5, y = (i / 500) * 12.5, s = 10.0;
             const double corners[5][2] = {{x, y}, {x + s, y}, {x + s, y + s}, {x, y + s}, {x, y}};
             for (int k = 0; k < 4; ++k) {
-                const int n = std::snprintf(buf, sizeof buf,
-                                            "  0\nLINE\n  8\nOUTLINE\n 10\n%.6f\n 20\n%.6f\n 30\n0.0\n 11\n%.6f\n 21\n%.6f\n 31\n0.0\n",
-                                            corners[k][0], corners[k][1], corners[k + 1][0], corners[k + 1][1]);
+                const int n =
+                    std::snprintf(buf, sizeof buf,
+                                  "  0\nLINE\n  8\nOUTLINE\n 10\n%.6f\n 20\n%.6f\n 30\n0.0\n 11\n%.6f\n "
+                                  "21\n%.6f\n 31\n0.0\n",
+                                  corners[k][0], corners[k][1], corners[k + 1][0], corners[k + 1][1]);
                 text.append(buf, static_cast<std::size_t>(n));
             }
         }

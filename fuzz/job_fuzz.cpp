@@ -16,7 +16,8 @@ namespace {
 // The readers take a file name, so the bytes go through one file per process.
 const std::string& ScratchPath() {
     static const std::string path =
-        (std::filesystem::temp_directory_path() / ("zarn-job-fuzz-" + std::to_string(::getpid()) + ".mvf")).string();
+        (std::filesystem::temp_directory_path() / ("zarn-job-fuzz-" + std::to_string(::getpid()) + ".mvf"))
+            .string();
     return path;
 }
 

@@ -25,7 +25,8 @@ int ExportJob(Context& c, const std::string& usage, Write write) {
 }
 
 int ExportDxfCommand(Context& c) {
-    return ExportJob(c, "export-dxf IN.mvf -o OUT.dxf", [](Workspace& ws, const std::string& out) { return ExportDxf(ws, out); });
+    return ExportJob(c, "export-dxf IN.mvf -o OUT.dxf",
+                     [](Workspace& ws, const std::string& out) { return ExportDxf(ws, out); });
 }
 
 int ExportDosCommand(Context& c) {

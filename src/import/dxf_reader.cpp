@@ -2,144 +2,30 @@
 
 #include <array>
 #include <cerrno>
-#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "import/dxf_curves.h"
+#include "import/dxf_groups.h"
 #include "store/layer_ops.h"
 
 namespace zarn {
 
 namespace {
 
+using dxf::GroupReader;
+using dxf::ParseNumber;
+
 constexpr double Pi = 3.14159265358979323846;
-// Group code given to code lines that hold a number but not a usable integer: it matches nothing.
-constexpr int NoCode = INT_MIN;
 // How many pairs pass between two looks at the abort button.
 constexpr long AbortPollPairs = 16384;
 // Distinct names of entity kinds listed in the "not imported" message.
 constexpr std::size_t MaxListedKinds = 8;
-
-std::string_view TrimBlanks(std::string_view s) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
-}
-
-// A decimal number with blanks around it; false for anything else, infinities and NaN included.
-bool ParseNumber(std::string_view text, double& value) {
-    std::string_view s = TrimBlanks(text);
-    if (s.size() > 1 && s[0] == '+' && s[1] != '-' && s[1] != '+') s.remove_prefix(1);
-    if (s.empty()) return false;
-    const char* end = s.data() + s.size();
-    const auto [ptr, ec] = std::from_chars(s.data(), end, value, std::chars_format::general);
-    return ec == std::errc() && ptr == end && std::isfinite(value);
-}
-
-// A group code line. Small integers take the fast path; anything else that reads as a number
-// still counts as a code line, so the pairs stay in step, but a non-integer code matches nothing.
-bool ParseCode(std::string_view line, int& code) {
-    std::size_t i = 0;
-    const std::size_t n = line.size();
-    while (i < n && line[i] == ' ') ++i;
-    bool negative = false;
-    if (i < n && (line[i] == '-' || line[i] == '+')) negative = line[i++] == '-';
-    const std::size_t digitsStart = i;
-    int value = 0;
-    while (i < n && i - digitsStart < 9 && line[i] >= '0' && line[i] <= '9') value = value * 10 + (line[i++] - '0');
-    if (i > digitsStart) {
-        std::size_t j = i;
-        while (j < n && line[j] == ' ') ++j;
-        if (j == n) {
-            code = negative ? -value : value;
-            return true;
-        }
-    }
-    double d = 0.0;
-    if (!ParseNumber(line, d)) return false;
-    code = (d == std::floor(d) && std::fabs(d) < 1e9) ? static_cast<int>(d) : NoCode;
-    return true;
-}
-
-// Reads group pairs: a code line and a value line. A line ends at any character below 13;
-// carriage returns are dropped wherever they are.
-class GroupReader {
-public:
-    GroupReader(std::string_view text, const Workspace& ws) : text_(text), ws_(ws), echo_(ws.import.CodeListOn) {}
-
-    // Reads the next pair. At the end of the file the pair is (0, "SEQEND"), so every loop ends.
-    void Next() {
-        cutValue = false;
-        std::string_view line;
-        for (;;) {
-            if (!ReadLine(line, codeScratch_)) {
-                code = 0;
-                value = "SEQEND";
-                endOfFile = true;
-                return;
-            }
-            if (ParseCode(line, code)) break;
-        }
-        if (!ReadLine(line, valueScratch_)) line = {};
-        value = line;
-        if (AtEnd()) {
-            value = "SEQEND";
-            cutValue = true;
-        }
-        ++pairs;
-    }
-
-    bool AtEnd() const { return pos_ >= text_.size(); }
-
-    int code = 0;
-    std::string_view value;
-    bool endOfFile = false;  // no code line was left
-    bool cutValue = false;   // the value was the file's last line and was replaced by "SEQEND"
-    long pairs = 0;
-
-private:
-    bool ReadLine(std::string_view& line, std::string& scratch) {
-        const std::size_t n = text_.size();
-        if (pos_ >= n) return false;
-        const unsigned char* p = reinterpret_cast<const unsigned char*>(text_.data());
-        const std::size_t start = pos_;
-        std::size_t i = pos_;
-        while (i < n && p[i] > 13) ++i;
-        if (i >= n) {
-            line = text_.substr(start, i - start);
-            pos_ = n;
-        } else if (p[i] != 13) {
-            line = text_.substr(start, i - start);
-            pos_ = i + 1;
-        } else if (i + 1 < n && p[i + 1] < 13) {
-            line = text_.substr(start, i - start);
-            pos_ = i + 2;
-        } else {
-            // A carriage return inside the line: build the line without it.
-            scratch.assign(text_.data() + start, i - start);
-            while (i < n) {
-                const unsigned char c = p[i++];
-                if (c < 13) break;
-                if (c > 13) scratch.push_back(static_cast<char>(c));
-            }
-            pos_ = i;
-            line = scratch;
-        }
-        if (echo_) ws_.AddCodeLine(std::string(line));
-        return true;
-    }
-
-    std::string_view text_;
-    const Workspace& ws_;
-    const bool echo_;
-    std::size_t pos_ = 0;
-    std::string codeScratch_, valueScratch_;
-};
 
 enum class Conv { Round, Truncate };
 
@@ -151,13 +37,13 @@ struct Vertex {
 };
 
 class DxfReader {
-public:
+  public:
     DxfReader(Workspace& ws, std::string_view text)
         : ws_(ws), store_(ws.store), in_(text, ws), scale_(ws.UnitScale), useFileZ_(ws.import.UseFileZ) {}
 
     DxfImportResult Run();
 
-private:
+  private:
     // ---- reading pairs
     void Next() {
         in_.Next();
@@ -344,6 +230,8 @@ void DxfReader::SelectImportLayer(std::string_view name) {
         if (!hasData_[layer]) chosen = layer;
     if (chosen == 0) chosen = LayerTable::LayerCount;
 
+    // A contour never runs from one layer into another: the next line there starts with a rapid.
+    if (chosen != layer_) ws_.import.PenUp = true;
     tails_[layer_] = store_.insertPoint;
     layer_ = chosen;
     store_.insertPoint = tails_[chosen];
@@ -491,7 +379,8 @@ void DxfReader::ReadArc() {
         !ToStored(cx + radius * std::cos(a0), Conv::Round, sx) ||
         !ToStored(cy + radius * std::sin(a0), Conv::Round, sy) ||
         !ToStored(cx + radius * std::cos(a1), Conv::Round, ex) ||
-        !ToStored(cy + radius * std::sin(a1), Conv::Round, ey) || !(std::fabs(sweep * 10000.0) < 2147483647.0)) {
+        !ToStored(cy + radius * std::sin(a1), Conv::Round, ey) ||
+        !(std::fabs(sweep * 10000.0) < 2147483647.0)) {
         ++result_.outOfRange;
         return;
     }
@@ -542,7 +431,8 @@ void DxfReader::AddBulgeArc(const Vertex& p0, const Vertex& p1, double bulge) {
     // The centre keeps the sweep in degrees x 10000, as arcs and circles do.
     const int32_t sweepZ = static_cast<int32_t>(std::lround(4.0 * std::atan(bulge) * 180.0 / Pi * 10000.0));
     PutFileZ(RecordKind::ArcEndB, p0.x, p0.y, 0);
-    Put(RecordKind::ArcCenter, static_cast<int32_t>(std::lround(cx)), static_cast<int32_t>(std::lround(cy)), sweepZ);
+    Put(RecordKind::ArcCenter, static_cast<int32_t>(std::lround(cx)), static_cast<int32_t>(std::lround(cy)),
+        sweepZ);
     PutFileZ(RecordKind::ArcEndA, p1.x, p1.y, 0);
     PutFileZ(RecordKind::VectorUser, p1.x, p1.y, 0);
 }
@@ -684,7 +574,8 @@ void DxfReader::ReadLwPolyline() {
 void DxfReader::AddCurve(const std::vector<CurvePoint>& points) {
     std::vector<Vertex> stored(points.size());
     for (std::size_t i = 0; i < points.size(); ++i) {
-        if (!ToStored(points[i].x, Conv::Round, stored[i].x) || !ToStored(points[i].y, Conv::Round, stored[i].y) ||
+        if (!ToStored(points[i].x, Conv::Round, stored[i].x) ||
+            !ToStored(points[i].y, Conv::Round, stored[i].y) ||
             !ToStored(points[i].z, Conv::Round, stored[i].z)) {
             ++result_.outOfRange;
             return;
@@ -786,12 +677,14 @@ void DxfReader::Report() {
         ws_.ShowError("Dxf import: " + std::to_string(result_.outOfRange) +
                       " entities skipped, coordinates out of range");
     if (result_.unreadable > 0)
-        ws_.ShowError("Dxf import: " + std::to_string(result_.unreadable) + " entities skipped, unreadable numbers");
+        ws_.ShowError("Dxf import: " + std::to_string(result_.unreadable) +
+                      " entities skipped, unreadable numbers");
     if (result_.truncated) ws_.ShowError("Dxf import: the file ends inside an entity, which was not read");
     if (!skippedKinds_.empty()) {
         std::string text = "Dxf import: not imported:";
         for (std::size_t i = 0; i < skippedKinds_.size(); ++i)
-            text += (i == 0 ? " " : ", ") + std::to_string(skippedKinds_[i].second) + " " + skippedKinds_[i].first;
+            text += (i == 0 ? " " : ", ") + std::to_string(skippedKinds_[i].second) + " " +
+                    skippedKinds_[i].first;
         if (skippedOther_ > 0) text += ", " + std::to_string(skippedOther_) + " others";
         ws_.ShowError(text);
     }
@@ -822,8 +715,8 @@ DxfImportResult DxfReader::Run() {
             if (v == "ENDSEC") {
                 inEntities_ = false;
             } else if (v != "POINT" && v != "POLYLINE" && v != "LINE" && v != "CIRCLE" && v != "3DLINE" &&
-                       v != "ARC" && v != "LWPOLYLINE" && v != "SPLINE" && v != "ELLIPSE" && v != "SEQEND" && v != "VERTEX" && v != "VIEWPORT" &&
-                       v != "EOF" && !in_.endOfFile && !in_.cutValue) {
+                       v != "ARC" && v != "LWPOLYLINE" && v != "SPLINE" && v != "ELLIPSE" && v != "SEQEND" &&
+                       v != "VERTEX" && v != "VIEWPORT" && v != "EOF" && !in_.endOfFile && !in_.cutValue) {
                 Tally(v);
                 ++result_.notImported;
             }
@@ -881,6 +774,9 @@ DxfImportResult ReadDxf(Workspace& ws, const std::string& path) {
     int error = 0;
     errno = 0;
     if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(path, ec);
+        if (!ec) text.reserve(static_cast<std::size_t>(size));
         char buffer[1 << 16];
         std::size_t n;
         while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);

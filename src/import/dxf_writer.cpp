@@ -1,5 +1,6 @@
 #include "import/dxf_writer.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -18,7 +19,8 @@ constexpr long EventsEveryRuns = 256;
 // The standard DXF colour palette, 0xRRGGBB by index (0 unused).
 std::array<uint32_t, 256> BuildPalette() {
     std::array<uint32_t, 256> p{};
-    const uint32_t basic[10] = {0, 0xFF0000, 0xFFFF00, 0x00FF00, 0x00FFFF, 0x0000FF, 0xFF00FF, 0xFFFFFF, 0x808080, 0xC0C0C0};
+    const uint32_t basic[10] = {0,        0xFF0000, 0xFFFF00, 0x00FF00, 0x00FFFF,
+                                0x0000FF, 0xFF00FF, 0xFFFFFF, 0x808080, 0xC0C0C0};
     for (int i = 0; i < 10; ++i) p[i] = basic[i];
     // 10..249: 24 hues 15 degrees apart, each at five brightness levels, full and pale.
     const double levels[5] = {255, 189, 129, 104, 79};
@@ -47,7 +49,7 @@ std::array<uint32_t, 256> BuildPalette() {
 }
 
 class DxfText {
-public:
+  public:
     explicit DxfText(double unitScale) : scale_(unitScale) {}
     void Line(const char* text) {
         out_ += text;
@@ -68,7 +70,7 @@ public:
     }
     std::string& str() { return out_; }
 
-private:
+  private:
     double scale_;
     std::string out_;
 };
@@ -90,7 +92,7 @@ double BulgeOf(double sx, double sy, double ex, double ey, double cx, double cy,
 }
 
 class LayerWriter {
-public:
+  public:
     LayerWriter(DxfText& out, std::string name, int colour, int32_t depth)
         : out_(out), name_(std::move(name)), colour_(colour), depth_(depth) {}
 
@@ -139,7 +141,7 @@ public:
 
     long runs = 0;
 
-private:
+  private:
     void Start(int32_t x, int32_t y) { verts_.assign(1, PolyVertex{x, y, 0.0}); }
     void To(int32_t x, int32_t y) {
         if (verts_.empty())
@@ -255,7 +257,9 @@ int NearestDxfColour(uint32_t bgr) {
     for (int i = 1; i <= 255; ++i) {
         const int pr = static_cast<int>(palette[i] >> 16), pg = static_cast<int>((palette[i] >> 8) & 0xFF),
                   pb = static_cast<int>(palette[i] & 0xFF);
-        const long d = long{r - pr} * (r - pr) + long{g - pg} * (g - pg) + long{b - pb} * (b - pb);
+        long d = long{r - pr} * (r - pr) + long{g - pg} * (g - pg) + long{b - pb} * (b - pb);
+        // Index 7 is drawn black on a light background and white on a dark one.
+        if (i == 7) d = std::min(d, long{r} * r + long{g} * g + long{b} * b);
         if (bestDistance < 0 || d < bestDistance) {
             best = i;
             bestDistance = d;
@@ -266,8 +270,8 @@ int NearestDxfColour(uint32_t bgr) {
 
 std::string DxfExportText(Workspace& ws) {
     DxfText out(ws.UnitScale);
-    for (const char* line : {"0", "SECTION", "2", "HEADER", "0", "ENDSEC", "999", "Created by the Mirvex ZarnCam", "0",
-                             "SECTION", "2", "ENTITIES"})
+    for (const char* line : {"0", "SECTION", "2", "HEADER", "0", "ENDSEC", "999",
+                             "Created by the Mirvex ZarnCam", "0", "SECTION", "2", "ENTITIES"})
         out.Line(line);
     long runs = 0;
     for (int layer = 1; layer <= LayerTable::LayerCount; ++layer) {
@@ -275,7 +279,8 @@ std::string DxfExportText(Workspace& ws) {
         if (l.status == LayerStatus::Off) continue;
         LayerWriter writer(out, DxfLayerName(l.name), NearestDxfColour(l.colour), l.depth);
         writer.Write(ws.store, layer);
-        if ((runs + writer.runs) / EventsEveryRuns != runs / EventsEveryRuns) ws.reporter().ProcessEventsAndCheckAbort();
+        if ((runs + writer.runs) / EventsEveryRuns != runs / EventsEveryRuns)
+            ws.reporter().ProcessEventsAndCheckAbort();
         runs += writer.runs;
     }
     for (const char* line : {"0", "ENDSEC", "0", "EOF"}) out.Line(line);

@@ -1,3 +1,5 @@
+#include "import/dos_export.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -6,14 +8,13 @@
 #include "cli/cli.h"
 #include "core/workspace.h"
 #include "files/job_file.h"
-#include "import/dos_export.h"
 #include "support/test_support.h"
 
 namespace zarn {
 namespace {
 
 class DosExport : public ::testing::Test {
-protected:
+  protected:
     DosExport() : ws(reporter) {
         for (int layer = 1; layer <= 50; ++layer) {
             ws.layers[layer].name = "Part " + std::to_string(layer);
@@ -93,7 +94,8 @@ TEST_F(DosExport, Command) {
     test::TempDir dir;
     ASSERT_TRUE(SaveJob(ws, dir.Path("job.mvf")));
     std::ostringstream out, err;
-    EXPECT_EQ(cli::RunCli({"export-dos", dir.Path("job.mvf"), "-o", dir.Path("dos.mvf")}, out, err), cli::ExitOk);
+    EXPECT_EQ(cli::RunCli({"export-dos", dir.Path("job.mvf"), "-o", dir.Path("dos.mvf")}, out, err),
+              cli::ExitOk);
     EXPECT_EQ(test::ReadFile(dir.Path("dos.mvf")).size(), JobFileBytes(ws).size() - 120 * JobRecordSize);
     EXPECT_EQ(cli::RunCli({"export-dos", "-o", dir.Path("dos.mvf")}, out, err), cli::ExitUsage);
 }

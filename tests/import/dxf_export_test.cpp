@@ -32,8 +32,9 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-const std::vector<std::string> Head = {"0", "SECTION", "2", "HEADER", "0", "ENDSEC", "999", "Created by the Mirvex ZarnCam",
-                                       "0", "SECTION", "2", "ENTITIES"};
+const std::vector<std::string> Head = {"0", "SECTION", "2",   "HEADER",
+                                       "0", "ENDSEC",  "999", "Created by the Mirvex ZarnCam",
+                                       "0", "SECTION", "2",   "ENTITIES"};
 const std::vector<std::string> Tail = {"0", "ENDSEC", "0", "EOF"};
 
 std::vector<std::string> Wrapped(std::vector<std::string> body) {
@@ -44,7 +45,7 @@ std::vector<std::string> Wrapped(std::vector<std::string> body) {
 }
 
 class DxfExport : public ::testing::Test {
-protected:
+  protected:
     DxfExport() : ws(reporter) {}
     void Add(int layer, uint8_t kind, int32_t x, int32_t y, int32_t z = ZByLayer) {
         ws.store.insertPoint = ws.store.LastNode(layer);
@@ -65,7 +66,9 @@ protected:
     Workspace ws;
 };
 
-TEST_F(DxfExport, EmptyJobIsHeadAndTailOnly) { EXPECT_EQ(Lines(DxfExportText(ws)), Wrapped({})); }
+TEST_F(DxfExport, EmptyJobIsHeadAndTailOnly) {
+    EXPECT_EQ(Lines(DxfExportText(ws)), Wrapped({}));
+}
 
 TEST_F(DxfExport, SquareIsOnePolylineAtTheLayerDepth) {
     ws.layers[2].name = "Top side";
@@ -76,16 +79,17 @@ TEST_F(DxfExport, SquareIsOnePolylineAtTheLayerDepth) {
     Add(2, RecordKind::VectorUser, 1000, 12500);
     Add(2, RecordKind::VectorUser, -2000, 12500);
     Add(2, RecordKind::VectorUser, 0, 0);
-    std::vector<std::string> body = {"0", "POLYLINE", "8", "Topside", "66", "1", "62", "1",
-                                     "10", "0.0", "20", "0.0", "30", "0.0"};
-    for (const auto& [x, y] : std::vector<std::pair<std::string, std::string>>{{"    0.0000", "    0.0000"},
-                                                                               {"    1.0000", "    0.0000"},
-                                                                               {"    1.0000", "   12.5000"},
-                                                                               {"   -2.0000", "   12.5000"},
-                                                                               {"    0.0000", "    0.0000"}}) {
-        for (const std::string& line : {std::string("0"), std::string("VERTEX"), std::string("8"), std::string("Topside"),
-                                        std::string("10"), x, std::string("20"), y, std::string("30"),
-                                        std::string("    0.1250")})
+    std::vector<std::string> body = {"0", "POLYLINE", "8",   "Topside", "66",  "1",  "62",
+                                     "1", "10",       "0.0", "20",      "0.0", "30", "0.0"};
+    for (const auto& [x, y] :
+         std::vector<std::pair<std::string, std::string>>{{"    0.0000", "    0.0000"},
+                                                          {"    1.0000", "    0.0000"},
+                                                          {"    1.0000", "   12.5000"},
+                                                          {"   -2.0000", "   12.5000"},
+                                                          {"    0.0000", "    0.0000"}}) {
+        for (const std::string& line :
+             {std::string("0"), std::string("VERTEX"), std::string("8"), std::string("Topside"),
+              std::string("10"), x, std::string("20"), y, std::string("30"), std::string("    0.1250")})
             body.push_back(line);
     }
     for (const char* line : {"0", "SEQEND", "8", "0"}) body.push_back(line);
@@ -98,11 +102,11 @@ TEST_F(DxfExport, DrillsArePointsWhateverComesBefore) {
     Add(1, RecordKind::Drill, 150, 250);
     Add(1, RecordKind::Drill, -5, 7);  // no rapid before it, as HPGL holes come in
     const std::vector<std::string> lines = Lines(DxfExportText(ws));
-    const std::vector<std::string> point = {"0", "POINT", "8", "Layer1", "62", "94", "10", "    1.5000", "20", "    2.5000",
-                                            "30", "    0.0000"};
+    const std::vector<std::string> point = {"0",  "POINT",      "8",  "Layer1",     "62", "94",
+                                            "10", "    1.5000", "20", "    2.5000", "30", "    0.0000"};
     std::vector<std::string> body = point;
-    body.insert(body.end(), {"0", "POINT", "8", "Layer1", "62", "94", "10", "   -0.0500", "20", "    0.0700", "30",
-                             "    0.0000"});
+    body.insert(body.end(), {"0", "POINT", "8", "Layer1", "62", "94", "10", "   -0.0500", "20", "    0.0700",
+                             "30", "    0.0000"});
     EXPECT_EQ(lines, Wrapped(body));
 }
 
@@ -213,9 +217,11 @@ TEST(DxfExportCommand, WritesTheFileOfASavedJob) {
     ASSERT_TRUE(SaveJob(ws, dir.Path("job.mvf")));
 
     std::ostringstream out, err;
-    EXPECT_EQ(cli::RunCli({"export-dxf", dir.Path("job.mvf"), "-o", dir.Path("job.dxf")}, out, err), cli::ExitOk);
+    EXPECT_EQ(cli::RunCli({"export-dxf", dir.Path("job.mvf"), "-o", dir.Path("job.dxf")}, out, err),
+              cli::ExitOk);
     EXPECT_EQ(test::ReadFile(dir.Path("job.dxf")), DxfExportText(ws));
-    EXPECT_EQ(cli::RunCli({"export-dxf", dir.Path("none.mvf"), "-o", dir.Path("x.dxf")}, out, err), cli::ExitError);
+    EXPECT_EQ(cli::RunCli({"export-dxf", dir.Path("none.mvf"), "-o", dir.Path("x.dxf")}, out, err),
+              cli::ExitError);
     EXPECT_EQ(cli::RunCli({"export-dxf", dir.Path("job.mvf")}, out, err), cli::ExitUsage);
 }
 

@@ -38,8 +38,11 @@ std::string Entities(const std::vector<std::pair<std::string, std::string>>& pai
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 
 Pairs Line(double x1, double y1, double x2, double y2) {
-    return {{"0", "LINE"}, {"10", std::to_string(x1)}, {"20", std::to_string(y1)},
-            {"11", std::to_string(x2)}, {"21", std::to_string(y2)}};
+    return {{"0", "LINE"},
+            {"10", std::to_string(x1)},
+            {"20", std::to_string(y1)},
+            {"11", std::to_string(x2)},
+            {"21", std::to_string(y2)}};
 }
 
 Pairs Join(std::initializer_list<Pairs> parts) {
@@ -51,7 +54,7 @@ Pairs Join(std::initializer_list<Pairs> parts) {
 constexpr int R = 19, V = 10, AEA = 1, AC = 3, AEB = 4, D = 2, Z = ZByLayer;
 
 class DxfImport : public ::testing::Test {
-protected:
+  protected:
     DxfImport() : ws(reporter) { ws.import.UseFileZ = true; }
     DxfImportResult Read(const std::string& text) { return ReadDxfText(ws, text); }
 
@@ -66,21 +69,41 @@ TEST_F(DxfImport, NothingWithoutAnEntitiesSection) {
 
 TEST_F(DxfImport, EntityNamesMatchExactlyAndOnlyAsEntities) {
     // "LINE " with a blank is no LINE; nor is the text of another entity that happens to read LINE.
-    Read(Entities({{"0", "LINE "}, {"10", "1"}, {"11", "2"},
-                   {"0", "TEXT"}, {"8", "0"}, {"1", "LINE"}, {"10", "5"}, {"11", "6"}}));
+    Read(Entities({{"0", "LINE "},
+                   {"10", "1"},
+                   {"11", "2"},
+                   {"0", "TEXT"},
+                   {"8", "0"},
+                   {"1", "LINE"},
+                   {"10", "5"},
+                   {"11", "6"}}));
     EXPECT_TRUE(ws.store.ChainEmpty(1));
 }
 
 TEST_F(DxfImport, LinesThatMeetFormOneContourAndAGapStartsAnother) {
     Read(Entities(Join({Line(0, 0, 1, 0), Line(1, 0, 1, 1), Line(1.001, 1, 2, 2)})));
-    EXPECT_EQ(Records(ws, 1), (std::vector<Rec>{{R, 0, 0, 0}, {V, 1000, 0, 0}, {V, 1000, 1000, 0},
-                                                 {R, 1001, 1000, 0}, {V, 2000, 2000, 0}}));
+    EXPECT_EQ(
+        Records(ws, 1),
+        (std::vector<Rec>{
+            {R, 0, 0, 0}, {V, 1000, 0, 0}, {V, 1000, 1000, 0}, {R, 1001, 1000, 0}, {V, 2000, 2000, 0}}));
 }
 
 TEST_F(DxfImport, LineZTakesPartInTheJoinAndInTheRecords) {
-    Read(Entities({{"0", "LINE"}, {"10", "0"}, {"20", "0"}, {"30", "0.5"}, {"11", "1"}, {"21", "0"}, {"31", "0.5"},
-                   {"0", "3DLINE"}, {"10", "1"}, {"20", "0"}, {"30", "0.25"}, {"11", "2"}, {"21", "0"}}));
-    EXPECT_EQ(Records(ws, 1), (std::vector<Rec>{{R, 0, 0, 500}, {V, 1000, 0, 500}, {R, 1000, 0, 250}, {V, 2000, 0, 0}}));
+    Read(Entities({{"0", "LINE"},
+                   {"10", "0"},
+                   {"20", "0"},
+                   {"30", "0.5"},
+                   {"11", "1"},
+                   {"21", "0"},
+                   {"31", "0.5"},
+                   {"0", "3DLINE"},
+                   {"10", "1"},
+                   {"20", "0"},
+                   {"30", "0.25"},
+                   {"11", "2"},
+                   {"21", "0"}}));
+    EXPECT_EQ(Records(ws, 1),
+              (std::vector<Rec>{{R, 0, 0, 500}, {V, 1000, 0, 500}, {R, 1000, 0, 250}, {V, 2000, 0, 0}}));
 }
 
 TEST_F(DxfImport, LayerDepthReplacesFileZWhenChosen) {
@@ -103,43 +126,80 @@ TEST_F(DxfImport, PointIsARapidAndADrill) {
 }
 
 TEST_F(DxfImport, CircleIsTwoCounterClockwiseHalves) {
-    Read(Entities({{"0", "CIRCLE"}, {"10", "10"}, {"20", "20"}, {"30", "0.2"}, {"40", "2.5"},
-                   {"0", "CIRCLE"}, {"10", "0"}, {"20", "0"}, {"40", "0.0004"}}));
-    EXPECT_EQ(Records(ws, 1),
-              (std::vector<Rec>{{R, 12500, 20000, 200}, {AEB, 12500, 20000, 200}, {AC, 10000, 20000, 1800000},
-                                {AEA, 7500, 20000, 200}, {AEB, 7500, 20000, 200}, {AC, 10000, 20000, 1800000},
-                                {AEA, 12500, 20000, 200}}));
+    Read(Entities({{"0", "CIRCLE"},
+                   {"10", "10"},
+                   {"20", "20"},
+                   {"30", "0.2"},
+                   {"40", "2.5"},
+                   {"0", "CIRCLE"},
+                   {"10", "0"},
+                   {"20", "0"},
+                   {"40", "0.0004"}}));
+    EXPECT_EQ(Records(ws, 1), (std::vector<Rec>{{R, 12500, 20000, 200},
+                                                {AEB, 12500, 20000, 200},
+                                                {AC, 10000, 20000, 1800000},
+                                                {AEA, 7500, 20000, 200},
+                                                {AEB, 7500, 20000, 200},
+                                                {AC, 10000, 20000, 1800000},
+                                                {AEA, 12500, 20000, 200}}));
 }
 
 TEST_F(DxfImport, ArcAcrossZeroDegreesSweepsCounterClockwise) {
     Read(Entities({{"0", "ARC"}, {"10", "0"}, {"20", "0"}, {"40", "10"}, {"50", "350"}, {"51", "10"}}));
     const double a = 10.0 * M_PI / 180.0;
-    const int x = static_cast<int>(std::lround(10000 * std::cos(a))), y = static_cast<int>(std::lround(10000 * std::sin(a)));
+    const int x = static_cast<int>(std::lround(10000 * std::cos(a))),
+              y = static_cast<int>(std::lround(10000 * std::sin(a)));
     EXPECT_EQ(Records(ws, 1),
               (std::vector<Rec>{{R, x, -y, 0}, {AEB, x, -y, 0}, {AC, 0, 0, 200000}, {AEA, x, y, 0}}));
 }
 
 TEST_F(DxfImport, ArcSeenFromBelowIsMirrored) {
     // Extrusion (0, 0, -1): the arc from 0 to 90 degrees in its own plane lies left of the Y axis.
-    Read(Entities({{"0", "ARC"}, {"10", "5"}, {"20", "0"}, {"40", "1"}, {"50", "0"}, {"51", "90"},
-                   {"210", "0"}, {"220", "0"}, {"230", "-1"}}));
-    EXPECT_EQ(Records(ws, 1), (std::vector<Rec>{{R, -5000, 1000, 0}, {AEB, -5000, 1000, 0}, {AC, -5000, 0, 900000},
-                                                 {AEA, -6000, 0, 0}}));
+    Read(Entities({{"0", "ARC"},
+                   {"10", "5"},
+                   {"20", "0"},
+                   {"40", "1"},
+                   {"50", "0"},
+                   {"51", "90"},
+                   {"210", "0"},
+                   {"220", "0"},
+                   {"230", "-1"}}));
+    EXPECT_EQ(Records(ws, 1),
+              (std::vector<Rec>{
+                  {R, -5000, 1000, 0}, {AEB, -5000, 1000, 0}, {AC, -5000, 0, 900000}, {AEA, -6000, 0, 0}}));
 }
 
 TEST_F(DxfImport, ClosedPolylineReturnsToItsFirstVertex) {
-    Read(Entities({{"0", "POLYLINE"}, {"8", "0"}, {"66", "1"}, {"70", "1"},
-                   {"0", "VERTEX"}, {"10", "0"}, {"20", "0"}, {"30", "0"},
-                   {"0", "VERTEX"}, {"10", "4"}, {"20", "0"}, {"30", "0"},
-                   {"0", "VERTEX"}, {"10", "4"}, {"20", "3"}, {"30", "0"},
+    Read(Entities({{"0", "POLYLINE"},
+                   {"8", "0"},
+                   {"66", "1"},
+                   {"70", "1"},
+                   {"0", "VERTEX"},
+                   {"10", "0"},
+                   {"20", "0"},
+                   {"30", "0"},
+                   {"0", "VERTEX"},
+                   {"10", "4"},
+                   {"20", "0"},
+                   {"30", "0"},
+                   {"0", "VERTEX"},
+                   {"10", "4"},
+                   {"20", "3"},
+                   {"30", "0"},
                    {"0", "SEQEND"}}));
     EXPECT_EQ(Records(ws, 1),
               (std::vector<Rec>{{R, 0, 0, 0}, {V, 4000, 0, 0}, {V, 4000, 3000, 0}, {V, 0, 0, 0}}));
 }
 
 TEST_F(DxfImport, PolylineVertexWithoutZ) {
-    const std::string text = Entities({{"0", "POLYLINE"}, {"0", "VERTEX"}, {"10", "1"}, {"20", "1"},
-                                       {"0", "VERTEX"}, {"10", "2"}, {"20", "1"}, {"0", "SEQEND"}});
+    const std::string text = Entities({{"0", "POLYLINE"},
+                                       {"0", "VERTEX"},
+                                       {"10", "1"},
+                                       {"20", "1"},
+                                       {"0", "VERTEX"},
+                                       {"10", "2"},
+                                       {"20", "1"},
+                                       {"0", "SEQEND"}});
     Read(text);
     EXPECT_EQ(Records(ws, 1), (std::vector<Rec>{{R, 1000, 1000, -1000000}, {V, 2000, 1000, -1000000}}));
     Workspace layerZ(reporter);
@@ -150,40 +210,97 @@ TEST_F(DxfImport, PolylineVertexWithoutZ) {
 
 TEST_F(DxfImport, PolylineVerticesTruncateAsWritten) {
     // 4.35 x 1000 is 4349.999... in binary: truncation must still give 4350; -1.2345 gives -1234.
-    Read(Entities({{"0", "POLYLINE"}, {"0", "VERTEX"}, {"10", "4.35"}, {"20", "-1.2345"}, {"30", "0"},
-                   {"0", "VERTEX"}, {"10", "0.0019"}, {"20", "0"}, {"30", "0"}, {"0", "SEQEND"}}));
+    Read(Entities({{"0", "POLYLINE"},
+                   {"0", "VERTEX"},
+                   {"10", "4.35"},
+                   {"20", "-1.2345"},
+                   {"30", "0"},
+                   {"0", "VERTEX"},
+                   {"10", "0.0019"},
+                   {"20", "0"},
+                   {"30", "0"},
+                   {"0", "SEQEND"}}));
     EXPECT_EQ(Records(ws, 1), (std::vector<Rec>{{R, 4350, -1234, 0}, {V, 1, 0, 0}}));
 }
 
 TEST_F(DxfImport, BulgeMakesAnArcWithItsSweepInTheCentre) {
     // A half circle counter-clockwise from (0,0) to (2,0) (bulge 1), then a quarter clockwise back up.
-    Read(Entities({{"0", "POLYLINE"}, {"0", "VERTEX"}, {"10", "0"}, {"20", "0"}, {"30", "0"}, {"42", "1"},
-                   {"0", "VERTEX"}, {"10", "2"}, {"20", "0"}, {"30", "0"}, {"42", "-0.41421356"},
-                   {"0", "VERTEX"}, {"10", "3"}, {"20", "1"}, {"30", "0"}, {"0", "SEQEND"}}));
+    Read(Entities({{"0", "POLYLINE"},
+                   {"0", "VERTEX"},
+                   {"10", "0"},
+                   {"20", "0"},
+                   {"30", "0"},
+                   {"42", "1"},
+                   {"0", "VERTEX"},
+                   {"10", "2"},
+                   {"20", "0"},
+                   {"30", "0"},
+                   {"42", "-0.41421356"},
+                   {"0", "VERTEX"},
+                   {"10", "3"},
+                   {"20", "1"},
+                   {"30", "0"},
+                   {"0", "SEQEND"}}));
     EXPECT_EQ(Records(ws, 1), (std::vector<Rec>{{R, 0, 0, 0},
-                                                 {AEB, 0, 0, 0}, {AC, 1000, 0, 1800000}, {AEA, 2000, 0, 0}, {V, 2000, 0, 0},
-                                                 {AEB, 2000, 0, 0}, {AC, 3000, 0, -900000}, {AEA, 3000, 1000, 0},
-                                                 {V, 3000, 1000, 0}}));
+                                                {AEB, 0, 0, 0},
+                                                {AC, 1000, 0, 1800000},
+                                                {AEA, 2000, 0, 0},
+                                                {V, 2000, 0, 0},
+                                                {AEB, 2000, 0, 0},
+                                                {AC, 3000, 0, -900000},
+                                                {AEA, 3000, 1000, 0},
+                                                {V, 3000, 1000, 0}}));
 }
 
 TEST_F(DxfImport, TinyOrHugeBulgeArcsAreDrawnStraight) {
     // A huge bulge makes a circle too large for the store's arcs; a tiny one on a short chord too.
-    Read(Entities({{"0", "POLYLINE"}, {"0", "VERTEX"}, {"10", "0"}, {"20", "0"}, {"30", "0"}, {"42", "0.00001"},
-                   {"0", "VERTEX"}, {"10", "0.05"}, {"20", "0"}, {"30", "0"}, {"42", "1e9"},
-                   {"0", "VERTEX"}, {"10", "1"}, {"20", "0"}, {"30", "0"}, {"0", "SEQEND"}}));
-    EXPECT_EQ(Records(ws, 1), (std::vector<Rec>{{R, 0, 0, 0}, {9, 0, 0, 0}, {9, 50, 0, 0}, {9, 50, 0, 0}, {9, 1000, 0, 0}}));
+    Read(Entities({{"0", "POLYLINE"},
+                   {"0", "VERTEX"},
+                   {"10", "0"},
+                   {"20", "0"},
+                   {"30", "0"},
+                   {"42", "0.00001"},
+                   {"0", "VERTEX"},
+                   {"10", "0.05"},
+                   {"20", "0"},
+                   {"30", "0"},
+                   {"42", "1e9"},
+                   {"0", "VERTEX"},
+                   {"10", "1"},
+                   {"20", "0"},
+                   {"30", "0"},
+                   {"0", "SEQEND"}}));
+    EXPECT_EQ(Records(ws, 1),
+              (std::vector<Rec>{{R, 0, 0, 0}, {9, 0, 0, 0}, {9, 50, 0, 0}, {9, 50, 0, 0}, {9, 1000, 0, 0}}));
 }
 
 TEST_F(DxfImport, ClosedPolylineWithBulgeClosesWithAnArc) {
-    Read(Entities({{"0", "LWPOLYLINE"}, {"70", "1"}, {"10", "0"}, {"20", "0"}, {"10", "2"}, {"20", "0"}, {"42", "1"}}));
-    EXPECT_EQ(Records(ws, 1), (std::vector<Rec>{{R, 0, 0, 0}, {V, 2000, 0, 0}, {AEB, 2000, 0, 0},
-                                                 {AC, 1000, 0, 1800000}, {AEA, 0, 0, 0}, {V, 0, 0, 0}}));
+    Read(Entities(
+        {{"0", "LWPOLYLINE"}, {"70", "1"}, {"10", "0"}, {"20", "0"}, {"10", "2"}, {"20", "0"}, {"42", "1"}}));
+    EXPECT_EQ(Records(ws, 1), (std::vector<Rec>{{R, 0, 0, 0},
+                                                {V, 2000, 0, 0},
+                                                {AEB, 2000, 0, 0},
+                                                {AC, 1000, 0, 1800000},
+                                                {AEA, 0, 0, 0},
+                                                {V, 0, 0, 0}}));
 }
 
 TEST_F(DxfImport, SplineFramePointsGetNoRecord) {
-    Read(Entities({{"0", "POLYLINE"}, {"0", "VERTEX"}, {"10", "0"}, {"20", "0"}, {"30", "0"}, {"70", "16"},
-                   {"0", "VERTEX"}, {"10", "1"}, {"20", "0"}, {"30", "0"},
-                   {"0", "VERTEX"}, {"10", "2"}, {"20", "0"}, {"30", "0"}, {"0", "SEQEND"}}));
+    Read(Entities({{"0", "POLYLINE"},
+                   {"0", "VERTEX"},
+                   {"10", "0"},
+                   {"20", "0"},
+                   {"30", "0"},
+                   {"70", "16"},
+                   {"0", "VERTEX"},
+                   {"10", "1"},
+                   {"20", "0"},
+                   {"30", "0"},
+                   {"0", "VERTEX"},
+                   {"10", "2"},
+                   {"20", "0"},
+                   {"30", "0"},
+                   {"0", "SEQEND"}}));
     EXPECT_EQ(Records(ws, 1), (std::vector<Rec>{{R, 1000, 0, 0}, {V, 2000, 0, 0}}));
 }
 
@@ -192,15 +309,26 @@ TEST_F(DxfImport, PolylineWithoutSeqendLeavesTheNextEntityAlone) {
                         {{"0", "POINT"}, {"10", "1"}, {"20", "1"}},
                         {{"0", "POLYLINE"}, {"70", "1"}},
                         Line(7, 7, 8, 8)})));
-    EXPECT_EQ(Records(ws, 1), (std::vector<Rec>{{R, 5000, 5000, 0}, {R, 1000, 1000, 0}, {D, 1000, 1000, 0},
-                                                 {R, 7000, 7000, 0}, {V, 8000, 8000, 0}}));
+    EXPECT_EQ(Records(ws, 1), (std::vector<Rec>{{R, 5000, 5000, 0},
+                                                {R, 1000, 1000, 0},
+                                                {D, 1000, 1000, 0},
+                                                {R, 7000, 7000, 0},
+                                                {V, 8000, 8000, 0}}));
 }
 
 TEST_F(DxfImport, LineGoesOnFromTheEndOfAnArcOrPolylineNotFromAnEarlierLine) {
     // Without this the second LINE would be cut from the polyline's end to (2,2), a line the drawing lacks.
     Read(Entities(Join({Line(0, 0, 1, 1),
-                        {{"0", "POLYLINE"}, {"0", "VERTEX"}, {"10", "5"}, {"20", "5"}, {"30", "0"},
-                         {"0", "VERTEX"}, {"10", "6"}, {"20", "5"}, {"30", "0"}, {"0", "SEQEND"}},
+                        {{"0", "POLYLINE"},
+                         {"0", "VERTEX"},
+                         {"10", "5"},
+                         {"20", "5"},
+                         {"30", "0"},
+                         {"0", "VERTEX"},
+                         {"10", "6"},
+                         {"20", "5"},
+                         {"30", "0"},
+                         {"0", "SEQEND"}},
                         Line(1, 1, 2, 2),
                         {{"0", "ARC"}, {"10", "3"}, {"20", "2"}, {"40", "1"}, {"50", "180"}, {"51", "0"}},
                         Line(4, 2, 5, 2)})));
@@ -213,18 +341,43 @@ TEST_F(DxfImport, LineGoesOnFromTheEndOfAnArcOrPolylineNotFromAnEarlierLine) {
 }
 
 TEST_F(DxfImport, LwPolylineWithElevation) {
-    Read(Entities({{"0", "LWPOLYLINE"}, {"8", "Cut"}, {"90", "3"}, {"70", "0"}, {"38", "-0.5"},
-                   {"10", "1"}, {"20", "2"}, {"10", "3"}, {"20", "2"}, {"10", "3"}, {"20", "4"}}));
-    EXPECT_EQ(Records(ws, 1), (std::vector<Rec>{{R, 1000, 2000, -500}, {V, 3000, 2000, -500}, {V, 3000, 4000, -500}}));
+    Read(Entities({{"0", "LWPOLYLINE"},
+                   {"8", "Cut"},
+                   {"90", "3"},
+                   {"70", "0"},
+                   {"38", "-0.5"},
+                   {"10", "1"},
+                   {"20", "2"},
+                   {"10", "3"},
+                   {"20", "2"},
+                   {"10", "3"},
+                   {"20", "4"}}));
+    EXPECT_EQ(Records(ws, 1),
+              (std::vector<Rec>{{R, 1000, 2000, -500}, {V, 3000, 2000, -500}, {V, 3000, 4000, -500}}));
     EXPECT_EQ(ws.layers[1].name, "Cut");
 }
 
 TEST_F(DxfImport, SplineIsFollowedWithinHalfAUnit) {
     // A rational quadratic with weights 1, 1/sqrt 2, 1 is exactly a quarter circle of radius 10.
-    Read(Entities({{"0", "SPLINE"}, {"71", "2"}, {"72", "6"}, {"73", "3"},
-                   {"40", "0"}, {"40", "0"}, {"40", "0"}, {"40", "1"}, {"40", "1"}, {"40", "1"},
-                   {"41", "1"}, {"41", "0.7071067811865476"}, {"41", "1"},
-                   {"10", "10"}, {"20", "0"}, {"10", "10"}, {"20", "10"}, {"10", "0"}, {"20", "10"}}));
+    Read(Entities({{"0", "SPLINE"},
+                   {"71", "2"},
+                   {"72", "6"},
+                   {"73", "3"},
+                   {"40", "0"},
+                   {"40", "0"},
+                   {"40", "0"},
+                   {"40", "1"},
+                   {"40", "1"},
+                   {"40", "1"},
+                   {"41", "1"},
+                   {"41", "0.7071067811865476"},
+                   {"41", "1"},
+                   {"10", "10"},
+                   {"20", "0"},
+                   {"10", "10"},
+                   {"20", "10"},
+                   {"10", "0"},
+                   {"20", "10"}}));
     const std::vector<Rec> recs = Records(ws, 1);
     ASSERT_GT(recs.size(), 8u);
     EXPECT_EQ(recs.front(), (Rec{R, 10000, 0, 0}));
@@ -237,8 +390,14 @@ TEST_F(DxfImport, SplineIsFollowedWithinHalfAUnit) {
 }
 
 TEST_F(DxfImport, EllipseGoesAllTheWayRound) {
-    Read(Entities({{"0", "ELLIPSE"}, {"10", "0"}, {"20", "0"}, {"11", "4"}, {"21", "0"}, {"40", "0.5"},
-                   {"41", "0"}, {"42", "6.283185307179586"}}));
+    Read(Entities({{"0", "ELLIPSE"},
+                   {"10", "0"},
+                   {"20", "0"},
+                   {"11", "4"},
+                   {"21", "0"},
+                   {"40", "0.5"},
+                   {"41", "0"},
+                   {"42", "6.283185307179586"}}));
     const std::vector<Rec> recs = Records(ws, 1);
     ASSERT_GT(recs.size(), 16u);
     EXPECT_EQ(recs.front(), (Rec{R, 4000, 0, 0}));
@@ -252,13 +411,23 @@ TEST_F(DxfImport, LayerNamesPickLayers) {
     ClearDrawing(ws);
     ws.layers[3].name = "Holes";
     const Pairs layer0 = {{"8", "0"}};
-    Read(Entities(Join({Line(0, 0, 1, 1), layer0, {{"0", "POINT"}, {"8", "Holes"}, {"10", "2"}, {"20", "2"}},
-                        Line(5, 5, 6, 6), layer0, {{"0", "LINE"}, {"8", "Pocket"}, {"10", "9"}, {"20", "9"}}})));
+    Read(Entities(Join({Line(0, 0, 1, 1),
+                        layer0,
+                        {{"0", "POINT"}, {"8", "Holes"}, {"10", "2"}, {"20", "2"}},
+                        Line(5, 5, 6, 6),
+                        layer0,
+                        {{"0", "LINE"}, {"8", "Pocket"}, {"10", "9"}, {"20", "9"}}})));
     EXPECT_EQ(ws.layers[1].name, "0");
     EXPECT_EQ(Records(ws, 1).size(), 4u);  // both lines of layer "0", each behind its rapid
     EXPECT_EQ(Records(ws, 3).size(), 2u);
     EXPECT_EQ(ws.layers[2].name, "Pocket");
     EXPECT_EQ(Records(ws, 2).size(), 2u);
+}
+
+TEST_F(DxfImport, LineOnAnotherLayerStartsItsOwnContour) {
+    const Pairs side = {{"8", "Side"}};
+    Read(Entities(Join({Line(0, 0, 1, 0), Line(1, 0, 1, 1), side})));
+    EXPECT_EQ(Records(ws, 2), (std::vector<Rec>{{R, 1000, 0, 0}, {V, 1000, 1000, 0}}));
 }
 
 TEST_F(DxfImport, RecordsBeforeAnyLayerNameGoWhereTheInsertPointIs) {
@@ -275,8 +444,14 @@ TEST_F(DxfImport, WithNoEmptyLayerLeftLayer50TakesEachNewName) {
         ws.store.insertPoint = ws.store.LastNode(layer);
         ws.store.AppendRecord(RecordKind::Drill, 0, 0, 0);
     }
-    Read(Entities({{"0", "POINT"}, {"8", "A"}, {"10", "1"}, {"20", "1"},
-                   {"0", "POINT"}, {"8", "B"}, {"10", "2"}, {"20", "2"}}));
+    Read(Entities({{"0", "POINT"},
+                   {"8", "A"},
+                   {"10", "1"},
+                   {"20", "1"},
+                   {"0", "POINT"},
+                   {"8", "B"},
+                   {"10", "2"},
+                   {"20", "2"}}));
     EXPECT_EQ(ws.layers[50].name, "B");
     EXPECT_EQ(Records(ws, 50).size(), 5u);
 }
@@ -284,9 +459,18 @@ TEST_F(DxfImport, WithNoEmptyLayerLeftLayer50TakesEachNewName) {
 TEST_F(DxfImport, LongLayerNameKeepsToOneLayer) {
     ClearDrawing(ws);
     const std::string longName(35, 'N');
-    Read(Entities({{"0", "POINT"}, {"8", longName}, {"10", "1"}, {"20", "1"},
-                   {"0", "POINT"}, {"8", "other"}, {"10", "2"}, {"20", "2"},
-                   {"0", "POINT"}, {"8", longName}, {"10", "3"}, {"20", "3"}}));
+    Read(Entities({{"0", "POINT"},
+                   {"8", longName},
+                   {"10", "1"},
+                   {"20", "1"},
+                   {"0", "POINT"},
+                   {"8", "other"},
+                   {"10", "2"},
+                   {"20", "2"},
+                   {"0", "POINT"},
+                   {"8", longName},
+                   {"10", "3"},
+                   {"20", "3"}}));
     EXPECT_EQ(ws.layers[1].name, std::string(30, 'N'));
     EXPECT_EQ(Records(ws, 1).size(), 4u);
     EXPECT_TRUE(ws.store.ChainEmpty(3));
@@ -315,7 +499,8 @@ TEST_F(DxfImport, UnopenableFileLeavesTheJobAlone) {
 
 TEST_F(DxfImport, CoordinatesBeyond32BitsSkipTheirEntityWithOneMessage) {
     const DxfImportResult result =
-        Read(Entities(Join({Line(0, 0, 3e6, 0), Line(0, 0, 1, 0),
+        Read(Entities(Join({Line(0, 0, 3e6, 0),
+                            Line(0, 0, 1, 0),
                             {{"0", "CIRCLE"}, {"10", "2147483"}, {"20", "0"}, {"40", "1"}},
                             {{"0", "POINT"}, {"10", "1e300"}, {"20", "0"}}})));
     EXPECT_EQ(result.outOfRange, 3);
@@ -325,9 +510,9 @@ TEST_F(DxfImport, CoordinatesBeyond32BitsSkipTheirEntityWithOneMessage) {
 
 TEST_F(DxfImport, UnreadableNumbersSkipTheirEntity) {
     const DxfImportResult result = Read(Entities(Join({{{"0", "LINE"}, {"10", "1,5"}, {"11", "2"}},
-                                                        {{"0", "POINT"}, {"10", "nan"}},
-                                                        {{"0", "ARC"}, {"40", "inf"}},
-                                                        {{"0", "POINT"}, {"10", " +2.5 "}, {"20", "1e-3"}}})));
+                                                       {{"0", "POINT"}, {"10", "nan"}},
+                                                       {{"0", "ARC"}, {"40", "inf"}},
+                                                       {{"0", "POINT"}, {"10", " +2.5 "}, {"20", "1e-3"}}})));
     EXPECT_EQ(result.unreadable, 3);
     EXPECT_EQ(Records(ws, 1), (std::vector<Rec>{{R, 2500, 1, 0}, {D, 2500, 1, 0}}));
     EXPECT_TRUE(reporter.Saw("Dxf import: 3 entities skipped, unreadable numbers"));
@@ -355,8 +540,13 @@ TEST_F(DxfImport, TruncatedFileKeepsWhatCameBeforeTheCut) {
 }
 
 TEST_F(DxfImport, EntitiesItDoesNotReadAreNamed) {
-    const DxfImportResult result = Read(Entities({{"0", "TEXT"}, {"1", "hello"}, {"0", "INSERT"}, {"2", "B"},
-                                                  {"0", "TEXT"}, {"1", "again"}, {"0", "VIEWPORT"}}));
+    const DxfImportResult result = Read(Entities({{"0", "TEXT"},
+                                                  {"1", "hello"},
+                                                  {"0", "INSERT"},
+                                                  {"2", "B"},
+                                                  {"0", "TEXT"},
+                                                  {"1", "again"},
+                                                  {"0", "VIEWPORT"}}));
     EXPECT_EQ(result.notImported, 3);
     EXPECT_TRUE(reporter.Saw("Dxf import: not imported: 2 TEXT, 1 INSERT"));
 }

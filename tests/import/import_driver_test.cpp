@@ -1,3 +1,5 @@
+#include "import/import_driver.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -6,7 +8,6 @@
 #include "cli/cli.h"
 #include "core/workspace.h"
 #include "files/job_file.h"
-#include "import/import_driver.h"
 #include "support/test_support.h"
 
 namespace zarn {
@@ -17,11 +18,11 @@ TEST(ImportFormats, FromNameAndExtension) {
         const char* name;
         ImportFormat format;
     };
-    for (const Case& c : {Case{"dxf", ImportFormat::Dxf}, Case{"hpgl", ImportFormat::Hpgl}, Case{"gcode", ImportFormat::Gcode},
-                          Case{"excellon", ImportFormat::Excellon}, Case{"eps", ImportFormat::Eps},
-                          Case{"topo", ImportFormat::Topo}, Case{"mvf", ImportFormat::Mvf},
-                          Case{"bitmap", ImportFormat::Bitmap}, Case{"text", ImportFormat::Text},
-                          Case{"DXF", ImportFormat::Unknown}})
+    for (const Case& c : {Case{"dxf", ImportFormat::Dxf}, Case{"hpgl", ImportFormat::Hpgl},
+                          Case{"gcode", ImportFormat::Gcode}, Case{"excellon", ImportFormat::Excellon},
+                          Case{"eps", ImportFormat::Eps}, Case{"topo", ImportFormat::Topo},
+                          Case{"mvf", ImportFormat::Mvf}, Case{"bitmap", ImportFormat::Bitmap},
+                          Case{"text", ImportFormat::Text}, Case{"DXF", ImportFormat::Unknown}})
         EXPECT_EQ(ParseImportFormat(c.name), c.format) << c.name;
     for (const Case& c : {Case{"a/b.DXF", ImportFormat::Dxf}, Case{"x.plt", ImportFormat::Hpgl},
                           Case{"x.Hpg", ImportFormat::Hpgl}, Case{"x.TAP", ImportFormat::Gcode},
@@ -33,7 +34,7 @@ TEST(ImportFormats, FromNameAndExtension) {
 }
 
 class Import : public ::testing::Test {
-protected:
+  protected:
     Import() : ws(reporter) {}
     test::RecordingReporter reporter;
     Workspace ws;

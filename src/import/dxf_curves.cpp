@@ -93,10 +93,12 @@ bool InterpolateFitPoints(const std::vector<CurvePoint>& given, SplineData& out)
     const int degree = static_cast<int>(std::min<std::size_t>(3, m - 1));
     std::vector<double> u(m, 0.0);
     double total = 0.0;
-    for (std::size_t k = 1; k < m; ++k) total += std::hypot(std::hypot(q[k].x - q[k - 1].x, q[k].y - q[k - 1].y), q[k].z - q[k - 1].z);
+    for (std::size_t k = 1; k < m; ++k)
+        total += std::hypot(std::hypot(q[k].x - q[k - 1].x, q[k].y - q[k - 1].y), q[k].z - q[k - 1].z);
     if (!(total > 0.0) || !std::isfinite(total)) return false;
     for (std::size_t k = 1; k < m; ++k)
-        u[k] = u[k - 1] + std::hypot(std::hypot(q[k].x - q[k - 1].x, q[k].y - q[k - 1].y), q[k].z - q[k - 1].z) / total;
+        u[k] = u[k - 1] +
+               std::hypot(std::hypot(q[k].x - q[k - 1].x, q[k].y - q[k - 1].y), q[k].z - q[k - 1].z) / total;
     u[m - 1] = 1.0;
     std::vector<double> knots(m + static_cast<std::size_t>(degree) + 1, 0.0);
     for (std::size_t i = m; i < knots.size(); ++i) knots[i] = 1.0;
@@ -119,7 +121,8 @@ bool InterpolateFitPoints(const std::vector<CurvePoint>& given, SplineData& out)
         for (int j = 0; j <= degree; ++j) {
             const std::size_t col = span - static_cast<std::size_t>(degree) + static_cast<std::size_t>(j);
             if (n[j] == 0.0) continue;
-            if (col + static_cast<std::size_t>(degree) < k || col > k + static_cast<std::size_t>(degree)) return false;
+            if (col + static_cast<std::size_t>(degree) < k || col > k + static_cast<std::size_t>(degree))
+                return false;
             at(k, col) = n[j];
         }
     }

@@ -60,7 +60,7 @@ inline bool ParseCode(std::string_view line, int& code) {
 // Reads group pairs: a code line and a value line. A line ends at any character below 13;
 // carriage returns are dropped wherever they are.
 class GroupReader {
-  public:
+public:
     GroupReader(std::string_view text, const Workspace& ws)
         : text_(text), ws_(ws), echo_(ws.import.CodeListOn) {}
 
@@ -94,7 +94,7 @@ class GroupReader {
     bool cutValue = false;   // the value was the file's last line and was replaced by "SEQEND"
     long pairs = 0;
 
-  private:
+private:
     bool ReadLine(std::string_view& line, std::string& scratch) {
         const std::size_t n = text_.size();
         if (pos_ >= n) return false;

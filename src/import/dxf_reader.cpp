@@ -37,13 +37,13 @@ struct Vertex {
 };
 
 class DxfReader {
-  public:
+public:
     DxfReader(Workspace& ws, std::string_view text)
         : ws_(ws), store_(ws.store), in_(text, ws), scale_(ws.UnitScale), useFileZ_(ws.import.UseFileZ) {}
 
     DxfImportResult Run();
 
-  private:
+private:
     // ---- reading pairs
     void Next() {
         in_.Next();
@@ -758,6 +758,9 @@ DxfImportResult DxfReader::Run() {
         if (IsEntity("EOF") || in_.AtEnd()) break;
     }
     result_.aborted = aborted_;
+    // The remembered tails are the chains' ends again, so nothing later cuts off what came in.
+    tails_[layer_] = store_.insertPoint;
+    store_.FindChainTails();
     Report();
     return result_;
 }

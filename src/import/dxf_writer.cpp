@@ -49,7 +49,7 @@ std::array<uint32_t, 256> BuildPalette() {
 }
 
 class DxfText {
-  public:
+public:
     explicit DxfText(double unitScale) : scale_(unitScale) {}
     void Line(const char* text) {
         out_ += text;
@@ -70,7 +70,7 @@ class DxfText {
     }
     std::string& str() { return out_; }
 
-  private:
+private:
     double scale_;
     std::string out_;
 };
@@ -92,7 +92,7 @@ double BulgeOf(double sx, double sy, double ex, double ey, double cx, double cy,
 }
 
 class LayerWriter {
-  public:
+public:
     LayerWriter(DxfText& out, std::string name, int colour, int32_t depth)
         : out_(out), name_(std::move(name)), colour_(colour), depth_(depth) {}
 
@@ -141,7 +141,7 @@ class LayerWriter {
 
     long runs = 0;
 
-  private:
+private:
     void Start(int32_t x, int32_t y) { verts_.assign(1, PolyVertex{x, y, 0.0}); }
     void To(int32_t x, int32_t y) {
         if (verts_.empty())

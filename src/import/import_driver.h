@@ -28,13 +28,13 @@ struct ImportFollowUp {
 ImportFollowUp FollowUpAfter(ImportFormat format);
 
 class ImportSession {
-  public:
+public:
     ImportSession(Workspace& ws, ImportOptions options) : ws_(ws), options_(options) {}
     // Imports one file into the workspace; false when the file could not be read. The job is marked
     // unsaved either way, and the status line cleared where the format asks for it.
     bool Import(const std::string& path, ImportFormat format);
 
-  private:
+private:
     bool RunReader(const std::string& path, ImportFormat format);
 
     Workspace& ws_;

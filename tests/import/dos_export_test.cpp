@@ -14,7 +14,7 @@ namespace zarn {
 namespace {
 
 class DosExport : public ::testing::Test {
-  protected:
+protected:
     DosExport() : ws(reporter) {
         for (int layer = 1; layer <= 50; ++layer) {
             ws.layers[layer].name = "Part " + std::to_string(layer);

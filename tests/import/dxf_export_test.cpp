@@ -45,7 +45,7 @@ std::vector<std::string> Wrapped(std::vector<std::string> body) {
 }
 
 class DxfExport : public ::testing::Test {
-  protected:
+protected:
     DxfExport() : ws(reporter) {}
     void Add(int layer, uint8_t kind, int32_t x, int32_t y, int32_t z = ZByLayer) {
         ws.store.insertPoint = ws.store.LastNode(layer);

@@ -54,7 +54,7 @@ Pairs Join(std::initializer_list<Pairs> parts) {
 constexpr int R = 19, V = 10, AEA = 1, AC = 3, AEB = 4, D = 2, Z = ZByLayer;
 
 class DxfImport : public ::testing::Test {
-  protected:
+protected:
     DxfImport() : ws(reporter) { ws.import.UseFileZ = true; }
     DxfImportResult Read(const std::string& text) { return ReadDxfText(ws, text); }
 

@@ -34,7 +34,7 @@ TEST(ImportFormats, FromNameAndExtension) {
 }
 
 class Import : public ::testing::Test {
-  protected:
+protected:
     Import() : ws(reporter) {}
     test::RecordingReporter reporter;
     Workspace ws;

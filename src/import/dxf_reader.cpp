@@ -53,19 +53,21 @@ private:
     bool IsEntity(std::string_view name) const { return in_.code == 0 && in_.value == name; }
 
     // Reads the pairs of one entity up to the next group 0, which is left in the buffer. Group 8 selects
-    // the layer at once; every other group goes to `onGroup`.
+    // the layer at once (except in polyline vertices, which lie on their polyline's layer); every other
+    // group goes to `onGroup`.
     template <class F>
-    void ReadEntity(F&& onGroup) {
+    void ReadEntity(F&& onGroup, bool vertex = false) {
         bad_ = false;
         cut_ = false;
         for (;;) {
             Next();
             if (in_.code == 0 || aborted_) break;
             if (in_.cutValue) cut_ = true;
-            if (in_.code == 8)
-                SelectImportLayer(in_.value.substr(0, 40));
-            else
+            if (in_.code == 8) {
+                if (!vertex) SelectImportLayer(in_.value.substr(0, 40));
+            } else {
                 onGroup(in_.code);
+            }
         }
         if (in_.endOfFile) cut_ = true;
     }
@@ -171,7 +173,8 @@ private:
     std::array<EntityRecord*, LayerTable::LayerCount + 1> tails_{};
     std::array<bool, LayerTable::LayerCount + 1> hasData_{};
     int layer_ = 1;
-    std::string lastLayerName_ = "..";
+    std::string lastLayerName_;
+    bool layerNamed_ = false;  // the first group 8 always selects a layer, whatever its name
 
     int32_t penZ_ = 0;
     int32_t lastX_ = 0, lastY_ = 0, lastZ_ = 0;  // the last record appended, with its file Z
@@ -220,7 +223,7 @@ void DxfReader::StartLayers() {
 }
 
 void DxfReader::SelectImportLayer(std::string_view name) {
-    if (name == lastLayerName_) return;
+    if (layerNamed_ && name == lastLayerName_) return;
     // Stored names hold at most 30 characters, so a longer DXF name matches by its first 30.
     const std::string_view stored = name.substr(0, 30);
     int chosen = 0;
@@ -237,6 +240,7 @@ void DxfReader::SelectImportLayer(std::string_view name) {
     store_.insertPoint = tails_[chosen];
     ws_.layers[chosen].name = std::string(stored);
     lastLayerName_ = std::string(name);
+    layerNamed_ = true;
 }
 
 void DxfReader::ReadLineEntity() {
@@ -487,16 +491,18 @@ bool DxfReader::ReadPolyline() {
     while (IsEntity("VERTEX") && !in_.endOfFile && !aborted_ && !store_.memoryFull) {
         double x = 0, y = 0, z = -1000.0, bulge = 0;
         int vertexFlags = 0;
-        ReadEntity([&](int code) {
-            switch (code) {
-                case 10: Number(x); break;
-                case 20: Number(y); break;
-                case 30: Number(z); break;
-                case 42: Number(bulge); break;
-                case 70: Flags(vertexFlags); break;
-                default: break;
-            }
-        });
+        ReadEntity(
+            [&](int code) {
+                switch (code) {
+                    case 10: Number(x); break;
+                    case 20: Number(y); break;
+                    case 30: Number(z); break;
+                    case 42: Number(bulge); break;
+                    case 70: Flags(vertexFlags); break;
+                    default: break;
+                }
+            },
+            true);
         if (!EntityUsable()) continue;
         if (mirrored) {
             x = -x;
@@ -694,7 +700,7 @@ DxfImportResult DxfReader::Run() {
     result_.opened = true;
     prevBulge_ = 0.0;
     ws_.import.PenUp = true;
-    lastLayerName_ = "..";
+    layerNamed_ = false;
     StartLayers();
 
     // Everything before the entities section (header, tables, blocks) is passed over.

@@ -456,6 +456,13 @@ TEST_F(DxfImport, WithNoEmptyLayerLeftLayer50TakesEachNewName) {
     EXPECT_EQ(Records(ws, 50).size(), 5u);
 }
 
+TEST_F(DxfImport, FirstLayerNameAlwaysSelectsWhateverItReads) {
+    ClearDrawing(ws);
+    ws.layers[4].name = "..";
+    Read(Entities({{"0", "POINT"}, {"8", ".."}, {"10", "1"}, {"20", "1"}}));
+    EXPECT_EQ(Records(ws, 4).size(), 2u);
+}
+
 TEST_F(DxfImport, LongLayerNameKeepsToOneLayer) {
     ClearDrawing(ws);
     const std::string longName(35, 'N');

@@ -39,7 +39,12 @@ struct Vertex {
 class DxfReader {
 public:
     DxfReader(Workspace& ws, std::string_view text)
-        : ws_(ws), store_(ws.store), in_(text, ws), scale_(ws.UnitScale), useFileZ_(ws.import.UseFileZ) {}
+        : ws_(ws),
+          store_(ws.store),
+          in_(text, ws),
+          scale_(ws.UnitScale),
+          useFileZ_(ws.import.UseFileZ),
+          binary_(text.substr(0, 18) == "AutoCAD Binary DXF") {}
 
     DxfImportResult Run();
 
@@ -189,6 +194,8 @@ private:
 
     // Entities in the ENTITIES section that this reader does not understand.
     bool inEntities_ = false;
+    bool noEntities_ = false;
+    bool binary_ = false;
     std::vector<std::pair<std::string, long>> skippedKinds_;
     long skippedOther_ = 0;
 };
@@ -679,6 +686,10 @@ void DxfReader::Tally(std::string_view name) {
 
 void DxfReader::Report() {
     ws_.ShowPrompt(aborted_ ? "Dxf import aborted !" : " ");
+    // A file that is no text DXF at all should not pass for an empty drawing.
+    if (noEntities_)
+        ws_.ShowError(binary_ ? "Dxf import: binary DXF files are not read, save the drawing as text DXF"
+                              : "Dxf import: the file has no ENTITIES section, nothing was imported");
     if (result_.outOfRange > 0)
         ws_.ShowError("Dxf import: " + std::to_string(result_.outOfRange) +
                       " entities skipped, coordinates out of range");
@@ -711,6 +722,7 @@ DxfImportResult DxfReader::Run() {
         if (!found && in_.AtEnd()) break;
     }
     inEntities_ = found;
+    noEntities_ = !found && !aborted_;
 
     bool readNext = true;
     while (found && !aborted_ && !store_.memoryFull) {

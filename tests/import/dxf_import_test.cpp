@@ -67,6 +67,14 @@ TEST_F(DxfImport, NothingWithoutAnEntitiesSection) {
     EXPECT_TRUE(ws.store.ChainEmpty(1));
 }
 
+TEST_F(DxfImport, FileThatIsNoTextDxfSaysSo) {
+    Read(std::string("AutoCAD Binary DXF\r\n\x1a\0\x00\x00SECTION", 30));
+    Read("%PDF-1.4\n");
+    EXPECT_EQ(reporter.errors, (std::vector<std::string>{
+                                   "Dxf import: binary DXF files are not read, save the drawing as text DXF",
+                                   "Dxf import: the file has no ENTITIES section, nothing was imported"}));
+}
+
 TEST_F(DxfImport, EntityNamesMatchExactlyAndOnlyAsEntities) {
     // "LINE " with a blank is no LINE; nor is the text of another entity that happens to read LINE.
     Read(Entities({{"0", "LINE "},

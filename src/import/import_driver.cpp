@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "files/job_file.h"
+#include "import/dxf_reader.h"
 #include "import/gcode_reader.h"
 #include "import/hpgl_reader.h"
 
@@ -37,13 +38,36 @@ ImportFormat FormatFromExtension(const std::string& path) {
     return ImportFormat::Unknown;
 }
 
+ImportFollowUp FollowUpAfter(ImportFormat format) {
+    ImportFollowUp f;
+    f.refreshLayerGrid = format != ImportFormat::Unknown;
+    // The HPGL reader redraws as it goes and keeps the view where it is.
+    f.zoomToExtents = format != ImportFormat::Unknown && format != ImportFormat::Hpgl;
+    return f;
+}
+
 bool ImportSession::Import(const std::string& path, ImportFormat format) {
+    ws_.ImportFileName = path;
+    ws_.import.Tools2Layers = options_.toolsToLayers;
+    if (format == ImportFormat::Dxf) ws_.import.UseFileZ = options_.useFileZ;
+    if (format == ImportFormat::Dxf || format == ImportFormat::Topo) ws_.ShowPrompt(" ");
+    const bool read = RunReader(path, format);
+    if (format == ImportFormat::Unknown) return read;
+    if (format == ImportFormat::Gcode || format == ImportFormat::Hpgl || format == ImportFormat::Excellon ||
+        format == ImportFormat::Eps)
+        ws_.ShowPrompt(" ");
+    // Every import changes the job, even one that stopped early: closing must ask before losing it.
+    ws_.Changed = true;
+    return read;
+}
+
+bool ImportSession::RunReader(const std::string& path, ImportFormat format) {
     switch (format) {
         case ImportFormat::Mvf: return ImportJob(ws_, path);
+        case ImportFormat::Dxf: return ReadDxf(ws_, path).opened;
         case ImportFormat::Hpgl: return ImportHpgl(ws_, path);
         case ImportFormat::Gcode: return ImportGcode(ws_, path);
         case ImportFormat::Unknown:
-        case ImportFormat::Dxf:
         case ImportFormat::Excellon:
         case ImportFormat::Eps:
         case ImportFormat::Topo:

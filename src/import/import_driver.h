@@ -1,6 +1,7 @@
 #pragma once
-// The import driver: picks the reader for a file and carries the state that one import hands to
-// the next.
+// The import driver: picks the reader for a file, sets up the state the readers share, and does
+// the steps that follow every import. The window adds its own (zoom, layer grid) from
+// FollowUpAfter; the file dialogs and the Z value dialog stay in the window.
 
 #include <string>
 
@@ -15,17 +16,27 @@ ImportFormat ParseImportFormat(const std::string& name);
 ImportFormat FormatFromExtension(const std::string& path);
 
 struct ImportOptions {
-    bool useFileZ = false;      // take depths from the file instead of the layer
+    bool useFileZ = false;      // the Z value dialog's choice for DXF: depths from the file, not the layer
     bool toolsToLayers = true;  // "Separate Tools to Layers"
 };
+
+// What the window does once the core has imported a file of this format.
+struct ImportFollowUp {
+    bool zoomToExtents = false;
+    bool refreshLayerGrid = false;
+};
+ImportFollowUp FollowUpAfter(ImportFormat format);
 
 class ImportSession {
 public:
     ImportSession(Workspace& ws, ImportOptions options) : ws_(ws), options_(options) {}
-    // Imports one file into the workspace; false when the file could not be read.
+    // Imports one file into the workspace; false when the file could not be read. The job is marked
+    // unsaved either way, and the status line cleared where the format asks for it.
     bool Import(const std::string& path, ImportFormat format);
 
 private:
+    bool RunReader(const std::string& path, ImportFormat format);
+
     Workspace& ws_;
     ImportOptions options_;
 };

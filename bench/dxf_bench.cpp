@@ -1,0 +1,60 @@
+// DXF import speed: a drawing of one million LINE entities, read from its file into an empty job.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "core/reporter.h"
+#include "core/workspace.h"
+#include "import/dxf_reader.h"
+
+namespace {
+
+constexpr int LineCount = 1'000'000;
+
+// Squares of four lines each, written the way CAD programs write R12 files.
+const std::string& DxfFile() {
+    static const std::string path = [] {
+        const std::string p = (std::filesystem::temp_directory_path() / "zarn-bench-lines.dxf").string();
+        std::string text = "  0\nSECTION\n  2\nENTITIES\n";
+        text.reserve(static_cast<std::size_t>(LineCount) * 110);
+        char buf[256];
+        for (int i = 0; i < LineCount / 4; ++i) {
+            const double x = (i % 500) * 12.5, y = (i / 500) * 12.5, s = 10.0;
+            const double corners[5][2] = {{x, y}, {x + s, y}, {x + s, y + s}, {x, y + s}, {x, y}};
+            for (int k = 0; k < 4; ++k) {
+                const int n =
+                    std::snprintf(buf, sizeof buf,
+                                  "  0\nLINE\n  8\nOUTLINE\n 10\n%.6f\n 20\n%.6f\n 30\n0.0\n 11\n%.6f\n "
+                                  "21\n%.6f\n 31\n0.0\n",
+                                  corners[k][0], corners[k][1], corners[k + 1][0], corners[k + 1][1]);
+                text.append(buf, static_cast<std::size_t>(n));
+            }
+        }
+        text += "  0\nENDSEC\n  0\nEOF\n";
+        if (std::FILE* f = std::fopen(p.c_str(), "wb")) {
+            std::fwrite(text.data(), 1, text.size(), f);
+            std::fclose(f);
+        }
+        return p;
+    }();
+    return path;
+}
+
+void BM_DxfImportMillionLines(benchmark::State& state) {
+    const std::string& path = DxfFile();
+    const auto bytes = static_cast<int64_t>(std::filesystem::file_size(path));
+    zarn::NullReporter reporter;
+    for (auto _ : state) {
+        zarn::Workspace ws(reporter);
+        const zarn::DxfImportResult result = zarn::ReadDxf(ws, path);
+        if (result.entitiesRead != LineCount) state.SkipWithError("not every line was read");
+        benchmark::DoNotOptimize(ws.store.recordCount);
+    }
+    state.SetBytesProcessed(state.iterations() * bytes);
+    state.counters["file_MB"] = static_cast<double>(bytes) / 1e6;
+}
+BENCHMARK(BM_DxfImportMillionLines)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+}  // namespace

@@ -1,0 +1,18 @@
+#pragma once
+// The job file for the maker's older DOS program: the ordinary job file with the layer settings of
+// layers 1..20 only, the layers that program knows. The drawing of every layer is kept.
+
+#include <string>
+
+#include "core/workspace.h"
+
+namespace zarn {
+
+// The bytes of the export.
+std::string DosJobFileBytes(Workspace& ws);
+
+// Writes the export to `name`, which becomes the job's name (and ImportFileName) once written.
+// False, after "  Error saving file !!", when it could not be written; the old file then stays.
+bool SaveJobForDos(Workspace& ws, const std::string& name);
+
+}  // namespace zarn

@@ -1,0 +1,104 @@
+#include "import/import_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "cli/cli.h"
+#include "core/workspace.h"
+#include "files/job_file.h"
+#include "support/test_support.h"
+
+namespace zarn {
+namespace {
+
+TEST(ImportFormats, FromNameAndExtension) {
+    struct Case {
+        const char* name;
+        ImportFormat format;
+    };
+    for (const Case& c : {Case{"dxf", ImportFormat::Dxf}, Case{"hpgl", ImportFormat::Hpgl},
+                          Case{"gcode", ImportFormat::Gcode}, Case{"excellon", ImportFormat::Excellon},
+                          Case{"eps", ImportFormat::Eps}, Case{"topo", ImportFormat::Topo},
+                          Case{"mvf", ImportFormat::Mvf}, Case{"bitmap", ImportFormat::Bitmap},
+                          Case{"text", ImportFormat::Text}, Case{"DXF", ImportFormat::Unknown}})
+        EXPECT_EQ(ParseImportFormat(c.name), c.format) << c.name;
+    for (const Case& c : {Case{"a/b.DXF", ImportFormat::Dxf}, Case{"x.plt", ImportFormat::Hpgl},
+                          Case{"x.Hpg", ImportFormat::Hpgl}, Case{"x.TAP", ImportFormat::Gcode},
+                          Case{"x.ngc", ImportFormat::Gcode}, Case{"x.drl", ImportFormat::Excellon},
+                          Case{"x.ai", ImportFormat::Eps}, Case{"x.txt", ImportFormat::Topo},
+                          Case{"x.MVF", ImportFormat::Mvf}, Case{"x.jpeg", ImportFormat::Bitmap},
+                          Case{"x.dxf.bak", ImportFormat::Unknown}, Case{"dxf", ImportFormat::Unknown}})
+        EXPECT_EQ(FormatFromExtension(c.name), c.format) << c.name;
+}
+
+class Import : public ::testing::Test {
+protected:
+    Import() : ws(reporter) {}
+    test::RecordingReporter reporter;
+    Workspace ws;
+    test::TempDir dir;
+};
+
+TEST_F(Import, DxfTakesTheZChoiceAndMarksTheJobUnsaved) {
+    const std::string path = dir.Path("p.dxf");
+    test::WriteFile(path, "0\nSECTION\n2\nENTITIES\n0\nPOINT\n10\n1\n20\n2\n30\n0.5\n0\nEOF\n");
+    ImportOptions fileZ;
+    fileZ.useFileZ = true;
+    EXPECT_TRUE(ImportSession(ws, fileZ).Import(path, ImportFormat::Dxf));
+    EXPECT_TRUE(ws.import.UseFileZ);
+    EXPECT_TRUE(ws.Changed);
+    EXPECT_EQ(ws.ImportFileName, path);
+    EXPECT_EQ(ws.store.First(1)->z, 500);
+
+    EXPECT_TRUE(ImportSession(ws, ImportOptions{}).Import(path, ImportFormat::Dxf));
+    EXPECT_FALSE(ws.import.UseFileZ);
+    EXPECT_EQ(ws.store.LastNode(1)->z, ZByLayer);
+}
+
+TEST_F(Import, FollowUpStepsRunWhenTheReaderFails) {
+    EXPECT_FALSE(ImportSession(ws, ImportOptions{}).Import(dir.Path("gone.dxf"), ImportFormat::Dxf));
+    EXPECT_TRUE(ws.Changed);
+    EXPECT_TRUE(reporter.Saw("File error 2"));
+}
+
+TEST_F(Import, UnknownFormatChangesNothing) {
+    EXPECT_FALSE(ImportSession(ws, ImportOptions{}).Import(dir.Path("x.zzz"), ImportFormat::Unknown));
+    EXPECT_FALSE(ws.Changed);
+    EXPECT_EQ(reporter.LastPrompt(), "Cannot import " + dir.Path("x.zzz") + ": this format is not supported");
+}
+
+TEST_F(Import, PenStateCarriesFromOneImportToTheNext) {
+    const std::string path = dir.Path("l.dxf");
+    test::WriteFile(path, "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n0\n20\n0\n11\n1.5\n21\n2\n0\nEOF\n");
+    ImportSession(ws, ImportOptions{}).Import(path, ImportFormat::Dxf);
+    EXPECT_EQ(ws.import.PenX, 1500.0);
+    EXPECT_EQ(ws.import.PenY, 2000.0);
+    EXPECT_FALSE(ws.import.PenUp);
+}
+
+TEST(ImportFollowUp, ZoomAfterEveryImportButHpgl) {
+    EXPECT_TRUE(FollowUpAfter(ImportFormat::Dxf).zoomToExtents);
+    EXPECT_TRUE(FollowUpAfter(ImportFormat::Gcode).zoomToExtents);
+    EXPECT_FALSE(FollowUpAfter(ImportFormat::Hpgl).zoomToExtents);
+    EXPECT_TRUE(FollowUpAfter(ImportFormat::Hpgl).refreshLayerGrid);
+    EXPECT_FALSE(FollowUpAfter(ImportFormat::Unknown).refreshLayerGrid);
+}
+
+TEST_F(Import, CommandLineFileZStandsForTheDialogChoice) {
+    const std::string path = dir.Path("p.dxf");
+    test::WriteFile(path, "0\nSECTION\n2\nENTITIES\n0\nPOINT\n8\nHoles\n10\n1\n20\n2\n30\n0.5\n0\nEOF\n");
+    std::ostringstream out, err;
+    ASSERT_EQ(cli::RunCli({"import", "--file-z", "-o", dir.Path("a.mvf"), path}, out, err), cli::ExitOk);
+    ASSERT_EQ(cli::RunCli({"import", "-o", dir.Path("b.mvf"), path}, out, err), cli::ExitOk);
+    Workspace a(reporter), b(reporter);
+    ASSERT_TRUE(OpenJob(a, dir.Path("a.mvf"), true));
+    ASSERT_TRUE(OpenJob(b, dir.Path("b.mvf"), true));
+    EXPECT_EQ(a.store.First(1)->z, 500);
+    EXPECT_EQ(b.store.First(1)->z, ZByLayer);
+    EXPECT_EQ(a.layers[1].name, "Holes       ");
+}
+
+}  // namespace
+}  // namespace zarn

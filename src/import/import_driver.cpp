@@ -5,6 +5,10 @@
 #include <filesystem>
 
 #include "files/job_file.h"
+#include "import/eps_reader.h"
+#include "import/excellon_reader.h"
+#include "import/font.h"
+#include "import/topo_reader.h"
 
 namespace zarn {
 
@@ -38,15 +42,15 @@ ImportFormat FormatFromExtension(const std::string& path) {
 bool ImportSession::Import(const std::string& path, ImportFormat format) {
     switch (format) {
         case ImportFormat::Mvf: return ImportJob(ws_, path);
+        case ImportFormat::Excellon: return ImportExcellon(ws_, path);
+        case ImportFormat::Eps: return ImportEps(ws_, path);
+        case ImportFormat::Topo: return ImportTopo(ws_, path);
+        case ImportFormat::Text: return ImportTextFile(ws_, path);
         case ImportFormat::Unknown:
         case ImportFormat::Dxf:
         case ImportFormat::Hpgl:
         case ImportFormat::Gcode:
-        case ImportFormat::Excellon:
-        case ImportFormat::Eps:
-        case ImportFormat::Topo:
-        case ImportFormat::Bitmap:
-        case ImportFormat::Text: break;
+        case ImportFormat::Bitmap: break;
     }
     ws_.ShowPrompt("Cannot import " + path + ": this format is not supported");
     return false;

@@ -63,8 +63,8 @@ private:
             const char letter = line[i++];
             if (letter != 'C' && letter != 'T' && letter != 'X' && letter != 'Y') continue;
             std::string number;
-            while (i < line.size() && (IsDigit(line[i]) || line[i] == '+' || line[i] == '-' || line[i] == '.' ||
-                                       line[i] == ' ')) {
+            while (i < line.size() &&
+                   (IsDigit(line[i]) || line[i] == '+' || line[i] == '-' || line[i] == '.' || line[i] == ' ')) {
                 if (line[i] != ' ') number.push_back(line[i]);
                 ++i;
             }
@@ -101,7 +101,8 @@ private:
             case 'C':
                 if (!number.empty()) ws_.layers[layer_].name = number.substr(0, 30);
                 break;
-            default: break;
+            default:
+                break;
         }
     }
 
@@ -125,7 +126,8 @@ private:
             if (metric_ && !jobMetric) perFileUnit = 1.0 / 25.4;
             if (!metric_ && jobMetric) perFileUnit = 25.4;
             const double stored = v * perFileUnit * ws_.UnitScale;
-            if (!(stored > std::numeric_limits<int32_t>::min() - 0.5 && stored < std::numeric_limits<int32_t>::max() + 0.5))
+            if (!(stored > std::numeric_limits<int32_t>::min() - 0.5 &&
+                  stored < std::numeric_limits<int32_t>::max() + 0.5))
                 return false;
             out = static_cast<int32_t>(std::lround(stored));
             return true;

@@ -24,8 +24,8 @@ bool FieldNumber(std::string_view field, double& value) {
         ++i;
     }
     const std::size_t start = i;
-    while (i < field.size() && ((field[i] >= '0' && field[i] <= '9') || field[i] == '+' || field[i] == '-' ||
-                                field[i] == '.'))
+    while (i < field.size() &&
+           ((field[i] >= '0' && field[i] <= '9') || field[i] == '+' || field[i] == '-' || field[i] == '.'))
         ++i;
     std::string_view text = field.substr(start, i - start);
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);

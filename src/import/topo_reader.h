@@ -14,13 +14,13 @@ namespace zarn {
 
 // The values of the profile data dialog.
 struct TopoOptions {
-    double unitsPerValue = 393.7;    // stored units per unit of the file's x and y
-    int32_t pieceSpacing = 100000;   // stored units from one piece to the next
+    double unitsPerValue = 393.7;   // stored units per unit of the file's x and y
+    int32_t pieceSpacing = 100000;  // stored units from one piece to the next
 };
 
 struct TopoResult {
-    bool declined = false;                 // the question was answered No: nothing changed
-    std::vector<std::string> listLines;    // the lines read, fields joined by " , "
+    bool declined = false;               // the question was answered No: nothing changed
+    std::vector<std::string> listLines;  // the lines read, fields joined by " , "
     int pieceCount = 0;
     std::string PieceLabel() const { return "Number of parts " + std::to_string(pieceCount); }
 };

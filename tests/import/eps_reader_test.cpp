@@ -1,9 +1,10 @@
+#include "import/eps_reader.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "import/eps_reader.h"
 #include "support/test_support.h"
 
 namespace zarn {
@@ -15,7 +16,9 @@ struct Rec {
     bool operator==(const Rec&) const = default;
 };
 
-std::ostream& operator<<(std::ostream& os, const Rec& r) { return os << "{" << r.kind << "," << r.x << "," << r.y << "}"; }
+std::ostream& operator<<(std::ostream& os, const Rec& r) {
+    return os << "{" << r.kind << "," << r.x << "," << r.y << "}";
+}
 
 std::vector<Rec> Records(const Workspace& ws, int layer) {
     std::vector<Rec> out;
@@ -53,7 +56,8 @@ TEST_F(EpsReaderTest, PathOperators) {
         {"0 0 m 10 0 l 10 10 l h S", {{R, 0, 0}, {L, 10, 0}, {L, 10, 10}, {L, 0, 0}}},
         {"0 0 m 10 0 l 0 0 l closepath stroke", {{R, 0, 0}, {L, 10, 0}, {L, 0, 0}}},
         {"0 0 10 20 re f", {{R, 0, 0}, {L, 10, 0}, {L, 10, 20}, {L, 0, 20}, {L, 0, 0}}},
-        {"0 0 5 5 rectstroke 1 1 m 2 2 l S", {{R, 0, 0}, {L, 5, 0}, {L, 5, 5}, {L, 0, 5}, {L, 0, 0}, {R, 1, 1}, {L, 2, 2}}},
+        {"0 0 5 5 rectstroke 1 1 m 2 2 l S",
+         {{R, 0, 0}, {L, 5, 0}, {L, 5, 5}, {L, 0, 5}, {L, 0, 0}, {R, 1, 1}, {L, 2, 2}}},
         // A move that nothing follows draws nothing; two moves in a row count as the last.
         {"5 5 m 0 0 m 1 1 l S 9 9 m S", {{R, 0, 0}, {L, 1, 1}}},
         // A clipping path is not painted.
@@ -109,12 +113,12 @@ TEST_F(EpsReaderTest, CurvePointCountFollowsTheLength) {
         std::size_t points;
     };
     const Case cases[] = {
-        {"0 0 m 1 0 2 0 3 0 c", 4},              // short: at least 4
+        {"0 0 m 1 0 2 0 3 0 c", 4},               // short: at least 4
         {"0 0 m 0 1000 1000 1000 1000 0 c", 60},  // 3000 units
         {"0 0 m 0 1e5 1e5 1e5 1e5 0 c", 590},     // long: at most 590
         {"0 0 m 10 10 20 20 v", 4},
         {"0 0 m 10 10 20 20 y", 4},
-        {"10 0 m 0 0 10 0 90 arc", 4},           // a quarter circle is one curve
+        {"10 0 m 0 0 10 0 90 arc", 4},  // a quarter circle is one curve
     };
     for (const Case& c : cases) {
         test::RecordingReporter r;
@@ -206,7 +210,8 @@ TEST_F(EpsReaderTest, HostileProgramsEnd) {
         std::string(100000, '{') + std::string(100000, '}'),
         "mark 1 2 3 counttomark copy 65535 array 65535 array 65535 array ] astore aload",
         "1 2 3 4 5 6 7 8 9 10 99999999 copy 0 -1 roll 1e308 1e308 mul 0 0 div 5 index",
-        "/x { 1 1 1 1 1 1 1 1 1 1 65535 copy } def /y { x x x x x x x x } def /z { y y y y y y y y } def z z z z",
+        "/x { 1 1 1 1 1 1 1 1 1 1 65535 copy } def /y { x x x x x x x x } def /z { y y y y y y y y } def z z "
+        "z z",
         "(unclosed string 1 1 m",
         "<< /a 1 >> >> ] ] } } ) ) 1 1 m 2 2 l S",
         "0 0 m [1 1 1e300 0 0 1] concat 5 5 l S 0 0 1e300 0 360 arc S",

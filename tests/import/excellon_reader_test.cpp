@@ -1,9 +1,10 @@
+#include "import/excellon_reader.h"
+
 #include <gtest/gtest.h>
 
 #include <tuple>
 #include <vector>
 
-#include "import/excellon_reader.h"
 #include "support/test_support.h"
 
 namespace zarn {
@@ -48,10 +49,10 @@ TEST_F(ExcellonReaderTest, CoordinatesWithoutPointHaveTrailingZerosSuppressed) {
         {"X1234Y5678\n", {{12340, 56780}}},
         {"X012345Y5\n", {{12345, 50000}}},
         {"X-12Y+3\n", {{-1200, 3000}}},
-        {"X1234\n", {}},                                 // no Y: no hole
+        {"X1234\n", {}},                                          // no Y: no hole
         {"X1234\nY5\nX2Y2\n", {{12340, 50000}, {20000, 20000}}},  // the last X stays in force
-        {"X 12 Y 34\r\n", {{12000, 34000}}},             // blanks dropped, CR ignored
-        {"M48\n%\nG90\n; X1Y1 comment\nM30\n", {}},      // only T, X and Y lines are read
+        {"X 12 Y 34\r\n", {{12000, 34000}}},                      // blanks dropped, CR ignored
+        {"M48\n%\nG90\n; X1Y1 comment\nM30\n", {}},               // only T, X and Y lines are read
     };
     for (const Case& c : cases) {
         test::RecordingReporter r;
@@ -63,10 +64,10 @@ TEST_F(ExcellonReaderTest, CoordinatesWithoutPointHaveTrailingZerosSuppressed) {
 
 TEST_F(ExcellonReaderTest, ToolsSelectLayers) {
     ReadExcellon(ws,
-                 "X1Y1\n"                  // before any tool: layer 31
+                 "X1Y1\n"  // before any tool: layer 31
                  "M48\nT1C0.0350\nT3C0.125\n%\n"
                  "T3\nX2Y2\nT4\nX3Y3\nT3\nX4Y4\n"
-                 "T0\nX5Y5\n"              // unloading selects no layer
+                 "T0\nX5Y5\n"  // unloading selects no layer
                  "T-2\nX6Y6\n"
                  "T75\nX7Y7\n");
     EXPECT_EQ(Holes(ws, 31), (std::vector<Hole>{{10000, 10000}}));
@@ -91,10 +92,10 @@ TEST_F(ExcellonReaderTest, DecimalCoordinatesAreInTheFilesUnit) {
         Hole hole;
     };
     const Case cases[] = {
-        {1000.0, "X1.5Y-2.25\n", {1500, -2250}},            // inch by default
+        {1000.0, "X1.5Y-2.25\n", {1500, -2250}},  // inch by default
         {1000.0, "METRIC,TZ\nX25.4Y-2.54\n", {1000, -100}},
         {1000.0, "M71\nX25.4Y0.\n", {1000, 0}},
-        {100.0, "INCH\nX1.Y0.5\n", {2540, 1270}},          // millimetre job
+        {100.0, "INCH\nX1.Y0.5\n", {2540, 1270}},  // millimetre job
         {100.0, "METRIC\nM72\nX1.Y0.5\n", {2540, 1270}},
         {100.0, "METRIC\nX12.34Y5.\n", {1234, 500}},
         {10000.0, "X0.0001Y1.\n", {1, 10000}},

@@ -21,7 +21,9 @@ struct Rec {
     bool operator==(const Rec&) const = default;
 };
 
-std::ostream& operator<<(std::ostream& os, const Rec& r) { return os << "{" << r.kind << "," << r.x << "," << r.y << "}"; }
+std::ostream& operator<<(std::ostream& os, const Rec& r) {
+    return os << "{" << r.kind << "," << r.x << "," << r.y << "}";
+}
 
 std::vector<Rec> Records(const Workspace& ws, int layer) {
     std::vector<Rec> out;
@@ -72,8 +74,9 @@ TEST_F(FontTest, ReadsHeaderAndGlyphs) {
 
 TEST_F(FontTest, RecordKinds) {
     // Kind 0 and kinds of 40 and above are ignored, 1..39 are kept, a head takes its code modulo 256.
-    const Font font = ParsedFont("n\nn\n1 2 3.5 4\n30 321 0 0\n0 1 1 0\n40 1 1 0\n39 2 2 0\n-5 0 0 0\n"
-                                 "30 7 0 0\n10 9 9 0\n");
+    const Font font = ParsedFont(
+        "n\nn\n1 2 3.5 4\n30 321 0 0\n0 1 1 0\n40 1 1 0\n39 2 2 0\n-5 0 0 0\n"
+        "30 7 0 0\n10 9 9 0\n");
     const std::vector<StrokeNode>& a = *font.Glyph('A');
     ASSERT_EQ(a.size(), 2u);
     EXPECT_EQ(a[1].kind, 39);
@@ -117,12 +120,12 @@ TEST_F(FontTest, DrawTextAtTheFontsOwnSize) {
     // Every character takes 10000 stored units, with or without a glyph; control characters take
     // none and a character of several UTF-8 bytes takes one.
     Workspace w(reporter);
-    DrawText(w, font, "A B\tC\xC3\xA9" "A");
-    EXPECT_EQ(Records(w, 1), (std::vector<Rec>{{R, 1000, 1000},
-                                               {V, 1000, 2000},
-                                               {R, 21050, 1050},
-                                               {R, 51000, 1000},
-                                               {V, 51000, 2000}}));
+    DrawText(w, font,
+             "A B\tC\xC3\xA9"
+             "A");
+    EXPECT_EQ(
+        Records(w, 1),
+        (std::vector<Rec>{{R, 1000, 1000}, {V, 1000, 2000}, {R, 21050, 1050}, {R, 51000, 1000}, {V, 51000, 2000}}));
 }
 
 TEST_F(FontTest, RecordsGoToTheInsertionPoint) {
@@ -178,8 +181,8 @@ TEST_F(FontTest, HeightSetsTheCapitalsAndTheAdvance) {
         DrawText(w, font, "HH", at);
         const std::vector<Rec> records = Records(w, 1);
         ASSERT_FALSE(records.empty());
-        const auto [low, high] = std::minmax_element(records.begin(), records.end(),
-                                                     [](const Rec& a, const Rec& b) { return a.y < b.y; });
+        const auto [low, high] =
+            std::minmax_element(records.begin(), records.end(), [](const Rec& a, const Rec& b) { return a.y < b.y; });
         EXPECT_EQ(low->y, 1000) << c.unitScale;  // the baseline stays at the start point
         EXPECT_EQ(high->y - low->y, c.capital) << c.unitScale;
         // The second H is the first one moved by the advance, scaled like the capitals.

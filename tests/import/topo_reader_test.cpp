@@ -1,9 +1,10 @@
+#include "import/topo_reader.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "import/topo_reader.h"
 #include "support/test_support.h"
 
 namespace zarn {
@@ -15,7 +16,9 @@ struct Rec {
     bool operator==(const Rec&) const = default;
 };
 
-std::ostream& operator<<(std::ostream& os, const Rec& r) { return os << "{" << r.kind << "," << r.x << "," << r.y << "}"; }
+std::ostream& operator<<(std::ostream& os, const Rec& r) {
+    return os << "{" << r.kind << "," << r.x << "," << r.y << "}";
+}
 
 std::vector<Rec> Records(const Workspace& ws, int layer) {
     std::vector<Rec> out;
@@ -52,8 +55,8 @@ TEST_F(TopoReaderTest, PiecesLieSideBySideAndAreClosedToTheBase) {
                                                 {V, 100787, 1181}}));  // the last profile stays open
     EXPECT_EQ(result.pieceCount, 2);
     EXPECT_EQ(result.PieceLabel(), "Number of parts 2");
-    EXPECT_EQ(result.listLines, (std::vector<std::string>{"L1 , A , 0 , 1", "L1 , A , 1 , 2", "L1 , B , 0 , 1",
-                                                          "L1 , B , 2 , 3"}));
+    EXPECT_EQ(result.listLines,
+              (std::vector<std::string>{"L1 , A , 0 , 1", "L1 , A , 1 , 2", "L1 , B , 0 , 1", "L1 , B , 2 , 3"}));
     EXPECT_TRUE(ws.Changed);
 }
 
@@ -77,12 +80,12 @@ TEST_F(TopoReaderTest, EachLayerKeyTakesTheNextLayer) {
 TEST_F(TopoReaderTest, LinesThatDoNotFitAreSkipped) {
     ReadTopo(ws,
              "h\n"
-             "X\tA\t5\t5\n"              // key of one character
+             "X\tA\t5\t5\n"  // key of one character
              "\n"
              "L1\tA\t1\t1\textra\tmore\n"  // fields after the fourth are dropped
-             "L1\tA\tnone\t1\n"          // unreadable value
-             "L1\tA\t1e99\t1\n"          // 'e' ends the number: 1
-             "L1\tA\t9999999\t1\n",      // outside the coordinate range
+             "L1\tA\tnone\t1\n"            // unreadable value
+             "L1\tA\t1e99\t1\n"            // 'e' ends the number: 1
+             "L1\tA\t9999999\t1\n",        // outside the coordinate range
              TopoOptions{}, result);
     EXPECT_EQ(Records(ws, 1), (std::vector<Rec>{{R, 394, 394}, {V, 394, 394}}));
     EXPECT_EQ(result.listLines.size(), 4u);

@@ -172,54 +172,6 @@ private:
     std::size_t pos_ = 0;
 };
 
-// A procedure body kept for running later.
-struct Item;
-using Body = std::vector<Item>;
-struct Item {
-    TokenType type = TokenType::End;  // ProcBegin stands for a nested procedure in `proc`
-    double number = 0.0;
-    std::string text;
-    std::shared_ptr<const Body> proc;
-};
-
-// ---------------------------------------------------------------------------------------------
-// Values, matrices, paths
-
-struct Value {
-    enum class Type : uint8_t { Number, Array, Proc, Name, Mark, Other };
-    Type type = Type::Other;
-    double number = 0.0;
-    std::shared_ptr<std::vector<double>> array;  // non-numbers are NaN
-    std::shared_ptr<const Body> proc;
-    std::string name;
-    bool pathLike = false;  // a definition whose body builds a path
-};
-
-struct Matrix {
-    double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
-    // This matrix applied first, then `m`.
-    Matrix Then(const Matrix& m) const {
-        return {a * m.a + b * m.c, a * m.b + b * m.d,       c * m.a + d * m.c,
-                c * m.b + d * m.d, e * m.a + f * m.c + m.e, e * m.b + f * m.d + m.f};
-    }
-};
-
-PsPoint Apply(const Matrix& m, double x, double y) { return {m.a * x + m.c * y + m.e, m.b * x + m.d * y + m.f}; }
-PsPoint ApplyLinear(const Matrix& m, double x, double y) { return {m.a * x + m.c * y, m.b * x + m.d * y}; }
-
-struct Path {
-    std::vector<PsElement> elements;
-    // Shared with the copies gsave makes, so that "gsave fill grestore stroke" cuts the path once.
-    std::shared_ptr<bool> painted = std::make_shared<bool>(false);
-};
-
-struct GraphicsState {
-    Matrix ctm;
-    Path path;
-    PsPoint current;
-    PsPoint subpathStart;
-};
-
 enum class Op : uint8_t {
     None,
     Abs,
@@ -370,6 +322,69 @@ Op Find(const NamedOp (&table)[N], std::string_view name) {
     return it != std::end(table) && it->name == name ? it->op : Op::None;
 }
 
+// A procedure body kept for running later.
+struct Item;
+using Body = std::vector<Item>;
+struct Item {
+    TokenType type = TokenType::End;  // ProcBegin stands for a nested procedure in `proc`
+    double number = 0.0;
+    std::string text;
+    std::shared_ptr<const Body> proc;
+    // A name's meanings, looked up once: built-in operators cannot be redefined.
+    Op builtIn = Op::None;
+    Op abbreviation = Op::None;
+};
+
+Item MakeItem(const Token& t) {
+    Item item;
+    item.type = t.type;
+    item.number = t.number;
+    if (t.type == TokenType::Name || t.type == TokenType::LitName) item.text = std::string(t.text);
+    if (t.type == TokenType::Name) {
+        item.builtIn = Find(BuiltIns, t.text);
+        item.abbreviation = Find(Abbreviations, t.text);
+    }
+    return item;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Values, matrices, paths
+
+struct Value {
+    enum class Type : uint8_t { Number, Array, Proc, Name, Mark, Other };
+    Type type = Type::Other;
+    double number = 0.0;
+    std::shared_ptr<std::vector<double>> array;  // non-numbers are NaN
+    std::shared_ptr<const Body> proc;
+    std::string name;
+    bool pathLike = false;  // a definition whose body builds a path
+};
+
+struct Matrix {
+    double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
+    // This matrix applied first, then `m`.
+    Matrix Then(const Matrix& m) const {
+        return {a * m.a + b * m.c, a * m.b + b * m.d,       c * m.a + d * m.c,
+                c * m.b + d * m.d, e * m.a + f * m.c + m.e, e * m.b + f * m.d + m.f};
+    }
+};
+
+PsPoint Apply(const Matrix& m, double x, double y) { return {m.a * x + m.c * y + m.e, m.b * x + m.d * y + m.f}; }
+PsPoint ApplyLinear(const Matrix& m, double x, double y) { return {m.a * x + m.c * y, m.b * x + m.d * y}; }
+
+struct Path {
+    std::vector<PsElement> elements;
+    // Shared with the copies gsave makes, so that "gsave fill grestore stroke" cuts the path once.
+    std::shared_ptr<bool> painted = std::make_shared<bool>(false);
+};
+
+struct GraphicsState {
+    Matrix ctm;
+    Path path;
+    PsPoint current;
+    PsPoint subpathStart;
+};
+
 bool IsPathConstruction(Op op) {
     switch (op) {
         case Op::MoveTo:
@@ -413,7 +428,7 @@ constexpr std::size_t MaxSaveDepth = 4096;
 class Interpreter {
 public:
     Interpreter(PathSink& sink, std::size_t inputSize)
-        : sink_(sink), budget_(1'000'000 + 64 * static_cast<uint64_t>(inputSize)) {}
+        : sink_(sink), budget_(250'000 + 64 * static_cast<uint64_t>(inputSize)) {}
 
     void Run(std::string_view program) {
         Lexer lexer(program);
@@ -425,11 +440,7 @@ public:
                 Push(std::move(v));
                 continue;
             }
-            Item item;
-            item.type = t.type;
-            item.number = t.number;
-            if (t.type == TokenType::Name || t.type == TokenType::LitName) item.text = std::string(t.text);
-            Execute(item, 0);
+            Execute(MakeItem(t), 0);
         }
         // Files that never paint still get their paths.
         if (!Stopped()) Paint(gs_.path);
@@ -467,11 +478,7 @@ private:
                 open.back().push_back(std::move(nested));
                 continue;
             }
-            Item item;
-            item.type = t.type;
-            item.number = t.number;
-            if (t.type == TokenType::Name || t.type == TokenType::LitName) item.text = std::string(t.text);
-            open.back().push_back(std::move(item));
+            open.back().push_back(MakeItem(t));
         }
         // An unclosed procedure ends with the file.
         while (open.size() > 1) {
@@ -530,7 +537,7 @@ private:
                 Push(Value{});
                 break;
             case TokenType::Name:
-                ExecuteName(item.text, depth);
+                ExecuteName(item.text, item.builtIn, item.abbreviation, depth);
                 break;
             case TokenType::ProcEnd:
             case TokenType::End:
@@ -538,14 +545,12 @@ private:
         }
     }
 
-    void ExecuteName(const std::string& name, int depth) {
+    void ExecuteName(const std::string& name, Op builtIn, Op abbreviation, int depth) {
         if (ops_ > budget_) return;
-        const Op builtIn = Find(BuiltIns, name);
         if (builtIn != Op::None) {
             Do(builtIn, depth);
             return;
         }
-        const Op abbreviation = Find(Abbreviations, name);
         const auto it = dict_.find(name);
         if (it != dict_.end()) {
             if (IsPathConstruction(abbreviation) && it->second.pathLike) {
@@ -854,7 +859,7 @@ private:
                 if (v.type == Value::Type::Proc)
                     RunBody(*v.proc, depth + 1);
                 else if (v.type == Value::Type::Name)
-                    ExecuteName(v.name, depth + 1);
+                    ExecuteName(v.name, Find(BuiltIns, v.name), Find(Abbreviations, v.name), depth + 1);
                 else
                     Push(std::move(v));
                 break;

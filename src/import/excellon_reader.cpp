@@ -1,5 +1,6 @@
 #include "import/excellon_reader.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -38,9 +39,14 @@ public:
     }
 
 private:
+    // Remembers where each layer ends, so that switching tools does not walk the chains again.
     void SelectLayer(int layer) {
+        if (tails_[static_cast<std::size_t>(layer_)] != nullptr)
+            tails_[static_cast<std::size_t>(layer_)] = store_.insertPoint;
+        EntityRecord*& tail = tails_[static_cast<std::size_t>(layer)];
+        if (tail == nullptr) tail = store_.LastNode(layer);
         layer_ = layer;
-        store_.insertPoint = store_.LastNode(layer);
+        store_.insertPoint = tail;
     }
 
     void Line(std::string_view line) {
@@ -153,6 +159,7 @@ private:
     Workspace& ws_;
     DrawingStore& store_;
     int layer_ = ExcellonDefaultLayer;
+    std::array<EntityRecord*, LayerTable::LayerCount + 1> tails_{};
     bool metric_ = false;
     int32_t x_ = 0;
     bool xRefused_ = false;

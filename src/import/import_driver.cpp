@@ -6,8 +6,12 @@
 
 #include "files/job_file.h"
 #include "import/dxf_reader.h"
+#include "import/eps_reader.h"
+#include "import/excellon_reader.h"
+#include "import/font.h"
 #include "import/gcode_reader.h"
 #include "import/hpgl_reader.h"
+#include "import/topo_reader.h"
 
 namespace zarn {
 
@@ -67,12 +71,12 @@ bool ImportSession::RunReader(const std::string& path, ImportFormat format) {
         case ImportFormat::Dxf: return ReadDxf(ws_, path).opened;
         case ImportFormat::Hpgl: return ImportHpgl(ws_, path);
         case ImportFormat::Gcode: return ImportGcode(ws_, path);
+        case ImportFormat::Excellon: return ImportExcellon(ws_, path);
+        case ImportFormat::Eps: return ImportEps(ws_, path);
+        case ImportFormat::Topo: return ImportTopo(ws_, path);
+        case ImportFormat::Text: return ImportTextFile(ws_, path);
         case ImportFormat::Unknown:
-        case ImportFormat::Excellon:
-        case ImportFormat::Eps:
-        case ImportFormat::Topo:
-        case ImportFormat::Bitmap:
-        case ImportFormat::Text: break;
+        case ImportFormat::Bitmap: break;
     }
     ws_.ShowPrompt("Cannot import " + path + ": this format is not supported");
     return false;

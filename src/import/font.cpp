@@ -1,0 +1,249 @@
+#include "import/font.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+
+#include "files/safe_file.h"
+#include "files/text_lines.h"
+
+namespace zarn {
+
+namespace {
+
+// Walks the font text token by token (tokens are separated by blanks and line ends).
+class Tokens {
+public:
+    explicit Tokens(std::string_view text) : text_(text) {}
+
+    // The next line without its line end (carriage returns dropped); false at the end.
+    bool Line(std::string& line) {
+        if (pos_ >= text_.size()) return false;
+        line.clear();
+        while (pos_ < text_.size() && text_[pos_] != '\n') {
+            if (text_[pos_] != '\r') line.push_back(text_[pos_]);
+            ++pos_;
+        }
+        if (pos_ < text_.size()) ++pos_;
+        ++line_;
+        return true;
+    }
+    // The next token, or an empty view at the end of the text.
+    std::string_view Next() {
+        while (pos_ < text_.size() && IsSpace(text_[pos_])) {
+            if (text_[pos_] == '\n') ++line_;
+            ++pos_;
+        }
+        const std::size_t start = pos_;
+        while (pos_ < text_.size() && !IsSpace(text_[pos_])) ++pos_;
+        return text_.substr(start, pos_ - start);
+    }
+    int LineNumber() const { return line_ + 1; }
+
+private:
+    static bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+    std::string_view text_;
+    std::size_t pos_ = 0;
+    int line_ = 0;
+};
+
+bool ParseInt(std::string_view token, int32_t& value) {
+    if (!token.empty() && token.front() == '+') token.remove_prefix(1);
+    if (token.empty()) return false;
+    const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), value);
+    return ec == std::errc() && end == token.data() + token.size();
+}
+
+bool ParseReal(std::string_view token, double& value) {
+    if (!token.empty() && token.front() == '+') token.remove_prefix(1);
+    if (token.empty()) return false;
+    const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), value);
+    return ec == std::errc() && end == token.data() + token.size() && std::isfinite(value);
+}
+
+std::string Quoted(std::string_view token) {
+    std::string shown(token.substr(0, 20));
+    return "\"" + shown + (token.size() > 20 ? "...\"" : "\"");
+}
+
+constexpr double Int32Low = static_cast<double>(std::numeric_limits<int32_t>::min());
+constexpr double Int32High = static_cast<double>(std::numeric_limits<int32_t>::max());
+
+bool FitsInt32(double v) { return std::isfinite(v) && v > Int32Low - 0.5 && v < Int32High + 0.5; }
+
+int32_t RoundInt32(double v) { return static_cast<int32_t>(std::llround(v)); }
+
+}  // namespace
+
+int64_t Font::CapHeight() const {
+    const std::vector<StrokeNode>* h = Glyph('H');
+    int64_t low = 0, high = 0;
+    bool any = false;
+    for (const StrokeNode& n : *h) {
+        if (n.kind < 1 || n.kind > 19) continue;
+        low = any ? std::min<int64_t>(low, n.y) : n.y;
+        high = any ? std::max<int64_t>(high, n.y) : n.y;
+        any = true;
+    }
+    return high - low;
+}
+
+bool Font::Empty() const {
+    return std::all_of(glyphs.begin(), glyphs.end(), [](const auto& g) { return g.empty(); });
+}
+
+bool ReadFont(Font& font, std::string_view text, std::string& problem) {
+    Tokens tokens(text);
+    std::string line;
+    // Two header lines; the second one is the name that is kept.
+    for (int i = 0; i < 2; ++i) {
+        if (!tokens.Line(line)) {
+            problem = "the header is incomplete";
+            return false;
+        }
+        font.name = line;
+    }
+    const auto bad = [&](std::string_view token, const char* what) {
+        problem = token.empty() ? std::string("the file ends in ") + what
+                                : std::string("bad ") + what + " " + Quoted(token) + " in line " +
+                                      std::to_string(tokens.LineNumber());
+        return false;
+    };
+    std::string_view token = tokens.Next();
+    if (!ParseInt(token, font.value1)) return bad(token, "header value");
+    token = tokens.Next();
+    if (!ParseInt(token, font.value2)) return bad(token, "header value");
+    token = tokens.Next();
+    if (!ParseReal(token, font.value3)) return bad(token, "header value");
+    token = tokens.Next();
+    if (!ParseInt(token, font.value4)) return bad(token, "header value");
+
+    std::vector<StrokeNode>* glyph = nullptr;
+    for (;;) {
+        token = tokens.Next();
+        if (token.empty()) return true;
+        int32_t v[4];
+        for (int i = 0; i < 4; ++i) {
+            if (i > 0) token = tokens.Next();
+            if (!ParseInt(token, v[i])) return bad(token, "record value");
+        }
+        const int32_t kind = v[0];
+        if (kind == 30) {
+            // A glyph head names its character; a later head for the same character replaces it.
+            glyph = nullptr;
+            const int code = v[1] & 0xFF;
+            if (code >= Font::FirstCode && code <= Font::LastCode) {
+                glyph = &font.glyphs[static_cast<std::size_t>(code - Font::FirstCode)];
+                glyph->clear();
+            }
+        } else if (kind < 1 || kind > 39) {
+            continue;
+        }
+        if (glyph != nullptr) glyph->push_back(StrokeNode{static_cast<uint8_t>(kind), v[1], v[2], v[3]});
+    }
+}
+
+std::string ExecutableDir() {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : exe.parent_path().string();
+}
+
+FontSource LoadFont(Font& font, const std::string& executableDir, Reporter& reporter) {
+    font = Font{};
+    std::vector<std::filesystem::path> candidates{FontFileName};
+    if (!executableDir.empty()) candidates.push_back(std::filesystem::path(executableDir) / FontFileName);
+    for (const std::filesystem::path& candidate : candidates) {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(candidate, ec)) continue;
+        std::string text;
+        if (!ReadWholeFile(candidate.string(), text)) continue;
+        FontSource source{candidate.string(), std::string()};
+        if (!ReadFont(font, text, source.problem))
+            reporter.ShowError("Error reading font file " + source.path + ": " + source.problem);
+        return source;
+    }
+    return FontSource{};
+}
+
+std::size_t DrawText(Workspace& ws, const Font& font, std::string_view text, const TextPlacement& placement) {
+    double factor = 1.0;
+    if (placement.height > 0.0 && std::isfinite(placement.height)) {
+        const int64_t cap = font.CapHeight();
+        if (cap > 0) factor = placement.height * ws.UnitScale / (static_cast<double>(cap) * font.scale);
+    }
+    const double unit = font.scale * factor;
+    const double step = font.advance * factor;
+    DrawingStore& store = ws.store;
+    const int64_t before = store.recordCount;
+    int outside = 0;
+    double ox = placement.startX;
+    const double oy = placement.startY;
+    bool afterHighByte = false;
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 32) {
+            afterHighByte = false;
+            continue;
+        }
+        // A character written in several bytes (UTF-8) takes one cell; it has no glyph.
+        if (c >= 0x80 && c < 0xC0 && afterHighByte) continue;
+        afterHighByte = c >= 0x80;
+        if (const std::vector<StrokeNode>* glyph = font.Glyph(c)) {
+            const bool fits = std::all_of(glyph->begin(), glyph->end(), [&](const StrokeNode& n) {
+                return n.kind < 1 || n.kind > 19 || (FitsInt32(n.x * unit + ox) && FitsInt32(n.y * unit + oy));
+            });
+            if (!fits) {
+                ++outside;
+            } else {
+                for (const StrokeNode& n : *glyph) {
+                    if (n.kind < 1 || n.kind > 19) continue;
+                    const uint8_t kind = n.kind == RecordKind::Rapid ? RecordKind::Rapid : RecordKind::VectorUser;
+                    store.AppendRecord(kind, RoundInt32(n.x * unit + ox), RoundInt32(n.y * unit + oy), ZByLayer);
+                    if (store.memoryFull) break;
+                }
+            }
+        }
+        if (store.memoryFull) break;
+        ox += step;
+    }
+    if (outside > 0)
+        ws.ShowError(std::to_string(outside) + " characters lie outside the coordinate range and were left out");
+    const auto added = static_cast<std::size_t>(store.recordCount - before);
+    if (added > 0) ws.Changed = true;
+    return added;
+}
+
+bool ImportTextFile(Workspace& ws, const std::string& path) {
+    std::string data;
+    if (!ReadWholeFile(path, data)) {
+        ws.ShowError("Error opening " + path);
+        return false;
+    }
+    Font font;
+    if (!LoadFont(font, ExecutableDir(), ws.reporter()).Found()) {
+        ws.ShowError(std::string("Font file ") + FontFileName + " not found");
+        return false;
+    }
+    TextPlacement placement;
+    placement.height = DefaultTextHeight;
+    const double pitch = 1.6 * DefaultTextHeight * ws.UnitScale;  // capitals, descenders and a gap
+    double y = placement.startY;
+    bool ok = true;
+    ForEachLine(data, [&](const std::string& line) {
+        if (!ok || ws.store.memoryFull) return;
+        if (!FitsInt32(y)) {
+            ws.ShowError("The text runs outside the coordinate range; the rest was left out");
+            ok = false;
+            return;
+        }
+        placement.startY = RoundInt32(y);
+        DrawText(ws, font, line, placement);
+        y -= pitch;
+    });
+    return true;
+}
+
+}  // namespace zarn

@@ -1,0 +1,234 @@
+#include "import/eps_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/test_support.h"
+
+namespace zarn {
+namespace {
+
+struct Rec {
+    int kind;
+    int32_t x, y;
+    bool operator==(const Rec&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Rec& r) {
+    return os << "{" << r.kind << "," << r.x << "," << r.y << "}";
+}
+
+std::vector<Rec> Records(const Workspace& ws, int layer) {
+    std::vector<Rec> out;
+    for (EntityRecord* r = ws.store.First(layer); !ws.store.IsNil(r); r = r->next) out.push_back({r->kind, r->x, r->y});
+    return out;
+}
+
+constexpr int R = RecordKind::Rapid;
+constexpr int L = RecordKind::VectorImport;
+constexpr int B = RecordKind::VectorBoxClose;  // points of flattened curves
+
+class EpsReaderTest : public ::testing::Test {
+protected:
+    // One stored unit per PostScript point keeps the expected values readable.
+    std::vector<Rec> Read(const std::string& program) {
+        ws.UnitScale = 72.0;
+        EXPECT_TRUE(ReadEps(ws, program, "test.eps"));
+        return Records(ws, 1);
+    }
+    test::RecordingReporter reporter;
+    Workspace ws{reporter};
+};
+
+TEST_F(EpsReaderTest, PathOperators) {
+    struct Case {
+        const char* program;
+        std::vector<Rec> records;
+    };
+    const Case cases[] = {
+        {"10 20 m 30 40 l S", {{R, 10, 20}, {L, 30, 40}}},
+        {"10 20 moveto 30 40 lineto 5 5 rlineto stroke", {{R, 10, 20}, {L, 30, 40}, {L, 35, 45}}},
+        // Several operators on a line and operands on the next line, as cairo writes them.
+        {"1 2 m 3\n 4 l 5 6 L\nS", {{R, 1, 2}, {L, 3, 4}, {L, 5, 6}}},
+        // closepath draws the closing side, unless the path is back at its start already.
+        {"0 0 m 10 0 l 10 10 l h S", {{R, 0, 0}, {L, 10, 0}, {L, 10, 10}, {L, 0, 0}}},
+        {"0 0 m 10 0 l 0 0 l closepath stroke", {{R, 0, 0}, {L, 10, 0}, {L, 0, 0}}},
+        {"0 0 10 20 re f", {{R, 0, 0}, {L, 10, 0}, {L, 10, 20}, {L, 0, 20}, {L, 0, 0}}},
+        {"0 0 5 5 rectstroke 1 1 m 2 2 l S",
+         {{R, 0, 0}, {L, 5, 0}, {L, 5, 5}, {L, 0, 5}, {L, 0, 0}, {R, 1, 1}, {L, 2, 2}}},
+        // A move that nothing follows draws nothing; two moves in a row count as the last.
+        {"5 5 m 0 0 m 1 1 l S 9 9 m S", {{R, 0, 0}, {L, 1, 1}}},
+        // A clipping path is not painted.
+        {"0 0 m 50 0 l 50 50 l h W n 1 1 m 2 2 l S", {{R, 1, 1}, {L, 2, 2}}},
+        // gsave fill grestore stroke paints the same path once.
+        {"0 0 m 4 0 l gsave fill grestore stroke", {{R, 0, 0}, {L, 4, 0}}},
+        // A path the file never paints is kept.
+        {"0 0 m 7 0 l", {{R, 0, 0}, {L, 7, 0}}},
+        // Comments, strings and procedures that are only defined add nothing.
+        {"%!PS\n% 1 1 m 2 2 l\n(1 1 m) pop /x { 3 3 m 4 4 l } def 0 0 m 1 0 l S", {{R, 0, 0}, {L, 1, 0}}},
+    };
+    for (const Case& c : cases) {
+        test::RecordingReporter r;
+        Workspace w(r);
+        w.UnitScale = 72.0;
+        EXPECT_TRUE(ReadEps(w, c.program, "t.eps"));
+        EXPECT_EQ(Records(w, 1), c.records) << c.program;
+    }
+}
+
+TEST_F(EpsReaderTest, TheFilesOwnDefinitionsAndMatrixAreUsed) {
+    // Inkscape's prolog makes M the miter limit and flips the page with cm.
+    const std::vector<Rec> records = Read(
+        "/q { gsave } bind def /Q { grestore } bind def\n"
+        "/cm { 6 array astore concat } bind def\n"
+        "/M { setmiterlimit } bind def /m { moveto } bind def /l { lineto } bind def /S { stroke } bind def\n"
+        "q 1 0 0 -1 0 100 cm 4 M\n"
+        "q 2 0 0 2 10 0 cm 0 0 m 5 10 l S Q\n"
+        "0 0 m 5 10 l S Q\n"
+        "0 0 m 1 1 l S\n");
+    EXPECT_EQ(records, (std::vector<Rec>{{R, 10, 100}, {L, 20, 80}, {R, 0, 100}, {L, 5, 90}, {R, 0, 0}, {L, 1, 1}}));
+}
+
+TEST_F(EpsReaderTest, IllustratorFileWithoutProlog) {
+    // Undefined operators spend their operands; 'M' with one operand is no move; 's' closes.
+    const std::vector<Rec> records = Read("0 0 0 1 k\n1 w 4 M\n0 0 m\n100 0 L\n100 100 l\ns\n");
+    EXPECT_EQ(records, (std::vector<Rec>{{R, 0, 0}, {L, 100, 0}, {L, 100, 100}, {L, 0, 0}}));
+}
+
+TEST_F(EpsReaderTest, CurvesAreFlattenedFromThePen) {
+    const std::vector<Rec> records = Read("100 200 m\n0 0 10 0 10 10 c\n");
+    // Control polygon length 320 stored units: 6 points, the first at the pen.
+    ASSERT_EQ(records.size(), 7u);
+    EXPECT_EQ(records[0], (Rec{R, 100, 200}));
+    EXPECT_EQ(records[1], (Rec{B, 100, 200}));
+    EXPECT_EQ(records[6], (Rec{B, 10, 10}));
+    for (std::size_t i = 1; i < records.size(); ++i) EXPECT_EQ(records[i].kind, B);
+}
+
+TEST_F(EpsReaderTest, CurvePointCountFollowsTheLength) {
+    struct Case {
+        const char* program;
+        std::size_t points;
+    };
+    const Case cases[] = {
+        {"0 0 m 1 0 2 0 3 0 c", 4},               // short: at least 4
+        {"0 0 m 0 1000 1000 1000 1000 0 c", 60},  // 3000 units
+        {"0 0 m 0 1e5 1e5 1e5 1e5 0 c", 590},     // long: at most 590
+        {"0 0 m 10 10 20 20 v", 4},
+        {"0 0 m 10 10 20 20 y", 4},
+        {"10 0 m 0 0 10 0 90 arc", 4},  // a quarter circle is one curve
+    };
+    for (const Case& c : cases) {
+        test::RecordingReporter r;
+        Workspace w(r);
+        w.UnitScale = 72.0;
+        ReadEps(w, c.program, "t.eps");
+        EXPECT_EQ(Records(w, 1).size(), c.points + 1) << c.program;
+    }
+}
+
+TEST_F(EpsReaderTest, ArcEndsWhereItShould) {
+    const std::vector<Rec> records = Read("0 0 100 0 180 arc S");
+    ASSERT_GE(records.size(), 3u);
+    EXPECT_EQ(records.front(), (Rec{R, 100, 0}));
+    EXPECT_EQ(records.back(), (Rec{B, -100, 0}));
+    for (const Rec& r : records) EXPECT_GE(r.y, 0);  // counter-clockwise: through the top
+}
+
+TEST_F(EpsReaderTest, PointsBecomeStoredUnits) {
+    struct Case {
+        double unitScale;
+        Rec end;
+    };
+    const Case cases[] = {{1000.0, {L, 1000, 2000}}, {10000.0, {L, 10000, 20000}}, {100.0, {L, 2540, 5080}}};
+    for (const Case& c : cases) {
+        test::RecordingReporter r;
+        Workspace w(r);
+        w.UnitScale = c.unitScale;
+        ReadEps(w, "0 0 m 72 144 l S", "t.eps");
+        EXPECT_EQ(Records(w, 1), (std::vector<Rec>{{R, 0, 0}, c.end})) << c.unitScale;
+    }
+}
+
+TEST_F(EpsReaderTest, RecordsGoSelectedToTheLiveLayer) {
+    ws.layers.MakeLayerLive(5);
+    ws.store.insertPoint = ws.store.Head(5);
+    ws.store.AppendRecord(RecordKind::Rapid, 1, 1, 0);
+    ws.UnitScale = 72.0;
+    ReadEps(ws, "0 0 m 3 0 l S", "t.eps");
+    const std::vector<Rec> records = Records(ws, 5);
+    EXPECT_EQ(records, (std::vector<Rec>{{R, 1, 1}, {R, 0, 0}, {L, 3, 0}}));
+    EntityRecord* first = ws.store.First(5);
+    EXPECT_EQ(first->selected, 0);
+    EXPECT_EQ(first->next->selected, Selected);
+    EXPECT_EQ(first->next->next->selected, Selected);
+    EXPECT_EQ(first->next->z, ZByLayer);
+    EXPECT_TRUE(Records(ws, 1).empty());
+    EXPECT_TRUE(ws.Changed);
+}
+
+TEST_F(EpsReaderTest, ProblemsAreReported) {
+    struct Case {
+        std::string program;
+        bool ok;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"%PDF-1.5\n1 0 obj", false, "t.ai is a PDF file: save it as EPS (or as Illustrator 8 or older) to import it"},
+        {"%!PS\nshowpage\n", true, "No paths found in t.ai"},
+        {"0 0 m 1e12 0 l S 0 0 m 1 1 l S", true, "1 paths lie outside the coordinate range and were left out"},
+    };
+    for (const Case& c : cases) {
+        test::RecordingReporter r;
+        Workspace w(r);
+        EXPECT_EQ(ReadEps(w, c.program, "t.ai"), c.ok) << c.program;
+        EXPECT_TRUE(r.Saw(c.message)) << c.program;
+    }
+}
+
+TEST_F(EpsReaderTest, DosEpsHeaderIsFollowed) {
+    const std::string ps = "0 0 m 9 0 l S";
+    std::string file = "\xC5\xD0\xD3\xC6";
+    const auto le32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) file.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
+    le32(30);
+    le32(static_cast<uint32_t>(ps.size()));
+    file.resize(30, '\0');
+    file += ps + "\x01\x02 99 99 m 1 1 l S";  // a preview after the PostScript section
+    EXPECT_EQ(Read(file), (std::vector<Rec>{{R, 0, 0}, {L, 9, 0}}));
+}
+
+TEST_F(EpsReaderTest, HostileProgramsEnd) {
+    const std::string programs[] = {
+        "/a { a } def a 1 1 m 2 2 l S",
+        "/a { a a } def a",
+        "/a { /a load exec } def a",
+        "{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{",
+        std::string(100000, '{') + std::string(100000, '}'),
+        "mark 1 2 3 counttomark copy 65535 array 65535 array 65535 array ] astore aload",
+        "1 2 3 4 5 6 7 8 9 10 99999999 copy 0 -1 roll 1e308 1e308 mul 0 0 div 5 index",
+        "/x { 1 1 1 1 1 1 1 1 1 1 65535 copy } def /y { x x x x x x x x } def /z { y y y y y y y y } def z z "
+        "z z",
+        "(unclosed string 1 1 m",
+        "<< /a 1 >> >> ] ] } } ) ) 1 1 m 2 2 l S",
+        "0 0 m [1 1 1e300 0 0 1] concat 5 5 l S 0 0 1e300 0 360 arc S",
+    };
+    for (const std::string& p : programs) {
+        test::RecordingReporter r;
+        Workspace w(r);
+        ReadEps(w, p, "t.eps");
+    }
+}
+
+TEST_F(EpsReaderTest, ImportReportsMissingFiles) {
+    test::TempDir dir;
+    EXPECT_FALSE(ImportEps(ws, dir.Path("none.eps")));
+    EXPECT_TRUE(reporter.Saw("Error opening " + dir.Path("none.eps")));
+    EXPECT_FALSE(ws.Changed);
+}
+
+}  // namespace
+}  // namespace zarn

@@ -8,6 +8,7 @@
 #include "bitmap/bitmap_filters.h"
 #include "bitmap/laser_raster.h"
 #include "cli/cli.h"
+#include "cli/picture.h"
 #include "cli/startup.h"
 #include "files/job_file.h"
 
@@ -43,6 +44,8 @@ std::optional<int> ParseWhole(const std::string& text, int lo, int hi) {
         return std::nullopt;
     return static_cast<int>(*v);
 }
+
+}  // namespace
 
 // Loads a picture and reduces it to grey; transparent parts count as white paper.
 bool LoadPicture(Context& c, const std::string& path, GreyImage& image) {
@@ -81,6 +84,8 @@ bool LoadPicture(Context& c, const std::string& path, GreyImage& image) {
     return false;
 #endif
 }
+
+namespace {
 
 int Raster(Context& c) {
     Arguments a;

@@ -2,7 +2,9 @@
 #include <cstdio>
 #include <string>
 
+#include "bitmap/laser_raster.h"
 #include "cli/cli.h"
+#include "cli/picture.h"
 #include "cli/startup.h"
 #include "files/job_file.h"
 #include "files/safe_file.h"
@@ -107,6 +109,13 @@ int Import(Context& c) {
                 c.err << "cannot tell the format of " << input << "; use --format\n";
                 return ExitUsage;
             }
+        }
+        if (format == ImportFormat::Bitmap) {
+            // Pictures need the front end's image readers; they become laser raster moves in the live layer.
+            GreyImage image;
+            if (!LoadPicture(c, input, image) || CreateLaserVectors(ws, image, DefaultRasterSpacing, DefaultAccelMargin) < 0)
+                status = ExitError;
+            continue;
         }
         if (!session.Import(input, format)) status = ExitError;
     }

@@ -88,3 +88,27 @@ TEST(JobCli, DumpOfARouterFile) {
 
 }  // namespace
 }  // namespace zarn
+
+#ifdef ZARN_HAVE_QTGUI
+#include <QImage>
+#include <regex>
+
+namespace zarn {
+namespace {
+
+TEST(JobCli, ImportOfAPictureRastersIntoTheLiveLayer) {
+    test::TempDir dir;
+    QImage picture(4, 2, QImage::Format_Grayscale8);
+    picture.fill(0);
+    ASSERT_TRUE(picture.save(QString::fromStdString(dir.Path("dark.png"))));
+    const CliResult r = test::Cli({"import", "--live", "7", "-o", dir.Path("p.mvf"), dir.Path("dark.png")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const CliResult d = test::Cli({"dump", dir.Path("p.mvf")});
+    EXPECT_TRUE(std::regex_search(d.out, std::regex("\n55 [0-9]+ [0-9]+ 7 "))) << "no layer start for layer 7";
+    const CliResult bad = test::Cli({"import", "-o", dir.Path("q.mvf"), dir.Path("missing.png")});
+    EXPECT_EQ(bad.status, 1);
+}
+
+}  // namespace
+}  // namespace zarn
+#endif

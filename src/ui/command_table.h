@@ -26,6 +26,7 @@ struct CommandRow {
     bool hidden = false;
     bool keyShownOnly = false; // the key belongs to the command engine; the menu only shows it
     bool noCommand = false;    // the item does nothing of its own but stays enabled
+    bool needsSelection = false;  // enabled only while objects are selected
 };
 
 const std::vector<CommandRow>& CommandTable();

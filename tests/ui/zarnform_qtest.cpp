@@ -81,7 +81,7 @@ private slots:
         const Key keys[] = {
             {"Undo_com", "Undo last", "Ctrl+Z"},     {"Erase1", "Erase", "Del"},
             {"Paste1", "Paste at Cursor (use)", "Ctrl+V"},
-            {"ZoomAll1", "Zoom All", "F7"},          {"ZoomSelected1", "Zoom Selected", "F10"},
+            {"Zoomall1", "Zoom All", "F7"},          {"ZoomSelected1", "Zoom Selected", "F10"},
             {"Layermenu1", "Layer Menu", "F11"},     {"RouteAll1", "Route All", ""},
             {"RotateJob90Deg1", "Rotate All 90 Degree", "Ctrl+R"},
             {"Circle1", "Circle", ""},               {"SetNewXYOrigin1", "Set new origin", "Ctrl+Alt+O"},

@@ -32,9 +32,12 @@ std::vector<QPoint> MarkPixels(int radius) {
     return pixels;
 }
 
+// Lines and polygons go through QPainter. Single pixels and the stamped marks are set straight in the
+// image, which is what the painter would do for them, only without its per-point work.
 class PainterCanvas : public view::SceneCanvas {
 public:
-    explicit PainterCanvas(QPainter& painter) : p_(painter) {}
+    PainterCanvas(QPainter& painter, uchar* bits, qsizetype bytesPerLine, int width, int height)
+        : p_(painter), bits_(bits), bytesPerLine_(bytesPerLine), width_(width), height_(height) {}
 
     void Fill(view::Colour colour) override {
         p_.fillRect(QRect(QPoint(0, 0), p_.device() ? QSize(p_.device()->width(), p_.device()->height()) : QSize()),
@@ -48,6 +51,11 @@ public:
         p_.drawLines(lines_.data(), static_cast<int>(count));
     }
 
+    void Pixels(view::Colour colour, const view::ScreenPoint* pixels, std::size_t count) override {
+        const QRgb rgb = ToQColor(colour).rgb();
+        for (std::size_t i = 0; i < count; ++i) Plot(pixels[i].x, pixels[i].y, rgb);
+    }
+
     void Polygon(view::Colour colour, const view::ScreenPoint* points, std::size_t count) override {
         SetPen(colour, view::PenStyle::Solid);
         QPolygon polygon;
@@ -59,15 +67,17 @@ public:
 
     void Marks(view::Colour colour, int radius, const view::ScreenPoint* centres, std::size_t count) override {
         const std::vector<QPoint>& stamp = radius == 3 ? stamp3_ : stamp4_;
-        SetPen(colour, view::PenStyle::Solid);
-        points_.clear();
-        points_.reserve(count * stamp.size());
+        const QRgb rgb = ToQColor(colour).rgb();
         for (std::size_t i = 0; i < count; ++i)
-            for (const QPoint& d : stamp) points_.emplace_back(centres[i].x + d.x(), centres[i].y + d.y());
-        p_.drawPoints(points_.data(), static_cast<int>(points_.size()));
+            for (const QPoint& d : stamp) Plot(centres[i].x + d.x(), centres[i].y + d.y(), rgb);
     }
 
 private:
+    void Plot(int x, int y, QRgb rgb) {
+        if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+        reinterpret_cast<QRgb*>(bits_ + y * bytesPerLine_)[x] = rgb;
+    }
+
     void SetPen(view::Colour colour, view::PenStyle style) {
         if (colour == penColour_ && style == penStyle_) return;
         penColour_ = colour;
@@ -80,10 +90,12 @@ private:
     }
 
     QPainter& p_;
+    uchar* bits_;
+    qsizetype bytesPerLine_;
+    int width_, height_;
     view::Colour penColour_ = 0xFFFFFFFF;
     view::PenStyle penStyle_ = view::PenStyle::Solid;
     std::vector<QLine> lines_;
-    std::vector<QPoint> points_;
     static inline const std::vector<QPoint> stamp3_ = MarkPixels(3);
     static inline const std::vector<QPoint> stamp4_ = MarkPixels(4);
 };
@@ -92,9 +104,11 @@ private:
 
 view::SceneResult RenderScene(QImage& image, const Workspace& ws, const view::ViewState& v,
                               const view::SceneOptions& options, const view::WorldBox* preview) {
+    if (image.format() != QImage::Format_RGB32) image = image.convertToFormat(QImage::Format_RGB32);
+    uchar* bits = image.bits();  // before the painter, so that the image is not shared any more
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, false);
-    PainterCanvas canvas(painter);
+    PainterCanvas canvas(painter, bits, image.bytesPerLine(), image.width(), image.height());
     view::SceneOptions o = options;
     if (preview) o.drawRecords = false;
     const view::SceneResult result = view::PaintScene(ws, v, o, canvas);

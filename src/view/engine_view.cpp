@@ -8,7 +8,10 @@ namespace zarn::view {
 
 void CommandEngine::ZoomAll() {
     const Extents e = ComputeExtents(ws_.store, ws_.layers, LayerStatus::Off);
-    if (!ExtentsEmpty(e)) FitBox(v_, BoxOf(e), 0.6, s_.CurX, s_.CurY);
+    if (!ExtentsEmpty(e)) {
+        FitBox(v_, BoxOf(e), 0.6, s_.CurX, s_.CurY);
+        ShowCursorPosition();
+    }
     UpdateSelectionStatus();
     out_.Repaint();
 }
@@ -18,6 +21,7 @@ void CommandEngine::ZoomSelected() {
     const WorldBox box{static_cast<double>(s_.SelMinX), static_cast<double>(s_.SelMinY),
                        static_cast<double>(s_.SelMaxX), static_cast<double>(s_.SelMaxY)};
     FitBox(v_, box, 0.6, s_.CurX, s_.CurY);
+    ShowCursorPosition();
     UpdateSelectionStatus();
     out_.Repaint();
 }
@@ -27,6 +31,7 @@ void CommandEngine::ZoomTable() {
     // A table of no size has nothing to fit.
     if (!(x > 0.0) && !(y > 0.0)) return;
     FitBox(v_, {0.0, 0.0, x, y}, 0.8, s_.CurX, s_.CurY);
+    ShowCursorPosition();
     UpdateSelectionStatus();
     out_.Repaint();
 }
@@ -61,6 +66,7 @@ void CommandEngine::FinishZoomWindow() {
     s_.ZoomWindowActive = false;
     s_.PopupAllowed = true;
     if (FitWindow(v_, {s_.WindowX1, s_.WindowY1}, {s_.WindowX2, s_.WindowY2}, s_.CurX, s_.CurY)) {
+        ShowCursorPosition();
         UpdateSelectionStatus();
         out_.Repaint();
     }

@@ -38,7 +38,9 @@ MeasureTexts MeasureReadout(double dx, double dy, double unitScale, int decimals
 }
 
 std::string CursorText(double stored, double unitScale, int decimals) {
-    return " " + FixedText(stored / unitScale, decimals);
+    std::string text(1, ' ');
+    text += FixedText(stored / unitScale, decimals);
+    return text;
 }
 
 std::string StepText(double cursorStep, double unitScale) { return FixedText(cursorStep / unitScale, 3, 0); }

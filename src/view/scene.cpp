@@ -92,6 +92,15 @@ public:
         ScreenPoint& lastEnd = dotted ? lastDottedEnd_ : lastSolidEnd_;
         // A point already drawn as the end of the previous line adds nothing.
         if (a == b && a == lastEnd) return;
+        // A solid line between neighbouring pixels is just those two pixels.
+        if (!dotted && std::abs(a.x - b.x) <= 1 && std::abs(a.y - b.y) <= 1) {
+            if (!viewport_.Contains(b, 1) && !viewport_.Contains(a, 1)) return;
+            if (a != lastEnd) pixels_.push_back(a);
+            if (b != a) pixels_.push_back(b);
+            lastEnd = b;
+            if (pixels_.size() >= BatchLimit) Flush();
+            return;
+        }
         ScreenLine line{a.x, a.y, b.x, b.y};
         if (!viewport_.Clip(line)) return;
         list.push_back(line);
@@ -110,10 +119,12 @@ public:
     void Flush() {
         if (!solid_.empty()) canvas_.Lines(colour_, PenStyle::Solid, solid_.data(), solid_.size());
         if (!dotted_.empty()) canvas_.Lines(colour_, PenStyle::Dot, dotted_.data(), dotted_.size());
+        if (!pixels_.empty()) canvas_.Pixels(colour_, pixels_.data(), pixels_.size());
         if (!marks3_.empty()) canvas_.Marks(colour_, 3, marks3_.data(), marks3_.size());
         if (!marks4_.empty()) canvas_.Marks(colour_, 4, marks4_.data(), marks4_.size());
         solid_.clear();
         dotted_.clear();
+        pixels_.clear();
         marks3_.clear();
         marks4_.clear();
         lastSolidEnd_ = lastDottedEnd_ = {INT_MIN, INT_MIN};
@@ -124,7 +135,7 @@ private:
     const Viewport& viewport_;
     Colour colour_ = 0x000002;
     std::vector<ScreenLine> solid_, dotted_;
-    std::vector<ScreenPoint> marks3_, marks4_;
+    std::vector<ScreenPoint> pixels_, marks3_, marks4_;
     ScreenPoint lastSolidEnd_{INT_MIN, INT_MIN}, lastDottedEnd_{INT_MIN, INT_MIN};
 };
 
@@ -222,6 +233,7 @@ public:
             PaintLayer(layer);
         }
         batch_.Flush();
+        result_.lastSweep = LastSweep();
     }
 
 private:
@@ -302,12 +314,19 @@ private:
     }
 
     // The arc as a polyline of points 0.02 radians apart. Where those points stand closer than a pixel on
-    // screen every k-th of them is used, which leaves the pixels drawn the same.
+    // screen every k-th of them is used, which leaves the pixels drawn the same; an arc whose whole
+    // circle fits inside a pixel is the line from its start to its end.
     void PaintArc(WorldPoint centre, WorldPoint from, WorldPoint to, bool clockwise) {
-        const ArcSweep s = DrawnArc(centre, {std::nearbyint(from.x), std::nearbyint(from.y)}, to, clockwise);
-        result_.lastSweep = s.Sweep();
-        const ScreenPoint end = WorldToScreen(v_, centre.x + s.radius * std::sin(s.end), centre.y + s.radius * std::cos(s.end));
-        const double radiusPx = s.radius * pixelsPerUnit_;
+        from = {std::nearbyint(from.x), std::nearbyint(from.y)};
+        lastArc_ = {centre, from, to, clockwise};
+        haveArc_ = true;
+        const double radius = std::hypot(from.x - centre.x, from.y - centre.y);
+        // The end lies on the circle through the start, in the direction of the end record.
+        const double tx = to.x - centre.x, ty = to.y - centre.y, toLength = std::hypot(tx, ty);
+        const WorldPoint endWorld = toLength > 0.0 ? WorldPoint{centre.x + tx * radius / toLength, centre.y + ty * radius / toLength}
+                                                   : WorldPoint{centre.x, centre.y + radius};
+        const ScreenPoint end = WorldToScreen(v_, endWorld.x, endWorld.y);
+        const double radiusPx = radius * pixelsPerUnit_;
         const ScreenPoint c = WorldToScreen(v_, centre.x, centre.y);
         const double reach = radiusPx + 2.0;
         if (c.x + reach < -Margin || c.x - reach > v_.ViewWidth + Margin || c.y + reach < -Margin ||
@@ -315,13 +334,21 @@ private:
             pen_ = end;
             return;
         }
-        ScreenPoint pen = WorldToScreen(v_, from.x, from.y);
+        const ScreenPoint start = WorldToScreen(v_, from.x, from.y);
+        if (radiusPx < 0.5) {
+            batch_.Line(start, start, false);
+            batch_.Line(start, end, false);
+            pen_ = end;
+            return;
+        }
+        const ArcSweep s = DrawnArc(centre, from, to, clockwise);
+        ScreenPoint pen = start;
         constexpr double Step = 0.02;
         const double chord = radiusPx * Step;
-        const int k = chord >= 1.0 ? 1 : static_cast<int>(std::min(1.0e6, std::floor(1.0 / std::max(chord, 1e-6))));
+        const int k = chord >= 1.0 ? 1 : static_cast<int>(std::floor(1.0 / chord));
         const double delta = Step * k;
         const double cd = std::cos(delta), sd = clockwise ? std::sin(delta) : -std::sin(delta);
-        double sinA = std::sin(s.start), cosA = std::cos(s.start);
+        double sinA = (from.x - centre.x) / radius, cosA = (from.y - centre.y) / radius;
         for (int64_t i = 0;; i += k) {
             const double a = clockwise ? s.start + static_cast<double>(i) * Step : s.start - static_cast<double>(i) * Step;
             if (clockwise ? !(a <= s.end) : !(a >= s.end)) break;
@@ -335,6 +362,20 @@ private:
         batch_.Line(pen, end, false);
         pen_ = end;
     }
+
+public:
+    double LastSweep() const {
+        if (!haveArc_) return 0.0;
+        return DrawnArc(lastArc_.centre, lastArc_.from, lastArc_.to, lastArc_.clockwise).Sweep();
+    }
+
+private:
+    struct ArcData {
+        WorldPoint centre, from, to;
+        bool clockwise = false;
+    };
+    ArcData lastArc_;
+    bool haveArc_ = false;
 
     const Workspace& ws_;
     const ViewState& v_;

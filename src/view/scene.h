@@ -36,6 +36,8 @@ public:
     virtual ~SceneCanvas() = default;
     virtual void Fill(Colour colour) = 0;
     virtual void Lines(Colour colour, PenStyle style, const ScreenLine* lines, std::size_t count) = 0;
+    // Single pixels.
+    virtual void Pixels(Colour colour, const ScreenPoint* points, std::size_t count) = 0;
     // A polygon filled and outlined in one colour.
     virtual void Polygon(Colour colour, const ScreenPoint* points, std::size_t count) = 0;
     // Circled crosses: a cross reaching 3 pixels out and a circle of `radius` pixels round each point.

@@ -6,9 +6,12 @@
 namespace zarn::view {
 
 int RoundPixel(double v) {
-    if (std::isnan(v)) return 0;
-    v = std::clamp(v, -PixelLimit, PixelLimit);
-    return static_cast<int>(std::nearbyint(v));
+    if (!(v > -PixelLimit)) return std::isnan(v) ? 0 : -static_cast<int>(PixelLimit);
+    if (!(v < PixelLimit)) return static_cast<int>(PixelLimit);
+    // Adding and taking away 1.5 * 2^52 rounds half to even in the current (nearest) mode, without a
+    // library call; every value here is far below 2^51.
+    constexpr double Magic = 6755399441055744.0;
+    return static_cast<int>((v + Magic) - Magic);
 }
 
 ScreenPoint WorldToScreen(const ViewState& v, double x, double y) {

@@ -27,6 +27,9 @@ public:
     void Lines(Colour c, PenStyle s, const ScreenLine* l, std::size_t n) override {
         calls.push_back({"lines", c, s, 0, {l, l + n}, {}});
     }
+    void Pixels(Colour c, const ScreenPoint* p, std::size_t n) override {
+        calls.push_back({"pixels", c, PenStyle::Solid, 0, {}, {p, p + n}});
+    }
     void Polygon(Colour c, const ScreenPoint* p, std::size_t n) override {
         calls.push_back({"polygon", c, PenStyle::Solid, 0, {}, {p, p + n}});
     }
@@ -278,7 +281,7 @@ TEST(Scene, GreyAndVectorLengthColours) {
     g.Paint(c2);
     std::vector<Colour> colours;
     for (const Call& c : c2.calls)
-        if (c.what == "lines" && c.style == PenStyle::Solid) colours.push_back(c.colour);
+        if ((c.what == "lines" && c.style == PenStyle::Solid) || c.what == "pixels") colours.push_back(c.colour);
     // The rapid has length 0 from the origin; the last vector moves 1 but drops 12.
     EXPECT_EQ(colours, (std::vector<Colour>{0x0000FF, VectorLengthGrey, 0x008000, 0xFF0000, 0x00FFFF, 0x0000FF, 0xFF0000}));
 }

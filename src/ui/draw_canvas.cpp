@@ -47,6 +47,7 @@ void DrawCanvas::Attach(Workspace& ws, view::CommandEngine& engine) {
 
 void DrawCanvas::Repaint(bool records, const view::WorldBox* preview) {
     dirty_ = true;
+    markers_.clear();
     records_ = records;
     if (preview)
         preview_ = *preview;
@@ -66,6 +67,12 @@ void DrawCanvas::ToggleFigure(const view::Figure& figure) {
         XorFigures(image_, engine_->view(), {figure});
         update();
     }
+}
+
+void DrawCanvas::AddMarker(view::WorldPoint at) {
+    markers_.push_back(at);
+    dirty_ = true;
+    update();
 }
 
 void DrawCanvas::ShowHandles(const std::optional<view::WorldBox>& box) {
@@ -105,6 +112,15 @@ void DrawCanvas::RenderNow() {
         RenderScene(image_, *ws_, engine_->view(), options, records_ ? nullptr : (preview_ ? &*preview_ : nullptr));
     XorFigures(image_, engine_->view(), figures_);
     PlaceHandles();
+    if (!markers_.empty()) {
+        QPainter painter(&image_);
+        painter.setPen(QPen(options.background == 3 ? Qt::white : Qt::black, 0));
+        for (const view::WorldPoint& m : markers_) {
+            const view::ScreenPoint s = view::WorldToScreen(engine_->view(), m.x, m.y);
+            painter.drawLine(s.x - 8, s.y - 8, s.x + 8, s.y + 8);
+            painter.drawLine(s.x - 8, s.y + 8, s.x + 8, s.y - 8);
+        }
+    }
     if (records_ && painted) painted(result);
 }
 

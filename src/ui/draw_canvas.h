@@ -32,6 +32,8 @@ public:
     void ToggleFigure(const view::Figure& figure);
     const std::vector<view::Figure>& Figures() const { return figures_; }
     void ShowHandles(const std::optional<view::WorldBox>& box);
+    // A cross of 8 pixels each way, shown until the next full repaint is asked for.
+    void AddMarker(view::WorldPoint at);
     // Paints now when a repaint is pending (tests, printing, the benchmark).
     void RenderNow();
     const QImage& Image() const { return image_; }
@@ -66,6 +68,7 @@ private:
     std::optional<view::WorldBox> preview_;
     std::vector<view::Figure> figures_;
     std::optional<view::WorldBox> handleBox_;
+    std::vector<view::WorldPoint> markers_;
 };
 
 }  // namespace zarn::ui

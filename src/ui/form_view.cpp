@@ -71,11 +71,15 @@ void FormView::ShowPopupMenu(std::optional<view::ScreenPoint> at) {
 
 void FormView::ShowHandles(const std::optional<view::WorldBox>& box) { form_.DrawArea->ShowHandles(box); }
 
-void FormView::SelectionActiveChanged(bool active) {
+void FormView::SelectionCounted(int selected) {
+    const bool active = selected > 0;
     for (const char* name : SelectionCommands)
         if (QAction* a = form_.Action(name)) a->setEnabled(active && a->property("command").toBool());
     form_.RT_sect_sbut->setEnabled(active && form_.Action("RouteSection1")->property("command").toBool());
+    if (form_.selectionCounted) form_.selectionCounted(selected);
 }
+
+void FormView::DrawBigCross(view::WorldPoint at) { form_.DrawArea->AddMarker(at); }
 
 void FormView::SelectionBegan() {
     if (QAction* undo = form_.Action("Undo_com")) {

@@ -24,7 +24,8 @@ public:
     void WarpPointer(view::ScreenPoint at) override;
     void ShowPopupMenu(std::optional<view::ScreenPoint> at) override;
     void ShowHandles(const std::optional<view::WorldBox>& box) override;
-    void SelectionActiveChanged(bool active) override;
+    void SelectionCounted(int selected) override;
+    void DrawBigCross(view::WorldPoint at) override;
     void SelectionBegan() override;
     void MarkChanged(bool changed) override;
     void SetCrossCursor(bool cross) override;

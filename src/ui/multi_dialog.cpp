@@ -92,8 +92,7 @@ bool TMulti::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            auto* edit = qobject_cast<QLineEdit*>(watched);
-            if (edit) Reformat(edit);
+            // Moving the focus on rewrites the box (editingFinished).
             if (watched == Xedit)
                 Yedit->setFocus();
             else if (watched == Yedit)

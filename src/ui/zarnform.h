@@ -72,6 +72,9 @@ public:
     // The text dialog ('T' key); nothing happens while it is not set.
     std::function<void()> textDialog;
     std::function<void()> beep;
+    // Told the number of selected objects after every count (the transform and properties dialogs
+    // follow the selection).
+    std::function<void(int selected)> selectionCounted;
 
     // The sweep of the last arc drawn, radians (read when arcs are examined).
     double ArcSweep = 0.0;

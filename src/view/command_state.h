@@ -119,8 +119,11 @@ public:
     virtual void ShowPopupMenu(std::optional<ScreenPoint> at) = 0;
     // Places the selection handles round the box, or hides them when there is no box.
     virtual void ShowHandles(const std::optional<WorldBox>& box) = 0;
-    // The commands that need a selection follow `active`.
-    virtual void SelectionActiveChanged(bool active) = 0;
+    // The selection was counted: the commands that need a selection follow, and so do the dialogs that
+    // show it.
+    virtual void SelectionCounted(int selected) = 0;
+    // A cross of 8 pixels each way that marks a record until the next full repaint.
+    virtual void DrawBigCross(WorldPoint at) = 0;
     // A selection has begun: the coordinates were backed up for "Undo Modify".
     virtual void SelectionBegan() = 0;
     virtual void MarkChanged(bool changed) = 0;

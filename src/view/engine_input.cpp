@@ -149,7 +149,7 @@ void CommandEngine::EscapePressed() {
         out_.ShowHandles(std::nullopt);
         ClearSelection();
         out_.Repaint();
-        out_.SelectionActiveChanged(false);
+        out_.SelectionCounted(0);
         s_.MeasureDX = s_.MeasureDY = 0.0;
         ShowMeasure(0.0, 0.0);
     }

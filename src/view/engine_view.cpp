@@ -113,7 +113,7 @@ int CommandEngine::UpdateSelectionStatus() {
         out_.ShowHandles(std::nullopt);
     }
     s_.SelectionActive = c.selected > 0;
-    out_.SelectionActiveChanged(s_.SelectionActive);
+    out_.SelectionCounted(c.selected);
     out_.ShowCounts("Objects " + std::to_string(c.objects), "Selected " + std::to_string(c.selected));
     if (c.selected > 0 && pendingPath_ != PathKind::None) StartPendingPath();
     return c.selected;
@@ -140,6 +140,7 @@ void CommandEngine::StartPendingPath() {
     s_.PickCount = 1;
     s_.PickedX[1] = at->x;
     s_.PickedY[1] = at->y;
+    out_.DrawBigCross(Picked(1));
 }
 
 // ---- Read-outs ----

@@ -179,6 +179,46 @@ private slots:
         QVERIFY(QFile::exists(f.savePath));
     }
 
+    void saveWithoutANameAsksForOne() {
+        QTemporaryDir dir;
+        Fixture f;
+        f.AddGeometry();
+        f.form.SetChanged(true);
+        // Drawing enables the save button of an untitled job; it must not write a file called "untitled".
+        f.form.SaveMVF_SB->setEnabled(true);
+        f.savePath.clear();
+        f.form.SaveMVF_SB->click();
+        QCOMPARE(f.saveDialogs, 1);
+        QVERIFY(!QFile::exists("untitled"));
+        QCOMPARE(f.Label("changed_lab"), QString("unsaved"));
+        f.savePath = dir.filePath("named.mvf");
+        f.form.SaveMVF_SB->click();
+        QVERIFY(QFile::exists(f.savePath));
+        QCOMPARE(f.Label("changed_lab"), QString(" "));
+    }
+
+    void commandLineOpensAJobOrImports() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("cmd.MVF");
+        {
+            Fixture f;
+            f.AddGeometry();
+            f.savePath = path;
+            f.form.SetChanged(true);
+            f.form.RedrawAll();
+            f.form.Action("SaveAs1")->trigger();
+        }
+        Fixture g;
+        g.form.OpenFromCommandLine(path);
+        QCOMPARE(g.form.workspace().store.ChainLength(1), 2u);
+        QCOMPARE(g.form.windowTitle(), "ZarnCam Layout (" + path + ")");
+        QCOMPARE(g.Label("Count_objs"), QString("Objects 1"));
+        // A file that cannot be read keeps the job and says why.
+        g.form.OpenFromCommandLine(dir.filePath("nothing.xyz"));
+        QCOMPARE(g.form.workspace().store.ChainLength(1), 2u);
+        QVERIFY(g.Label("Prompt").startsWith("Cannot import"));
+    }
+
     void closingWithoutSavingLosesNothingElse() {
         Fixture f;
         f.form.SetChanged(true);

@@ -41,7 +41,8 @@ public:
     void WarpPointer(ScreenPoint at) override { warps.push_back(at); }
     void ShowPopupMenu(std::optional<ScreenPoint> at) override { popups.push_back(at); }
     void ShowHandles(const std::optional<WorldBox>& box) override { handles = box; }
-    void SelectionActiveChanged(bool active) override { selectionCommands = active; }
+    void SelectionCounted(int selected) override { selectionCommands = selected > 0; }
+    void DrawBigCross(WorldPoint at) override { crosses.push_back(at); }
     void SelectionBegan() override { ++selectionsBegun; }
     void MarkChanged(bool c) override { changed = c; }
     void SetCrossCursor(bool c) override { cross = c; }
@@ -75,6 +76,7 @@ public:
     std::optional<double> newStep;
     double stepAsked = 0;
     std::vector<char> dialogs;
+    std::vector<WorldPoint> crosses;
 };
 
 // One stored unit per pixel (scale 45 at the divisor 45, so the pick tolerance is 4 units) on a 1000 by
@@ -531,6 +533,7 @@ TEST(CommandEngineCommands, EntryPathWaitsForAnObjectThenGrowsBackwards) {
     EXPECT_TRUE(f.engine.WaitingForSelection());
     f.Click(150, 101);
     EXPECT_EQ(f.out.LastPrompt(), "Draw entry path , <ESC> to exit");
+    EXPECT_EQ(f.out.crosses, (std::vector<WorldPoint>{{100, 100}}));
     f.Click(50, 50);
     f.Click(0, 50);
     f.Key(Key::Escape);

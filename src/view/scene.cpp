@@ -88,24 +88,20 @@ public:
     }
 
     void Line(ScreenPoint a, ScreenPoint b, bool dotted) {
-        std::vector<ScreenLine>& list = dotted ? dotted_ : solid_;
         ScreenPoint& lastEnd = dotted ? lastDottedEnd_ : lastSolidEnd_;
         // A point already drawn as the end of the previous line adds nothing.
         if (a == b && a == lastEnd) return;
         // A solid line between neighbouring pixels is just those two pixels.
-        if (!dotted && std::abs(a.x - b.x) <= 1 && std::abs(a.y - b.y) <= 1) {
-            if (!viewport_.Contains(b, 1) && !viewport_.Contains(a, 1)) return;
-            if (a != lastEnd) pixels_.push_back(a);
-            if (b != a) pixels_.push_back(b);
+        if (!dotted && static_cast<unsigned>(a.x - b.x + 1) <= 2u && static_cast<unsigned>(a.y - b.y + 1) <= 2u) {
+            if (viewport_.Contains(b, 1)) {
+                if (a != lastEnd) pixels_.push_back(a);
+                if (b != a) pixels_.push_back(b);
+                if (pixels_.size() >= BatchLimit) Flush();
+            }
             lastEnd = b;
-            if (pixels_.size() >= BatchLimit) Flush();
             return;
         }
-        ScreenLine line{a.x, a.y, b.x, b.y};
-        if (!viewport_.Clip(line)) return;
-        list.push_back(line);
-        lastEnd = b;
-        if (list.size() >= BatchLimit) Flush();
+        LongLine(a, b, dotted, lastEnd);
     }
 
     void Mark(ScreenPoint p, int radius) {
@@ -113,6 +109,15 @@ public:
         std::vector<ScreenPoint>& list = radius == 3 ? marks3_ : marks4_;
         if (!list.empty() && list.back() == p) return;
         list.push_back(p);
+        if (list.size() >= BatchLimit) Flush();
+    }
+
+    [[gnu::noinline]] void LongLine(ScreenPoint a, ScreenPoint b, bool dotted, ScreenPoint& lastEnd) {
+        ScreenLine line{a.x, a.y, b.x, b.y};
+        if (!viewport_.Clip(line)) return;
+        std::vector<ScreenLine>& list = dotted ? dotted_ : solid_;
+        list.push_back(line);
+        lastEnd = b;
         if (list.size() >= BatchLimit) Flush();
     }
 

@@ -5,20 +5,6 @@
 
 namespace zarn::view {
 
-int RoundPixel(double v) {
-    if (!(v > -PixelLimit)) return std::isnan(v) ? 0 : -static_cast<int>(PixelLimit);
-    if (!(v < PixelLimit)) return static_cast<int>(PixelLimit);
-    // Adding and taking away 1.5 * 2^52 rounds half to even in the current (nearest) mode, without a
-    // library call; every value here is far below 2^51.
-    constexpr double Magic = 6755399441055744.0;
-    return static_cast<int>((v + Magic) - Magic);
-}
-
-ScreenPoint WorldToScreen(const ViewState& v, double x, double y) {
-    return {RoundPixel((x + v.PanX) * v.ScaleX / v.DivX),
-            v.ViewHeight - RoundPixel((y + v.PanY) * v.ScaleY / v.DivY) - v.StatusHeight};
-}
-
 WorldPoint ScreenToWorld(const ViewState& v, int sx, int sy) {
     const int64_t px = static_cast<int64_t>(sx) * v.DivX;
     const int64_t py = (static_cast<int64_t>(v.ViewHeight) - sy - v.StatusHeight) * v.DivY;

@@ -42,9 +42,19 @@ struct ViewState {
 constexpr double PixelLimit = 1.0e9;
 
 // Rounds half to even, as the pixel arithmetic always has, and clamps to PixelLimit.
-int RoundPixel(double v);
+inline int RoundPixel(double v) {
+    if (!(v > -PixelLimit)) return v != v ? 0 : -static_cast<int>(PixelLimit);
+    if (!(v < PixelLimit)) return static_cast<int>(PixelLimit);
+    // Adding and taking away 1.5 * 2^52 rounds half to even in the current (nearest) mode, without a
+    // library call; every value here is far below 2^51.
+    constexpr double Magic = 6755399441055744.0;
+    return static_cast<int>((v + Magic) - Magic);
+}
 
-ScreenPoint WorldToScreen(const ViewState& v, double x, double y);
+inline ScreenPoint WorldToScreen(const ViewState& v, double x, double y) {
+    return {RoundPixel((x + v.PanX) * v.ScaleX / v.DivX),
+            v.ViewHeight - RoundPixel((y + v.PanY) * v.ScaleY / v.DivY) - v.StatusHeight};
+}
 // The inverse used for the mouse; its y carries an extra 10 stored units.
 WorldPoint ScreenToWorld(const ViewState& v, int sx, int sy);
 // Pans so that the cursor sits in the middle of the view.

@@ -105,6 +105,7 @@ void TZarnform::InitialiseProgram() {
     ws.settings = SettingsRecord{};
     ws.settings.CursorStep = 0.25 * ws.UnitScale;
     ws.job = JobValues{};
+    if (readStartupFiles) readStartupFiles(ws);
 
     // The view options follow their places in the option string.
     Action("ShowGrid1")->setChecked(ws.settings.Flag(6));

@@ -56,6 +56,10 @@ public:
     // Triggers a menu command by its control name when it is enabled; false otherwise.
     bool RunAction(const QString& name);
 
+    // Reads the settings, the layer colours and the tool library from the start-up folder when the
+    // window is first shown, after the start values are set (set it before showing the window).
+    std::function<void(Workspace&)> readStartupFiles;
+
     // File dialogs, questions, printers and the entry dialogs go through these, so tests can answer them.
     // Arguments: title, folder, filter; result: the chosen path or empty when cancelled.
     std::function<QString(const QString&, const QString&, const QString&)> chooseOpenFile;

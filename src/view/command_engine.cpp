@@ -197,7 +197,12 @@ void CommandEngine::StepLines() {
     if (s_.AppendAtEnd) {
         PrepareAppend();
         AppendLinePoint(ws_.store, s_.PickCount == 1, x, y);
-    } else if (pathRecord_ && !ws_.store.IsNil(pathRecord_)) {
+    } else if (!ChainHolds(ws_.store, pathLayer_, pathRecord_)) {
+        // The contour went away under the command (erased, cut, a new job): stop rather than write
+        // into records that are no longer part of the drawing.
+        EndCommand();
+        return;
+    } else {
         if (s_.EntryInsert) {
             // The path grows backwards: the old start becomes a vector and the Rapid moves to the pick.
             ws_.store.InsertRecordAfter(RecordKind::VectorBoxClose, pathRecord_->x, pathRecord_->y, pathRecord_,

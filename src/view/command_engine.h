@@ -159,6 +159,8 @@ private:
     int drawLayer_ = 1;  // the layer a drawing command appends to
     PathKind pendingPath_ = PathKind::None;
     EntityRecord* pathRecord_ = nullptr;  // entry: the contour's Rapid; exit: the last inserted record
+    int pathLayer_ = 0;
+    int currentObjectLayer_ = 0;
     std::vector<Figure> rubber_;          // what the rubber band now shows
     std::optional<Figure> window_;        // the selection or zoom window being dragged
     std::optional<Figure> handleOutline_;

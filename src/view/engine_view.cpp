@@ -98,7 +98,10 @@ int CommandEngine::UpdateSelectionStatus() {
     s_.SelMaxX = c.maxX;
     s_.SelMinY = c.minY;
     s_.SelMaxY = c.maxY;
-    if (c.currentObject) s_.CurrentObjectRecord = c.currentObject;
+    if (c.currentObject) {
+        s_.CurrentObjectRecord = c.currentObject;
+        currentObjectLayer_ = c.currentObjectLayer;
+    }
     if (c.insertion) s_.InsertionRecord = c.insertion;
     if (c.selected > 0) {
         out_.ShowHandles(WorldBox{static_cast<double>(c.minX), static_cast<double>(c.minY),
@@ -137,6 +140,7 @@ void CommandEngine::StartPendingPath() {
     if (kind == PathKind::Exit)
         while (!ws_.store.IsNil(at->next) && at->next->kind != RecordKind::Rapid) at = at->next;
     pathRecord_ = at;
+    pathLayer_ = currentObjectLayer_;
     s_.PickCount = 1;
     s_.PickedX[1] = at->x;
     s_.PickedY[1] = at->y;

@@ -154,6 +154,7 @@ SelectionCount CountSelection(const DrawingStore& store) {
             if (r->kind == RecordKind::Rapid) {
                 ++c.selected;
                 c.currentObject = r;
+                c.currentObjectLayer = layer;
             }
             c.minX = std::min(c.minX, r->x);
             c.maxX = std::max(c.maxX, r->x);
@@ -171,6 +172,13 @@ int CountObjects(const DrawingStore& store) {
         for (const EntityRecord* r = store.First(layer); !store.IsNil(r); r = r->next)
             if (r->kind == RecordKind::Rapid) ++objects;
     return objects;
+}
+
+bool ChainHolds(const DrawingStore& store, int layer, const EntityRecord* record) {
+    if (layer < 1 || layer > DrawingStore::LayerCount || !record) return false;
+    for (const EntityRecord* r = store.First(layer); !store.IsNil(r); r = r->next)
+        if (r == record) return true;
+    return false;
 }
 
 void DeselectAll(DrawingStore& store) {

@@ -37,10 +37,13 @@ struct SelectionCount {
     int selected = 0;
     int32_t minX = 1000000, maxX = -1000000, minY = 1000000, maxY = -1000000;
     EntityRecord* currentObject = nullptr;  // the last selected Rapid
+    int currentObjectLayer = 0;
     EntityRecord* insertion = nullptr;      // the last selected record of kind below 19
 };
 SelectionCount CountSelection(const DrawingStore& store);
 int CountObjects(const DrawingStore& store);
+// True when `record` is one of the records of `layer` (so nothing has taken it away since).
+bool ChainHolds(const DrawingStore& store, int layer, const EntityRecord* record);
 // Clears the selection byte of every record of layers 1..50.
 void DeselectAll(DrawingStore& store);
 

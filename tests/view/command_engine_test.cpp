@@ -556,6 +556,21 @@ TEST(CommandEngineCommands, EntryPathWaitsForAnObjectThenGrowsBackwards) {
     EXPECT_EQ(exit[6], (std::vector<int32_t>{10, 400, 300}));
 }
 
+TEST(CommandEngineCommands, AnExitPathWhoseContourWentAwayStops) {
+    Fixture f;
+    f.AddSquare(1, 100, 100, 100);
+    f.engine.StartExitPath();
+    f.engine.SelectAll();
+    ASSERT_TRUE(f.s().CommandActive);
+    // Something else empties the drawing while the path command waits for its next point.
+    f.ws.store.ClearAllChainNodes();
+    const std::size_t free = f.ws.store.FreeCount();
+    f.Click(300, 300);
+    EXPECT_FALSE(f.s().CommandActive);
+    EXPECT_EQ(f.ws.store.FreeCount(), free);
+    EXPECT_TRUE(f.ws.store.ChainEmpty(1));
+}
+
 TEST(CommandEngineCommands, RubberBandsNeverOutliveTheirCommand) {
     Fixture f;
     f.engine.StartPolyLine();

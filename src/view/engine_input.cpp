@@ -94,7 +94,7 @@ void CommandEngine::KeyPress(char c) {
         case '+':
         case '-':
             RotateSelection(ws_.store, c == '+' ? ws_.settings.NestAngle : -ws_.settings.NestAngle);
-            UpdateSelectionStatus();
+            if (UpdateSelectionStatus() > 0 && ws_.settings.NestAngle != 0.0) out_.MarkChanged(true);
             out_.Repaint();
             break;
         case 'L': out_.OpenLayerDialog(); break;

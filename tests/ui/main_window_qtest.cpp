@@ -144,6 +144,12 @@ private slots:
         };
         f.Key(Qt::Key_PageDown, Qt::ControlModifier);
         QCOMPARE(f.Text("stepedit"), QString("0.100"));
+        // So does a click on the step box.
+        f.form.askSingleValue = [](const QString&, const QString&, double value) -> std::optional<double> {
+            return value * 4;
+        };
+        QTest::mouseClick(f.form.stepedit, Qt::LeftButton);
+        QCOMPARE(f.Text("stepedit"), QString("0.400"));
         // Cursor entry keys.
         f.form.askCursorEntry = [](view::CursorEntryKind kind) -> std::optional<view::WorldPoint> {
             return kind == view::CursorEntryKind::Absolute ? view::WorldPoint{2.5, -1.25} : view::WorldPoint{1, 0};
@@ -183,6 +189,17 @@ private slots:
             QApplication::sendEvent(f.canvas, &wheel);
         }
         QVERIFY(qFuzzyCompare(f.V().ScaleX, scale * 1.44));
+        // The tool bar's Zoom Window takes a window with the mouse and fits it.
+        QTest::mouseClick(f.form.Zoomwin_SB, Qt::LeftButton);
+        QCOMPARE(f.Text("errprompt"), QString("Zoom : Select corner #1"));
+        const QPoint a = f.Pixel(1000, 1000), b = f.Pixel(2000, 1500);
+        f.MouseTo(a);
+        QTest::mousePress(f.canvas, Qt::LeftButton, Qt::NoModifier, a);
+        f.MouseTo(b);
+        QTest::mouseRelease(f.canvas, Qt::LeftButton, Qt::NoModifier, b);
+        QVERIFY(std::abs(f.S().CurX - 1500) < 20);
+        QVERIFY(f.V().ScaleX > scale * 3);
+        QCOMPARE(f.Text("selected_objs"), QString("Selected 0"));
     }
 
     void mouseSelectionCountersAndHandles() {

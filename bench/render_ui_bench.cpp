@@ -21,7 +21,8 @@ struct JobWriter {
     DrawingStore& store;
     int64_t records = 0;
     void Put(uint8_t kind, double x, double y, int32_t z = ZByLayer) {
-        store.AppendRecord(kind, static_cast<int32_t>(std::lround(x)), static_cast<int32_t>(std::lround(y)), z);
+        store.AppendRecord(kind, static_cast<int32_t>(std::lround(x)), static_cast<int32_t>(std::lround(y)),
+                           z);
         ++records;
     }
     void Arc(double sx, double sy, double cx, double cy, double ex, double ey, int32_t sweep) {
@@ -55,7 +56,8 @@ void AddPart(Workspace& ws, JobWriter& w, double x, double y) {
     store.chainTail[1] = store.insertPoint;
 
     store.insertPoint = store.chainTail[2];
-    for (const auto& [hx, hy] : {std::pair{1.0, 1.0}, {9.0, 1.0}, {9.0, 5.0}, {1.0, 5.0}}) w.Circle(x + hx * u, y + hy * u, 0.25 * u);
+    for (const auto& [hx, hy] : {std::pair{1.0, 1.0}, {9.0, 1.0}, {9.0, 5.0}, {1.0, 5.0}})
+        w.Circle(x + hx * u, y + hy * u, 0.25 * u);
     w.Circle(x + 5 * u, y + 3 * u, 1.0 * u);
     store.chainTail[2] = store.insertPoint;
 
@@ -69,7 +71,8 @@ void AddPart(Workspace& ws, JobWriter& w, double x, double y) {
 
     store.insertPoint = store.chainTail[4];
     w.Put(RecordKind::Rapid, x + 7.5 * u, y + 1.5 * u);
-    for (int i = 0; i < 8; ++i) w.Put(RecordKind::VectorUser, x + (i % 2 ? 8.7 : 7.5) * u, y + (1.5 + i * 0.4) * u);
+    for (int i = 0; i < 8; ++i)
+        w.Put(RecordKind::VectorUser, x + (i % 2 ? 8.7 : 7.5) * u, y + (1.5 + i * 0.4) * u);
     store.chainTail[4] = store.insertPoint;
 }
 
@@ -112,7 +115,9 @@ void Repaint(benchmark::State& state, const view::ViewState& v) {
     state.counters["records"] = static_cast<double>(result.records);
 }
 
-void BM_Repaint1M_ZoomAll(benchmark::State& state) { Repaint(state, ZoomAllView()); }
+void BM_Repaint1M_ZoomAll(benchmark::State& state) {
+    Repaint(state, ZoomAllView());
+}
 BENCHMARK(BM_Repaint1M_ZoomAll)->Unit(benchmark::kMillisecond);
 
 // Zoomed in eight times on the middle of the job: most of it lies outside the view.

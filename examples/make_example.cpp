@@ -17,7 +17,9 @@ namespace {
 
 constexpr double Unit = 1000.0;  // inches at 0.001
 
-int32_t U(double inches) { return static_cast<int32_t>(std::lround(inches * Unit)); }
+int32_t U(double inches) {
+    return static_cast<int32_t>(std::lround(inches * Unit));
+}
 
 struct Writer {
     DrawingStore& store;
@@ -33,7 +35,8 @@ struct Writer {
     void Arc(double sx, double sy, double cx, double cy, double ex, double ey, double sweep) {
         const bool clockwise = sweep < 0;
         store.AppendRecord(clockwise ? RecordKind::ArcEndA : RecordKind::ArcEndB, U(sx), U(sy), ZByLayer);
-        store.AppendRecord(RecordKind::ArcCenter, U(cx), U(cy), static_cast<int32_t>(std::lround(sweep * 10000)));
+        store.AppendRecord(RecordKind::ArcCenter, U(cx), U(cy),
+                           static_cast<int32_t>(std::lround(sweep * 10000)));
         store.AppendRecord(clockwise ? RecordKind::ArcEndB : RecordKind::ArcEndA, U(ex), U(ey), ZByLayer);
     }
     void Circle(double cx, double cy, double r) {
@@ -79,7 +82,8 @@ int main(int argc, char** argv) {
 
     // Layer 2: four mounting holes and a centre bore, and a hole in the bracket.
     w.Layer(2);
-    for (const auto& [x, y] : {std::pair{1.0, 1.0}, {W - 1, 1.0}, {W - 1, H - 1}, {1.0, H - 1}}) w.Circle(x, y, 0.25);
+    for (const auto& [x, y] : {std::pair{1.0, 1.0}, {W - 1, 1.0}, {W - 1, H - 1}, {1.0, H - 1}})
+        w.Circle(x, y, 0.25);
     w.Circle(6, 4, 1.0);
     w.Circle(15, 1.5, 0.4);
 

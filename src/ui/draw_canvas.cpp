@@ -33,8 +33,9 @@ QFrame* DrawCanvas::MakeHandle(const char* name) {
     handle->setObjectName(name);
     handle->setFixedSize(7, 7);
     handle->setAutoFillBackground(true);
-    handle->setStyleSheet(std::string_view(name) == "Node_CE" ? "background: #ff0000; border: 1px solid black;"
-                                                              : "background: #000080; border: 1px solid white;");
+    handle->setStyleSheet(std::string_view(name) == "Node_CE"
+                              ? "background: #ff0000; border: 1px solid black;"
+                              : "background: #000080; border: 1px solid white;");
     handle->hide();
     return handle;
 }
@@ -100,16 +101,18 @@ void DrawCanvas::PlaceHandles() {
 }
 
 void DrawCanvas::RenderNow() {
-    if (!engine_ || !ws_) return;
+    if (!engine_ || !ws_)
+        return;
     if (image_.size() != size()) {
         image_ = QImage(size(), QImage::Format_RGB32);
         dirty_ = true;
     }
-    if (!dirty_) return;
+    if (!dirty_)
+        return;
     dirty_ = false;
     const view::SceneOptions options = sceneOptions ? sceneOptions() : view::SceneOptions{};
-    const view::SceneResult result =
-        RenderScene(image_, *ws_, engine_->view(), options, records_ ? nullptr : (preview_ ? &*preview_ : nullptr));
+    const view::SceneResult result = RenderScene(image_, *ws_, engine_->view(), options,
+                                                 records_ ? nullptr : (preview_ ? &*preview_ : nullptr));
     XorFigures(image_, engine_->view(), figures_);
     PlaceHandles();
     if (!markers_.empty()) {
@@ -121,7 +124,8 @@ void DrawCanvas::RenderNow() {
             painter.drawLine(s.x - 8, s.y + 8, s.x + 8, s.y - 8);
         }
     }
-    if (records_ && painted) painted(result);
+    if (records_ && painted)
+        painted(result);
 }
 
 void DrawCanvas::paintEvent(QPaintEvent*) {
@@ -136,30 +140,40 @@ void DrawCanvas::paintEvent(QPaintEvent*) {
 
 void DrawCanvas::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (engine_) engine_->SetViewSize(width(), height());
+    if (engine_)
+        engine_->SetViewSize(width(), height());
     dirty_ = true;
 }
 
 void DrawCanvas::keyPressEvent(QKeyEvent* event) {
-    if (!engine_) return;
+    if (!engine_)
+        return;
     const KeyInput input = TranslateKey(*event);
     engine_->KeyDown(input.key, input.modifiers);
-    if (input.character) engine_->KeyPress(input.character);
+    if (input.character)
+        engine_->KeyPress(input.character);
 }
 
-bool DrawCanvas::focusNextPrevChild(bool) { return false; }
+bool DrawCanvas::focusNextPrevChild(bool) {
+    return false;
+}
 
 void DrawCanvas::mouseMoveEvent(QMouseEvent* event) {
-    if (engine_) engine_->MouseMove(event->position().toPoint().x(), event->position().toPoint().y());
+    if (engine_)
+        engine_->MouseMove(event->position().toPoint().x(), event->position().toPoint().y());
 }
 
 namespace {
 std::optional<view::MouseButton> ButtonOf(Qt::MouseButton b) {
     switch (b) {
-        case Qt::LeftButton: return view::MouseButton::Left;
-        case Qt::RightButton: return view::MouseButton::Right;
-        case Qt::MiddleButton: return view::MouseButton::Middle;
-        default: return std::nullopt;
+        case Qt::LeftButton:
+            return view::MouseButton::Left;
+        case Qt::RightButton:
+            return view::MouseButton::Right;
+        case Qt::MiddleButton:
+            return view::MouseButton::Middle;
+        default:
+            return std::nullopt;
     }
 }
 }  // namespace
@@ -167,50 +181,60 @@ std::optional<view::MouseButton> ButtonOf(Qt::MouseButton b) {
 void DrawCanvas::mousePressEvent(QMouseEvent* event) {
     setFocus(Qt::MouseFocusReason);
     const auto button = ButtonOf(event->button());
-    if (!engine_ || !button) return;
+    if (!engine_ || !button)
+        return;
     const QPoint p = event->position().toPoint();
     engine_->MouseDown(*button, p.x(), p.y(), event->modifiers() & Qt::ShiftModifier);
 }
 
 void DrawCanvas::mouseReleaseEvent(QMouseEvent* event) {
     const auto button = ButtonOf(event->button());
-    if (!engine_ || !button) return;
+    if (!engine_ || !button)
+        return;
     const QPoint p = event->position().toPoint();
     engine_->MouseUp(*button, p.x(), p.y(), event->modifiers() & Qt::ShiftModifier);
 }
 
 void DrawCanvas::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (engine_ && event->button() == Qt::LeftButton) engine_->DoubleClick();
+    if (engine_ && event->button() == Qt::LeftButton)
+        engine_->DoubleClick();
 }
 
 void DrawCanvas::wheelEvent(QWheelEvent* event) {
     const int delta = event->angleDelta().y();
-    if (engine_ && delta != 0) engine_->Wheel(delta > 0);
+    if (engine_ && delta != 0)
+        engine_->Wheel(delta > 0);
     event->accept();
 }
 
 // The centre handle: dragging it moves the selection.
 bool DrawCanvas::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != Node_CE || !engine_) return QWidget::eventFilter(watched, event);
+    if (watched != Node_CE || !engine_)
+        return QWidget::eventFilter(watched, event);
     auto* mouse = dynamic_cast<QMouseEvent*>(event);
-    if (!mouse) return QWidget::eventFilter(watched, event);
+    if (!mouse)
+        return QWidget::eventFilter(watched, event);
     const QPoint p = Node_CE->mapToParent(mouse->position().toPoint());
     switch (event->type()) {
         case QEvent::MouseButtonPress:
-            if (mouse->button() != Qt::LeftButton) return false;
+            if (mouse->button() != Qt::LeftButton)
+                return false;
             engine_->MouseMove(p.x(), p.y());
             engine_->HandleDown();
             return true;
         case QEvent::MouseMove:
             engine_->MouseMove(p.x(), p.y());
-            if (mouse->buttons() & Qt::LeftButton) engine_->HandleMove();
+            if (mouse->buttons() & Qt::LeftButton)
+                engine_->HandleMove();
             return true;
         case QEvent::MouseButtonRelease:
-            if (mouse->button() != Qt::LeftButton) return false;
+            if (mouse->button() != Qt::LeftButton)
+                return false;
             engine_->MouseMove(p.x(), p.y());
             engine_->HandleUp();
             return true;
-        default: return QWidget::eventFilter(watched, event);
+        default:
+            return QWidget::eventFilter(watched, event);
     }
 }
 

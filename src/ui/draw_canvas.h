@@ -17,7 +17,7 @@ namespace zarn::ui {
 
 class DrawCanvas : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit DrawCanvas(QWidget* parent = nullptr);
 
     void Attach(Workspace& ws, view::CommandEngine& engine);
@@ -44,7 +44,7 @@ public:
     QFrame* Node_LR = nullptr;
     QFrame* Node_CE = nullptr;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -56,7 +56,7 @@ protected:
     bool focusNextPrevChild(bool next) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void PlaceHandles();
     QFrame* MakeHandle(const char* name);
 

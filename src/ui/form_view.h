@@ -8,7 +8,7 @@ namespace zarn::ui {
 class TZarnform;
 
 class FormView : public view::CommandView {
-public:
+  public:
     explicit FormView(TZarnform& form) : form_(form) {}
 
     void ShowPrompt(const std::string& text) override;
@@ -36,7 +36,7 @@ public:
     void OpenLayerDialog() override;
     void OpenProperties() override;
 
-private:
+  private:
     TZarnform& form_;
 };
 

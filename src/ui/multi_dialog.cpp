@@ -27,7 +27,9 @@ QLineEdit* Edit(QWidget* parent, const char* name) {
 }
 
 // Leaving a box rewrites its number with 3 decimals, or "0.0" when it is not one.
-void Reformat(QLineEdit* edit) { edit->setText(QString::fromStdString(view::ReformatEntry(edit->text().toStdString()))); }
+void Reformat(QLineEdit* edit) {
+    edit->setText(QString::fromStdString(view::ReformatEntry(edit->text().toStdString())));
+}
 }  // namespace
 
 TMulti::TMulti(QWidget* parent) : QDialog(parent) {
@@ -68,8 +70,10 @@ TMulti::TMulti(QWidget* parent) : QDialog(parent) {
     single->addWidget(P1v_cancel, 1, 1);
     column->addWidget(Panel_1Val);
 
-    for (QPushButton* ok : {OKabs, OKrel, OKpol, P1V_ok}) connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    for (QPushButton* cancel : {Button1, P1v_cancel}) connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    for (QPushButton* ok : {OKabs, OKrel, OKpol, P1V_ok})
+        connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    for (QPushButton* cancel : {Button1, P1v_cancel})
+        connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     for (QLineEdit* e : {Xedit, Yedit, P1V_edit}) {
         connect(e, &QLineEdit::editingFinished, this, [e] { Reformat(e); });
         e->installEventFilter(this);
@@ -80,9 +84,12 @@ TMulti::TMulti(QWidget* parent) : QDialog(parent) {
 
 QPushButton* TMulti::OkButton() const {
     switch (kind_) {
-        case view::CursorEntryKind::Relative: return OKrel;
-        case view::CursorEntryKind::Polar: return OKpol;
-        default: return OKabs;
+        case view::CursorEntryKind::Relative:
+            return OKrel;
+        case view::CursorEntryKind::Polar:
+            return OKpol;
+        default:
+            return OKabs;
     }
 }
 
@@ -143,7 +150,8 @@ void TMulti::PrepareSingleValue(const QString& caption, const QString& label, do
     P1V_label->setText(label);
     P1V_edit->setText(QString::fromStdString(view::FixedText(value, 3, 0)));
     P1V_ok->setAutoDefault(true);
-    if (parentWidget()) move(parentWidget()->window()->geometry().topLeft() + QPoint(100, 100));
+    if (parentWidget())
+        move(parentWidget()->window()->geometry().topLeft() + QPoint(100, 100));
     P1V_edit->setFocus();
     P1V_edit->selectAll();
     adjustSize();
@@ -153,11 +161,14 @@ view::WorldPoint TMulti::EntryValues() const {
     return {view::EntryValue(Xedit->text().toStdString()), view::EntryValue(Yedit->text().toStdString())};
 }
 
-double TMulti::SingleValue() const { return view::EntryValue(P1V_edit->text().toStdString()); }
+double TMulti::SingleValue() const {
+    return view::EntryValue(P1V_edit->text().toStdString());
+}
 
 std::optional<view::WorldPoint> TMulti::RunCursorEntry(view::CursorEntryKind kind) {
     PrepareCursorEntry(kind);
-    if (exec() != QDialog::Accepted) return std::nullopt;
+    if (exec() != QDialog::Accepted)
+        return std::nullopt;
     Reformat(Xedit);
     Reformat(Yedit);
     return EntryValues();
@@ -165,7 +176,8 @@ std::optional<view::WorldPoint> TMulti::RunCursorEntry(view::CursorEntryKind kin
 
 std::optional<double> TMulti::RunSingleValue(const QString& caption, const QString& label, double value) {
     PrepareSingleValue(caption, label, value);
-    if (exec() != QDialog::Accepted) return std::nullopt;
+    if (exec() != QDialog::Accepted)
+        return std::nullopt;
     Reformat(P1V_edit);
     return SingleValue();
 }

@@ -16,7 +16,7 @@ namespace zarn::ui {
 
 class TMulti : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit TMulti(QWidget* parent = nullptr);
 
     // Shows the cursor entry panel for `kind` (not yet modal: tests drive it as it stands).
@@ -47,10 +47,10 @@ public:
     QPushButton* P1V_ok = nullptr;
     QPushButton* P1v_cancel = nullptr;
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     QPushButton* OkButton() const;
     view::CursorEntryKind kind_ = view::CursorEntryKind::Absolute;
 };

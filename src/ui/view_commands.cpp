@@ -12,18 +12,35 @@
 
 namespace zarn::ui {
 
-void TZarnform::Zoomall() { engine_->ZoomAll(); }
-void TZarnform::ZoomHalfClick() { engine_->ZoomHalf(); }
-void TZarnform::ZoomDoubleClick() { engine_->ZoomDouble(); }
-void TZarnform::ZoomSelected1Click() { engine_->ZoomSelected(); }
-void TZarnform::ZoomtableClick() { engine_->ZoomTable(); }
-void TZarnform::ZoomCenter1Click() { engine_->ZoomCenter(); }
-void TZarnform::ZoomWindowClick() { engine_->BeginZoomWindow(); }
-void TZarnform::RedrawClick() { RedrawAll(); }
+void TZarnform::Zoomall() {
+    engine_->ZoomAll();
+}
+void TZarnform::ZoomHalfClick() {
+    engine_->ZoomHalf();
+}
+void TZarnform::ZoomDoubleClick() {
+    engine_->ZoomDouble();
+}
+void TZarnform::ZoomSelected1Click() {
+    engine_->ZoomSelected();
+}
+void TZarnform::ZoomtableClick() {
+    engine_->ZoomTable();
+}
+void TZarnform::ZoomCenter1Click() {
+    engine_->ZoomCenter();
+}
+void TZarnform::ZoomWindowClick() {
+    engine_->BeginZoomWindow();
+}
+void TZarnform::RedrawClick() {
+    RedrawAll();
+}
 
 void TZarnform::SetOptionFlag(int position, bool on) {
     std::string& flags = ws_->settings.CheckFlags;
-    if (static_cast<int>(flags.size()) < position) flags.resize(position, '.');
+    if (static_cast<int>(flags.size()) < position)
+        flags.resize(position, '.');
     flags[position - 1] = on ? 'X' : '.';
 }
 
@@ -48,35 +65,75 @@ void TZarnform::GcodeViewer1Click() {
     RedrawAll();
 }
 
-void TZarnform::HideClick() { ShowCodeList(false); }
+void TZarnform::HideClick() {
+    ShowCodeList(false);
+}
 
-void TZarnform::Clear_boxClick() { Spoollist->clear(); }
+void TZarnform::Clear_boxClick() {
+    Spoollist->clear();
+}
 
 void TZarnform::Analyze_Vectorlength1Click() {
     VectorLengthView = true;
     RedrawAll();
 }
 
-void TZarnform::RotateCWPress1Click() { engine_->KeyPress('+'); }
-void TZarnform::RotateCCWPress1Click() { engine_->KeyPress('-'); }
+void TZarnform::RotateCWPress1Click() {
+    engine_->KeyPress('+');
+}
+void TZarnform::RotateCCWPress1Click() {
+    engine_->KeyPress('-');
+}
 
-void TZarnform::Sectionmove1Click() { engine_->ArmSectionSelect(); }
-void TZarnform::SelectAll1Click() { engine_->SelectAll(); }
+void TZarnform::Sectionmove1Click() {
+    engine_->ArmSectionSelect();
+}
+void TZarnform::SelectAll1Click() {
+    engine_->SelectAll();
+}
 
-void TZarnform::singleline1Click() { engine_->StartSingleLine(); }
-void TZarnform::Polyline1Click() { engine_->StartPolyLine(); }
-void TZarnform::CenterStartEnd1Click() { engine_->StartArc(); }
-void TZarnform::Box1Click() { engine_->StartBox(); }
-void TZarnform::Circle1Click() { engine_->StartParameterPoint('C'); }
-void TZarnform::FlatBore1Click() { engine_->StartParameterPoint('F'); }
-void TZarnform::SpiralBore1Click() { engine_->StartParameterPoint('S'); }
-void TZarnform::BoltCircle1Click() { engine_->StartParameterPoint('D'); }
-void TZarnform::Measure1Click() { engine_->StartMeasure(); }
-void TZarnform::SetNewXYOrigin1Click() { engine_->StartSetOrigin(); }
-void TZarnform::Drillhole1Click() { engine_->StartDrillPoints(); }
-void TZarnform::Addentryvector1Click() { engine_->StartEntryPath(); }
-void TZarnform::Addexitvestors() { engine_->StartExitPath(); }
-void TZarnform::Repeat_Command1Click() { engine_->Repeat(); }
+void TZarnform::singleline1Click() {
+    engine_->StartSingleLine();
+}
+void TZarnform::Polyline1Click() {
+    engine_->StartPolyLine();
+}
+void TZarnform::CenterStartEnd1Click() {
+    engine_->StartArc();
+}
+void TZarnform::Box1Click() {
+    engine_->StartBox();
+}
+void TZarnform::Circle1Click() {
+    engine_->StartParameterPoint('C');
+}
+void TZarnform::FlatBore1Click() {
+    engine_->StartParameterPoint('F');
+}
+void TZarnform::SpiralBore1Click() {
+    engine_->StartParameterPoint('S');
+}
+void TZarnform::BoltCircle1Click() {
+    engine_->StartParameterPoint('D');
+}
+void TZarnform::Measure1Click() {
+    engine_->StartMeasure();
+}
+void TZarnform::SetNewXYOrigin1Click() {
+    engine_->StartSetOrigin();
+}
+void TZarnform::Drillhole1Click() {
+    engine_->StartDrillPoints();
+}
+void TZarnform::Addentryvector1Click() {
+    engine_->StartEntryPath();
+}
+void TZarnform::Addexitvestors() {
+    engine_->StartExitPath();
+}
+void TZarnform::Repeat_Command1Click() {
+    engine_->Repeat();
+}
 
 void TZarnform::stepeditClick() {
     const view::CommandState& s = engine_->state();
@@ -85,11 +142,13 @@ void TZarnform::stepeditClick() {
 }
 
 void TZarnform::stepeditExit() {
-    if (!stepedit->isModified()) return;
+    if (!stepedit->isModified())
+        return;
     stepedit->setModified(false);
     bool ok = false;
     const double value = stepedit->text().toDouble(&ok);
-    if (ok) engine_->SetCursorStepFromUser(value);
+    if (ok)
+        engine_->SetCursorStepFromUser(value);
     stepedit->setReadOnly(true);
 }
 
@@ -97,15 +156,18 @@ void TZarnform::stepeditExit() {
 void TZarnform::PrintScreen1Click() {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(windowTitle());
-    if (!choosePrinter(printer)) return;
+    if (!choosePrinter(printer))
+        return;
     Toppanel->hide();
     Panel2->hide();
-    if (QLayout* l = centralWidget()->layout()) l->activate();
+    if (QLayout* l = centralWidget()->layout())
+        l->activate();
     DrawArea->RenderNow();
     const QPixmap picture = grab();
     Toppanel->show();
     Panel2->show();
-    if (QLayout* l = centralWidget()->layout()) l->activate();
+    if (QLayout* l = centralWidget()->layout())
+        l->activate();
     QPainter painter;
     if (!painter.begin(&printer)) {
         ShowPrompt("Printing failed");

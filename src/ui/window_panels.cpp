@@ -140,7 +140,8 @@ void TZarnform::BuildCodeList(QWidget* parent) {
     connect(Hide, &QPushButton::clicked, this, [this] { HideClick(); });
     connect(Clear_box, &QPushButton::clicked, this, [this] { Clear_boxClick(); });
     connect(Tools2Layers, &QCheckBox::toggled, this, [this](bool on) {
-        if (ws_) ws_->import.Tools2Layers = on;
+        if (ws_)
+            ws_->import.Tools2Layers = on;
     });
     Code_view->hide();
 }
@@ -257,7 +258,8 @@ void TZarnform::BuildMenus() {
             connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
             action->setProperty("command", true);
         }
-        action->setEnabled(!row.disabled && (row.handler || row.noCommand || row.checkable) && !row.needsSelection);
+        action->setEnabled(!row.disabled && (row.handler || row.noCommand || row.checkable) &&
+                           !row.needsSelection);
         menu->addAction(action);
         addAction(action);  // shortcuts work while the menu bar is closed
         actions_.insert(row.name, action);
@@ -272,7 +274,8 @@ void TZarnform::BuildMenus() {
 
 void TZarnform::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
-    if (width() < 730) resize(730, height());
+    if (width() < 730)
+        resize(730, height());
     PlaceStatusPanel();
 }
 

@@ -31,7 +31,8 @@ const QString SaveAsFilter = QStringLiteral("ZarnCam  (Mirvex )  ( .MVF) (*.MVF 
 
 // Screen colours of the layers before a colour file is read.
 uint32_t DefaultLayerColour(int layer) {
-    static constexpr uint32_t first[] = {0x008000, 0xFF0000, 0x0000FF, 0x00FFFF, 0xFF0088, 0xFF8800, 0x880088, 0x44F088};
+    static constexpr uint32_t first[] = {0x008000, 0xFF0000, 0x0000FF, 0x00FFFF,
+                                         0xFF0088, 0xFF8800, 0x880088, 0x44F088};
     return layer >= 1 && layer <= 8 ? first[layer - 1] : 0x008000;
 }
 }  // namespace
@@ -58,12 +59,13 @@ TZarnform::TZarnform(QWidget* parent) : QMainWindow(parent) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setDefaultSuffix("MVF");
         dialog.selectFile("*.MVF");
-        return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
-                                                                                        : QString();
+        return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
+                   ? dialog.selectedFiles().first()
+                   : QString();
     };
     askYesNoCancel = [this](const QString& question) {
-        return static_cast<int>(QMessageBox::question(this, windowTitle(), question,
-                                                      QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel));
+        return static_cast<int>(QMessageBox::question(
+            this, windowTitle(), question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel));
     };
     choosePrinter = [this](QPrinter& printer) {
         QPrintDialog dialog(&printer, this);
@@ -100,12 +102,14 @@ void TZarnform::InitialiseProgram() {
     ws.UnitSign = "mm";
     ws.store.memoryFull = false;
     ws.layers.SetStartupValues();
-    for (int layer = 1; layer <= LayerTable::LayerCount; ++layer) ws.layers[layer].colour = DefaultLayerColour(layer);
+    for (int layer = 1; layer <= LayerTable::LayerCount; ++layer)
+        ws.layers[layer].colour = DefaultLayerColour(layer);
     ws.LastJobFile = "UNTITLED.MVF";
     ws.settings = SettingsRecord{};
     ws.settings.CursorStep = 0.25 * ws.UnitScale;
     ws.job = JobValues{};
-    if (readStartupFiles) readStartupFiles(ws);
+    if (readStartupFiles)
+        readStartupFiles(ws);
 
     // The view options follow their places in the option string.
     Action("ShowGrid1")->setChecked(ws.settings.Flag(6));
@@ -138,29 +142,39 @@ view::SceneOptions TZarnform::SceneOptions() const {
 
 void TZarnform::Painted(const view::SceneResult& result) {
     ArcSweep = result.lastSweep;
-    if (result.arcEndpointError) ShowError("Arc endpoint error!");
+    if (result.arcEndpointError)
+        ShowError("Arc endpoint error!");
     // The vector-length colours last for one repaint.
     VectorLengthView = false;
 }
 
 void TZarnform::SetChanged(bool changed) {
-    if (ws_) ws_->Changed = changed;
+    if (ws_)
+        ws_->Changed = changed;
     changed_lab->setText(changed ? "unsaved" : " ");
 }
 
-void TZarnform::SetTitle(const QString& name) { setWindowTitle("ZarnCam Layout (" + name + ")"); }
+void TZarnform::SetTitle(const QString& name) {
+    setWindowTitle("ZarnCam Layout (" + name + ")");
+}
 
-void TZarnform::ShowPrompt(const QString& text) { Prompt->setText(text); }
+void TZarnform::ShowPrompt(const QString& text) {
+    Prompt->setText(text);
+}
 
-void TZarnform::ShowError(const QString& text) { errprompt->setText(text); }
+void TZarnform::ShowError(const QString& text) {
+    errprompt->setText(text);
+}
 
 void TZarnform::EnableAction(const char* name, bool enabled) {
-    if (QAction* a = Action(name)) a->setEnabled(enabled);
+    if (QAction* a = Action(name))
+        a->setEnabled(enabled);
 }
 
 bool TZarnform::RunAction(const QString& name) {
     QAction* a = Action(name);
-    if (!a || !a->isEnabled() || !a->property("command").toBool()) return false;
+    if (!a || !a->isEnabled() || !a->property("command").toBool())
+        return false;
     a->trigger();
     return true;
 }
@@ -176,7 +190,8 @@ void TZarnform::RedrawAll() {
     Workspace& ws = *ws_;
     bool geometry = false;
     for (int layer = 1; layer <= LayerTable::LayerCount && !geometry; ++layer) {
-        if (ws.layers[layer].status == LayerStatus::Off) continue;
+        if (ws.layers[layer].status == LayerStatus::Off)
+            continue;
         for (const EntityRecord* r = ws.store.First(layer); !ws.store.IsNil(r); r = r->next) {
             if (r->kind < RecordKind::Rapid) {
                 geometry = true;
@@ -188,26 +203,35 @@ void TZarnform::RedrawAll() {
     Route1_SB->setEnabled(routeReady);
     EnableAction("RouteAll1", routeReady);
     EnableAction("SaveAs1", geometry);
-    if (!geometry) SetFileCommandsEnabled(false, false);
+    if (!geometry)
+        SetFileCommandsEnabled(false, false);
     UpdateLayerDataFlags(ws.store, ws.layers);
 }
 
-void TZarnform::ZoomAll() { engine_->ZoomAll(); }
+void TZarnform::ZoomAll() {
+    engine_->ZoomAll();
+}
 
 void TZarnform::ShowCodeList(bool show) {
     Code_view->setVisible(show);
     ws_->import.CodeListOn = show;
 }
 
-QString TZarnform::JobDialogFolder() const { return QString::fromStdString(ws_->settings.JobDir); }
+QString TZarnform::JobDialogFolder() const {
+    return QString::fromStdString(ws_->settings.JobDir);
+}
 
 bool TZarnform::SaveChangesFirst() {
-    if (!ws_->Changed) return true;
+    if (!ws_->Changed)
+        return true;
     const int answer = askYesNoCancel("Drawing has changed , Save first  ?");
-    if (answer == QMessageBox::Cancel) return false;
-    if (answer != QMessageBox::Yes) return true;
+    if (answer == QMessageBox::Cancel)
+        return false;
+    if (answer != QMessageBox::Yes)
+        return true;
     if (QString::fromStdString(ws_->JobName) != Untitled) {
-        if (!SaveJob(*ws_, ws_->JobName)) return false;
+        if (!SaveJob(*ws_, ws_->JobName))
+            return false;
         SetChanged(false);
         return true;
     }
@@ -216,8 +240,10 @@ bool TZarnform::SaveChangesFirst() {
 }
 
 void TZarnform::New1Click() {
-    if (askYesNoCancel("Clear Drawing from memory, Are you sure ?") != QMessageBox::Yes) return;
-    if (engine_->state().CommandActive) engine_->EndCommand();
+    if (askYesNoCancel("Clear Drawing from memory, Are you sure ?") != QMessageBox::Yes)
+        return;
+    if (engine_->state().CommandActive)
+        engine_->EndCommand();
     ClearDrawing(*ws_);
     ZoomAll();
     SetFileCommandsEnabled(false, false);
@@ -226,36 +252,46 @@ void TZarnform::New1Click() {
 }
 
 bool TZarnform::OpenJobFile(const QString& path, bool clearChanged) {
-    if (engine_->state().CommandActive) engine_->EndCommand();
-    if (!OpenJob(*ws_, path.toStdString(), true)) return false;
-    if (Code_view->isVisible()) ShowCodeList(false);
+    if (engine_->state().CommandActive)
+        engine_->EndCommand();
+    if (!OpenJob(*ws_, path.toStdString(), true))
+        return false;
+    if (Code_view->isVisible())
+        ShowCodeList(false);
     ws_->ImportFileName = ws_->JobName = path.toStdString();
     SetTitle(path);
     SetFileCommandsEnabled(true, true);
     ZoomAll();
-    if (clearChanged) SetChanged(false);
+    if (clearChanged)
+        SetChanged(false);
     return true;
 }
 
 void TZarnform::Open1Click() {
-    if (!SaveChangesFirst()) return;
+    if (!SaveChangesFirst())
+        return;
     const QString path = chooseOpenFile("Open", JobDialogFolder(), JobFilter);
-    if (path.isEmpty()) return;
+    if (path.isEmpty())
+        return;
     OpenJobFile(path, true);
 }
 
 void TZarnform::OpenMVF_SBClick() {
-    if (!SaveChangesFirst()) return;
+    if (!SaveChangesFirst())
+        return;
     const QString path = chooseOpenFile("Open", JobDialogFolder(), JobFilter);
-    if (path.isEmpty()) return;
+    if (path.isEmpty())
+        return;
     OpenJobFile(path, false);
 }
 
 void TZarnform::ImportJobMVF1Click() {
     const QString path = chooseOpenFile("Open", JobDialogFolder(), JobFilter);
-    if (path.isEmpty()) return;
+    if (path.isEmpty())
+        return;
     ws_->ImportFileName = path.toStdString();
-    if (!ImportJob(*ws_, path.toStdString())) return;
+    if (!ImportJob(*ws_, path.toStdString()))
+        return;
     SetTitle(path);
     ws_->JobName = path.toStdString();
     SetChanged(true);
@@ -269,22 +305,29 @@ void TZarnform::Save1Click() {
         SaveAs1Click();
         return;
     }
-    if (SaveJob(*ws_, ws_->JobName)) SetChanged(false);
+    if (SaveJob(*ws_, ws_->JobName))
+        SetChanged(false);
 }
 
-void TZarnform::SaveMVF_SBClick() { Save1Click(); }
+void TZarnform::SaveMVF_SBClick() {
+    Save1Click();
+}
 
 void TZarnform::SaveAs1Click() {
     const QString path = chooseSaveFile("Save as", JobDialogFolder(), SaveAsFilter);
-    if (path.isEmpty()) return;
+    if (path.isEmpty())
+        return;
     ws_->ImportFileName = ws_->JobName = path.toStdString();
     const bool saved = SaveJob(*ws_, ws_->JobName);
     SetTitle(path);
     SetFileCommandsEnabled(true, true);
-    if (saved) SetChanged(false);
+    if (saved)
+        SetChanged(false);
 }
 
-void TZarnform::Exit1Click() { close(); }
+void TZarnform::Exit1Click() {
+    close();
+}
 
 void TZarnform::closeEvent(QCloseEvent* event) {
     if (SaveChangesFirst())
@@ -301,7 +344,8 @@ bool TZarnform::eventFilter(QObject* watched, QEvent* event) {
             stepeditClick();
             return true;
         }
-        if (event->type() == QEvent::FocusOut) stepeditExit();
+        if (event->type() == QEvent::FocusOut)
+            stepeditExit();
     }
     return QMainWindow::eventFilter(watched, event);
 }
@@ -318,7 +362,8 @@ void TZarnform::OpenFromCommandLine(const QString& path) {
     ImportOptions options;
     options.toolsToLayers = Tools2Layers->isChecked();
     ImportSession session(*ws_, options);
-    if (!session.Import(file, format)) return;
+    if (!session.Import(file, format))
+        return;
     SetTitle(info.absoluteFilePath());
     SetChanged(true);
     ZoomAll();

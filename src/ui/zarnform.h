@@ -33,7 +33,7 @@ class TMulti;
 
 class TZarnform : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     explicit TZarnform(QWidget* parent = nullptr);
     ~TZarnform() override;
 
@@ -69,7 +69,8 @@ public:
     // Sets up the printer (Qt's print dialog); false when cancelled.
     std::function<bool(QPrinter&)> choosePrinter;
     std::function<std::optional<view::WorldPoint>(view::CursorEntryKind)> askCursorEntry;
-    std::function<std::optional<double>(const QString& caption, const QString& label, double value)> askSingleValue;
+    std::function<std::optional<double>(const QString& caption, const QString& label, double value)>
+        askSingleValue;
     // The parameter dialog of a circle ('C'), flat bore ('F'), spiral bore ('S') or bolt circle ('D') at
     // the picked point; while it is not set those commands stay disabled.
     std::function<void(char kind, view::WorldPoint at)> parameterDialog;
@@ -170,13 +171,13 @@ public:
     QLineEdit* Zedit = nullptr;
     QLineEdit* stepedit = nullptr;
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     friend class FormView;
 
     void BuildWindow();

@@ -6,7 +6,8 @@
 namespace zarn::view {
 
 double Bearing(double dx, double dy) {
-    if (dy == 0.0) dy = 0.00001;
+    if (dy == 0.0)
+        dy = 0.00001;
     double a = std::atan(dx / dy);
     if (dy < 0.0)
         a += std::numbers::pi;
@@ -22,9 +23,11 @@ ArcSweep DrawnArc(WorldPoint centre, WorldPoint from, WorldPoint to, bool clockw
     s.end = Bearing(to.x - centre.x, to.y - centre.y);
     s.radius = std::hypot(from.x - centre.x, from.y - centre.y);
     if (clockwise) {
-        if (s.start > s.end) s.end += 2.0 * std::numbers::pi;
+        if (s.start > s.end)
+            s.end += 2.0 * std::numbers::pi;
     } else {
-        if (s.end > s.start) s.start += 2.0 * std::numbers::pi;
+        if (s.end > s.start)
+            s.start += 2.0 * std::numbers::pi;
     }
     return s;
 }
@@ -36,10 +39,12 @@ CentreArc MakeCentreArc(WorldPoint centre, WorldPoint start, WorldPoint endPick,
     a.radius = std::hypot(start.x - centre.x, start.y - centre.y);
     double s = a.startBearing, e = a.endBearing;
     if (clockwise) {
-        if (s > e) e += 2.0 * std::numbers::pi;
+        if (s > e)
+            e += 2.0 * std::numbers::pi;
         a.sweep = e - s;
     } else {
-        if (e > s) s += 2.0 * std::numbers::pi;
+        if (e > s)
+            s += 2.0 * std::numbers::pi;
         a.sweep = s - e;
     }
     a.end = PointAtBearing(centre, a.radius, a.endBearing);

@@ -36,8 +36,10 @@ void CommandEngine::SetViewSize(int width, int height) {
 
 void CommandEngine::BeginCommand(CommandMode mode, const std::string& prompt) {
     // A command started while another runs replaces it.
-    if (s_.CommandActive) EndCommand();
-    if (s_.ZoomWindowActive) CancelZoomWindow();
+    if (s_.CommandActive)
+        EndCommand();
+    if (s_.ZoomWindowActive)
+        CancelZoomWindow();
     s_.CommandActive = true;
     s_.Mode = mode;
     s_.PickCount = 0;
@@ -57,7 +59,8 @@ void CommandEngine::EndCommand() {
     s_.EntryInsert = false;
     pathRecord_ = nullptr;
     out_.ShowPrompt(" ");
-    if (wasOrigin) out_.SetCrossCursor(false);
+    if (wasOrigin)
+        out_.SetCrossCursor(false);
     out_.Repaint();
 }
 
@@ -76,13 +79,21 @@ void CommandEngine::StartSingleLine() {
     s_.SingleLine = true;
 }
 
-void CommandEngine::StartPolyLine() { StartDrawing(CommandMode::Lines, Prompts::Lines, "pol"); }
+void CommandEngine::StartPolyLine() {
+    StartDrawing(CommandMode::Lines, Prompts::Lines, "pol");
+}
 
-void CommandEngine::StartBox() { StartDrawing(CommandMode::Box, Prompts::Box1, "box"); }
+void CommandEngine::StartBox() {
+    StartDrawing(CommandMode::Box, Prompts::Box1, "box");
+}
 
-void CommandEngine::StartArc() { StartDrawing(CommandMode::Arc, Prompts::ArcCentre, "cse"); }
+void CommandEngine::StartArc() {
+    StartDrawing(CommandMode::Arc, Prompts::ArcCentre, "cse");
+}
 
-void CommandEngine::StartDrillPoints() { StartDrawing(CommandMode::DrillPoints, Prompts::Drill, "drl"); }
+void CommandEngine::StartDrillPoints() {
+    StartDrawing(CommandMode::DrillPoints, Prompts::Drill, "drl");
+}
 
 void CommandEngine::StartParameterPoint(char kind) {
     const char* prompt = Prompts::Circle;
@@ -100,15 +111,22 @@ void CommandEngine::StartParameterPoint(char kind) {
             prompt = Prompts::BoltCircle;
             code = "drc";
             break;
-        case 'T': prompt = Prompts::Text; break;
-        default: kind = 'C'; break;
+        case 'T':
+            prompt = Prompts::Text;
+            break;
+        default:
+            kind = 'C';
+            break;
     }
     StartDrawing(CommandMode::ParameterPoint, prompt, code);
     s_.ParameterKind = kind;
-    if (kind == 'C' || kind == 'F' || kind == 'S') out_.MarkChanged(true);
+    if (kind == 'C' || kind == 'F' || kind == 'S')
+        out_.MarkChanged(true);
 }
 
-void CommandEngine::StartMeasure() { BeginCommand(CommandMode::Measure, Prompts::Measure1); }
+void CommandEngine::StartMeasure() {
+    BeginCommand(CommandMode::Measure, Prompts::Measure1);
+}
 
 void CommandEngine::StartSetOrigin() {
     BeginCommand(CommandMode::SetOrigin, Prompts::Origin);
@@ -116,12 +134,17 @@ void CommandEngine::StartSetOrigin() {
     s_.RepeatCode = "org";
 }
 
-void CommandEngine::StartEntryPath() { BeginPath(PathKind::Entry); }
+void CommandEngine::StartEntryPath() {
+    BeginPath(PathKind::Entry);
+}
 
-void CommandEngine::StartExitPath() { BeginPath(PathKind::Exit); }
+void CommandEngine::StartExitPath() {
+    BeginPath(PathKind::Exit);
+}
 
 void CommandEngine::BeginPath(PathKind kind) {
-    if (s_.CommandActive) EndCommand();
+    if (s_.CommandActive)
+        EndCommand();
     ClearSelection();
     out_.ShowHandles(std::nullopt);
     out_.Repaint();
@@ -131,15 +154,24 @@ void CommandEngine::BeginPath(PathKind kind) {
 
 void CommandEngine::Repeat() {
     const std::string code = s_.RepeatCode;
-    if (code == "org") StartSetOrigin();
-    else if (code == "pol") StartPolyLine();
-    else if (code == "lin") StartSingleLine();
-    else if (code == "box") StartBox();
-    else if (code == "cse") StartArc();
-    else if (code == "drl") StartDrillPoints();
-    else if (code == "spb") StartParameterPoint('S');
-    else if (code == "flb") StartParameterPoint('F');
-    else if (code == "drc") StartParameterPoint('D');
+    if (code == "org")
+        StartSetOrigin();
+    else if (code == "pol")
+        StartPolyLine();
+    else if (code == "lin")
+        StartSingleLine();
+    else if (code == "box")
+        StartBox();
+    else if (code == "cse")
+        StartArc();
+    else if (code == "drl")
+        StartDrillPoints();
+    else if (code == "spb")
+        StartParameterPoint('S');
+    else if (code == "flb")
+        StartParameterPoint('F');
+    else if (code == "drc")
+        StartParameterPoint('D');
 }
 
 void CommandEngine::SelectAll() {
@@ -156,7 +188,8 @@ void CommandEngine::ArmSectionSelect() {
 // ---- Taking points ----
 
 void CommandEngine::StorePick() {
-    if (s_.PickCount >= MaxPicks) return;
+    if (s_.PickCount >= MaxPicks)
+        return;
     ++s_.PickCount;
     s_.PickedX[s_.PickCount] = ToStored(s_.CurX);
     s_.PickedY[s_.PickCount] = ToStored(s_.CurY);
@@ -164,10 +197,13 @@ void CommandEngine::StorePick() {
 
 // New records go to the end of the layer the command started on, looked up afresh each time so that
 // whatever happened to the store in between cannot leave the append point dangling.
-void CommandEngine::PrepareAppend() { ws_.store.insertPoint = ws_.store.LastNode(drawLayer_); }
+void CommandEngine::PrepareAppend() {
+    ws_.store.insertPoint = ws_.store.LastNode(drawLayer_);
+}
 
 void CommandEngine::TakePoint() {
-    if (!s_.CommandActive) return;
+    if (!s_.CommandActive)
+        return;
     // The band belongs to the point being taken; the next cursor move draws a fresh one.
     EraseRubberBand();
     const CommandMode mode = s_.Mode;
@@ -177,13 +213,26 @@ void CommandEngine::TakePoint() {
             AppendDrillPoint(ws_.store, ToStored(s_.CurX), ToStored(s_.CurY));
             out_.Repaint();
             break;
-        case CommandMode::Lines: StepLines(); break;
-        case CommandMode::Box: StepBox(); break;
-        case CommandMode::Arc: StepArc(); break;
-        case CommandMode::ParameterPoint: StepParameterPoint(); break;
-        case CommandMode::Measure: StepMeasure(); break;
-        case CommandMode::SetOrigin: StepSetOrigin(); break;
-        case CommandMode::None: break;
+        case CommandMode::Lines:
+            StepLines();
+            break;
+        case CommandMode::Box:
+            StepBox();
+            break;
+        case CommandMode::Arc:
+            StepArc();
+            break;
+        case CommandMode::ParameterPoint:
+            StepParameterPoint();
+            break;
+        case CommandMode::Measure:
+            StepMeasure();
+            break;
+        case CommandMode::SetOrigin:
+            StepSetOrigin();
+            break;
+        case CommandMode::None:
+            break;
     }
     if (mode != CommandMode::Measure) {
         s_.MeasureDX = s_.MeasureDY = 0.0;
@@ -205,8 +254,8 @@ void CommandEngine::StepLines() {
     } else {
         if (s_.EntryInsert) {
             // The path grows backwards: the old start becomes a vector and the Rapid moves to the pick.
-            ws_.store.InsertRecordAfter(RecordKind::VectorBoxClose, pathRecord_->x, pathRecord_->y, pathRecord_,
-                                        ZByLayer);
+            ws_.store.InsertRecordAfter(RecordKind::VectorBoxClose, pathRecord_->x, pathRecord_->y,
+                                        pathRecord_, ZByLayer);
             pathRecord_->x = x;
             pathRecord_->y = y;
         } else if (EntityRecord* added =
@@ -246,7 +295,8 @@ void CommandEngine::StepArc() {
         out_.ShowPrompt(Prompts::ArcEnd);
     } else {
         PrepareAppend();
-        AppendCentreArc(ws_.store, s_.ArcClockwise, {s_.ArcCentreX, s_.ArcCentreY}, {s_.ArcBeginX, s_.ArcBeginY}, p);
+        AppendCentreArc(ws_.store, s_.ArcClockwise, {s_.ArcCentreX, s_.ArcCentreY},
+                        {s_.ArcBeginX, s_.ArcBeginY}, p);
         EndCommand();
     }
 }
@@ -296,7 +346,8 @@ void CommandEngine::EraseRubberBand() {
 }
 
 void CommandEngine::UpdateRubberBand() {
-    if (!s_.CommandActive || s_.PickCount <= 0) return;
+    if (!s_.CommandActive || s_.PickCount <= 0)
+        return;
     const WorldPoint last = Picked(s_.PickCount);
     const WorldPoint cur{s_.CurX, s_.CurY};
     s_.MeasureDX = cur.x - last.x;
@@ -322,7 +373,8 @@ void CommandEngine::UpdateRubberBand() {
             DrawRubber({{centre, cur}});
             break;
         }
-        default: break;
+        default:
+            break;
     }
     s_.RubberPrevX = cur.x;
     s_.RubberPrevY = cur.y;

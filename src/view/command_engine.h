@@ -40,7 +40,7 @@ inline constexpr const char* Section = "Select Section ";
 }  // namespace Prompts
 
 class CommandEngine {
-public:
+  public:
     CommandEngine(Workspace& ws, CommandView& view);
 
     CommandState& state() { return s_; }
@@ -109,10 +109,12 @@ public:
     void SetCursorStepFromUser(double value);
 
     // The picked points 1..PickCount of the running or last command.
-    WorldPoint Picked(int n) const { return {static_cast<double>(s_.PickedX[n]), static_cast<double>(s_.PickedY[n])}; }
+    WorldPoint Picked(int n) const {
+        return {static_cast<double>(s_.PickedX[n]), static_cast<double>(s_.PickedY[n])};
+    }
     bool WaitingForSelection() const { return pendingPath_ != PathKind::None; }
 
-private:
+  private:
     enum class PathKind : uint8_t { None, Entry, Exit };
 
     void StartDrawing(CommandMode mode, const char* prompt, const char* repeatCode);
@@ -161,8 +163,8 @@ private:
     EntityRecord* pathRecord_ = nullptr;  // entry: the contour's Rapid; exit: the last inserted record
     int pathLayer_ = 0;
     int currentObjectLayer_ = 0;
-    std::vector<Figure> rubber_;          // what the rubber band now shows
-    std::optional<Figure> window_;        // the selection or zoom window being dragged
+    std::vector<Figure> rubber_;    // what the rubber band now shows
+    std::optional<Figure> window_;  // the selection or zoom window being dragged
     std::optional<Figure> handleOutline_;
 };
 

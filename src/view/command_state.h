@@ -100,7 +100,7 @@ struct Figure {
 };
 
 class CommandView {
-public:
+  public:
     virtual ~CommandView() = default;
     virtual void ShowPrompt(const std::string& text) = 0;  // the prompt line
     virtual void ShowStatus(const std::string& text) = 0;  // the error line

@@ -9,7 +9,8 @@
 namespace zarn::view {
 
 int32_t ToStored(double value) {
-    if (std::isnan(value)) return 0;
+    if (std::isnan(value))
+        return 0;
     const double r = std::nearbyint(value);
     return static_cast<int32_t>(std::clamp(r, static_cast<double>(std::numeric_limits<int32_t>::min()),
                                            static_cast<double>(std::numeric_limits<int32_t>::max())));
@@ -30,7 +31,8 @@ void AppendBox(DrawingStore& store, int32_t x1, int32_t y1, int32_t x2, int32_t 
     for (const auto& c : corners) store.AppendRecord(RecordKind::VectorUser, c[0], c[1], ZByLayer);
 }
 
-void AppendCentreArc(DrawingStore& store, bool clockwise, WorldPoint centre, WorldPoint start, WorldPoint endPick) {
+void AppendCentreArc(DrawingStore& store, bool clockwise, WorldPoint centre, WorldPoint start,
+                     WorldPoint endPick) {
     const CentreArc arc = MakeCentreArc(centre, start, endPick, clockwise);
     const int32_t sx = ToStored(start.x), sy = ToStored(start.y);
     const int32_t cx = ToStored(centre.x), cy = ToStored(centre.y);
@@ -60,7 +62,8 @@ std::vector<WorldPoint> ArcPreview(bool clockwise, WorldPoint centre, WorldPoint
 void ShiftOrigin(DrawingStore& store, int32_t x, int32_t y) {
     for (int layer = 1; layer <= DrawingStore::LayerCount; ++layer) {
         for (EntityRecord* r = store.First(layer); !store.IsNil(r); r = r->next) {
-            if (r->kind > 20) continue;
+            if (r->kind > 20)
+                continue;
             r->x = ToStored(static_cast<double>(r->x) - x);
             r->y = ToStored(static_cast<double>(r->y) - y);
         }

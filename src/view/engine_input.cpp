@@ -24,9 +24,15 @@ void CommandEngine::KeyDown(Key key, Modifiers m) {
             out_.ShowMouseState(s_.MouseFollow ? "Mouse On" : "Mouse Off");
             out_.Beep();
             break;
-        case Key::F3: Repeat(); break;
-        case Key::F5: StartMeasure(); break;
-        case Key::F6: out_.OpenProperties(); break;
+        case Key::F3:
+            Repeat();
+            break;
+        case Key::F5:
+            StartMeasure();
+            break;
+        case Key::F6:
+            out_.OpenProperties();
+            break;
         case Key::Left:
         case Key::Right:
         case Key::Up:
@@ -43,7 +49,8 @@ void CommandEngine::KeyDown(Key key, Modifiers m) {
         }
         case Key::PageDown:
             if (ctrlAlone) {
-                if (const auto value = out_.AskCursorStep(s_.CursorStep / ws_.UnitScale)) SetCursorStepFromUser(*value);
+                if (const auto value = out_.AskCursorStep(s_.CursorStep / ws_.UnitScale))
+                    SetCursorStepFromUser(*value);
             } else if (!altAlone) {
                 s_.CursorStep /= 2.0;
                 ShowStep();
@@ -57,51 +64,74 @@ void CommandEngine::KeyDown(Key key, Modifiers m) {
             break;
         case Key::Home:
         case Key::End:
-            if (ctrlAlone) ScaleBy(key == Key::Home ? 1.5 : 0.75);
+            if (ctrlAlone)
+                ScaleBy(key == Key::Home ? 1.5 : 0.75);
             break;
-        case Key::Escape: EscapePressed(); break;
+        case Key::Escape:
+            EscapePressed();
+            break;
         case Key::Space:
             s_.ArcClockwise = !s_.ArcClockwise;
-            if (s_.CommandActive && s_.Mode == CommandMode::Arc) UpdateRubberBand();
+            if (s_.CommandActive && s_.Mode == CommandMode::Arc)
+                UpdateRubberBand();
             break;
         case Key::Enter:
             // The prompts ask for Enter; Alt+Enter does the same.
             if (s_.CommandActive) {
                 const bool measuring = s_.Mode == CommandMode::Measure;
                 TakePoint();
-                if (!measuring) out_.MarkChanged(true);
+                if (!measuring)
+                    out_.MarkChanged(true);
             }
             break;
-        case Key::Delete: out_.Beep(); break;
-        case Key::Other: break;
+        case Key::Delete:
+            out_.Beep();
+            break;
+        case Key::Other:
+            break;
     }
     AfterCursorMove(oldX, oldY);
 }
 
 void CommandEngine::AfterCursorMove(double oldX, double oldY) {
-    if ((s_.CurX != oldX || s_.CurY != oldY) && s_.CommandActive) UpdateRubberBand();
+    if ((s_.CurX != oldX || s_.CurY != oldY) && s_.CommandActive)
+        UpdateRubberBand();
     ShowCursorPosition();
 }
 
 void CommandEngine::KeyPress(char c) {
     switch (std::toupper(static_cast<unsigned char>(c))) {
-        case 'Z': out_.ShowPopupMenu(std::nullopt); break;
+        case 'Z':
+            out_.ShowPopupMenu(std::nullopt);
+            break;
         case 'T':
             out_.OpenTextDialog();
             out_.Repaint();
             break;
-        case '*': SnapCursor(); break;
+        case '*':
+            SnapCursor();
+            break;
         case '+':
         case '-':
             RotateSelection(ws_.store, c == '+' ? ws_.settings.NestAngle : -ws_.settings.NestAngle);
-            if (UpdateSelectionStatus() > 0 && ws_.settings.NestAngle != 0.0) out_.MarkChanged(true);
+            if (UpdateSelectionStatus() > 0 && ws_.settings.NestAngle != 0.0)
+                out_.MarkChanged(true);
             out_.Repaint();
             break;
-        case 'L': out_.OpenLayerDialog(); break;
-        case ';': CursorEntry(CursorEntryKind::Absolute); break;
-        case '\'': CursorEntry(CursorEntryKind::Relative); break;
-        case '[': CursorEntry(CursorEntryKind::Polar); break;
-        default: break;
+        case 'L':
+            out_.OpenLayerDialog();
+            break;
+        case ';':
+            CursorEntry(CursorEntryKind::Absolute);
+            break;
+        case '\'':
+            CursorEntry(CursorEntryKind::Relative);
+            break;
+        case '[':
+            CursorEntry(CursorEntryKind::Polar);
+            break;
+        default:
+            break;
     }
 }
 
@@ -118,7 +148,8 @@ void CommandEngine::MoveSelectionByStep(double dx, double dy) {
     UpdateSelectionStatus();
     out_.Repaint();
     WarpPointerToCursor();
-    ShowMeasure(static_cast<double>(s_.SelMinX) - s_.SelBeginMinX, static_cast<double>(s_.SelMinY) - s_.SelBeginMinY);
+    ShowMeasure(static_cast<double>(s_.SelMinX) - s_.SelBeginMinX,
+                static_cast<double>(s_.SelMinY) - s_.SelBeginMinY);
     out_.MarkChanged(true);
 }
 
@@ -158,7 +189,8 @@ void CommandEngine::EscapePressed() {
 
 void CommandEngine::CursorEntry(CursorEntryKind kind) {
     const auto entry = out_.AskCursorEntry(kind);
-    if (!entry) return;
+    if (!entry)
+        return;
     const double oldX = s_.CurX, oldY = s_.CurY;
     const double us = ws_.UnitScale;
     switch (kind) {
@@ -207,13 +239,16 @@ void CommandEngine::MouseMove(int px, int py) {
             s_.CurY = w.y;
             ShowCursorPosition();
         }
-        if (s_.WindowInProgress) MoveWindowCorner();
-        if (s_.CommandActive) UpdateRubberBand();
+        if (s_.WindowInProgress)
+            MoveWindowCorner();
+        if (s_.CommandActive)
+            UpdateRubberBand();
         s_.MouseMovedSinceKey = true;
     }
     if (s_.RightDown) {
         rightMoved_ = rightMoved_ || px != rightDownPixelX_ || py != rightDownPixelY_;
-        if (!rightMoved_) return;
+        if (!rightMoved_)
+            return;
         const WorldPoint w = MouseWorld(px, py);
         s_.CurX = w.x;
         s_.CurY = w.y;
@@ -229,15 +264,19 @@ void CommandEngine::MouseDown(MouseButton button, int px, int py, bool /*shift*/
         if (s_.CommandActive && !s_.ZoomWindowActive) {
             const bool measuring = s_.Mode == CommandMode::Measure;
             TakePoint();
-            if (!measuring) out_.MarkChanged(true);
+            if (!measuring)
+                out_.MarkChanged(true);
             return;
         }
         s_.WindowInProgress = true;
         s_.WindowX1 = s_.WindowX2 = s_.CurX;
         s_.WindowY1 = s_.WindowY2 = s_.CurY;
         out_.ShowStatus("Select corner #2");
-        window_ = Figure{{{s_.WindowX1, s_.WindowY1}, {s_.WindowX2, s_.WindowY1}, {s_.WindowX2, s_.WindowY2},
-                          {s_.WindowX1, s_.WindowY2}, {s_.WindowX1, s_.WindowY1}},
+        window_ = Figure{{{s_.WindowX1, s_.WindowY1},
+                          {s_.WindowX2, s_.WindowY1},
+                          {s_.WindowX2, s_.WindowY2},
+                          {s_.WindowX1, s_.WindowY2},
+                          {s_.WindowX1, s_.WindowY1}},
                          s_.ZoomWindowActive ? Colour{0x0000FF} : Colour{0xFFFFFF}};
         out_.ToggleFigure(*window_);
     } else if (button == MouseButton::Right) {
@@ -260,12 +299,15 @@ void CommandEngine::MouseDown(MouseButton button, int px, int py, bool /*shift*/
 void CommandEngine::MouseUp(MouseButton button, int px, int py, bool shift) {
     if (button == MouseButton::Left) {
         s_.LeftDown = false;
-        if (s_.WindowInProgress) FinishWindow(shift);
+        if (s_.WindowInProgress)
+            FinishWindow(shift);
     } else if (button == MouseButton::Right) {
-        if (!s_.RightDown) return;
+        if (!s_.RightDown)
+            return;
         s_.RightDown = false;
         if (!rightMoved_) {
-            if (s_.PopupAllowed) out_.ShowPopupMenu(ScreenPoint{px, py});
+            if (s_.PopupAllowed)
+                out_.ShowPopupMenu(ScreenPoint{px, py});
             return;
         }
         const WorldPoint w = MouseWorld(px, py);
@@ -280,18 +322,23 @@ void CommandEngine::MouseUp(MouseButton button, int px, int py, bool shift) {
 }
 
 void CommandEngine::MoveWindowCorner() {
-    if (window_) out_.ToggleFigure(*window_);
+    if (window_)
+        out_.ToggleFigure(*window_);
     s_.WindowX2 = s_.CurX;
     s_.WindowY2 = s_.CurY;
     const Colour colour = window_ ? window_->colour : Colour{0xFFFFFF};
-    window_ = Figure{{{s_.WindowX1, s_.WindowY1}, {s_.WindowX2, s_.WindowY1}, {s_.WindowX2, s_.WindowY2},
-                      {s_.WindowX1, s_.WindowY2}, {s_.WindowX1, s_.WindowY1}},
+    window_ = Figure{{{s_.WindowX1, s_.WindowY1},
+                      {s_.WindowX2, s_.WindowY1},
+                      {s_.WindowX2, s_.WindowY2},
+                      {s_.WindowX1, s_.WindowY2},
+                      {s_.WindowX1, s_.WindowY1}},
                      colour};
     out_.ToggleFigure(*window_);
 }
 
 void CommandEngine::FinishWindow(bool shift) {
-    if (window_) out_.ToggleFigure(*window_);
+    if (window_)
+        out_.ToggleFigure(*window_);
     window_.reset();
     s_.WindowInProgress = false;
     if (s_.ZoomWindowActive) {
@@ -325,7 +372,8 @@ void CommandEngine::FinishWindow(bool shift) {
     }
     if (UpdateSelectionStatus() > 0) {
         // A pick that started an entry or exit path has put its own prompt up already.
-        if (!s_.CommandActive) out_.ShowStatus("Objects Selected");
+        if (!s_.CommandActive)
+            out_.ShowStatus("Objects Selected");
     } else {
         out_.ShowHandles(std::nullopt);
     }
@@ -339,7 +387,8 @@ void CommandEngine::DoubleClick() {
 }
 
 void CommandEngine::Wheel(bool up) {
-    if (wheelBusy_) return;
+    if (wheelBusy_)
+        return;
     wheelBusy_ = true;
     const int zoom = wheel_.Event(up);
     if (zoom != 0) {
@@ -359,7 +408,8 @@ Figure CommandEngine::HandleOutline() const {
 }
 
 void CommandEngine::HandleDown() {
-    if (!s_.SelectionActive) return;
+    if (!s_.SelectionActive)
+        return;
     s_.HandleDragging = true;
     s_.GrabX = ToStored(s_.CurX);
     s_.GrabY = ToStored(s_.CurY);
@@ -368,17 +418,21 @@ void CommandEngine::HandleDown() {
 }
 
 void CommandEngine::HandleMove() {
-    if (!s_.HandleDragging) return;
-    if (handleOutline_) out_.ToggleFigure(*handleOutline_);
+    if (!s_.HandleDragging)
+        return;
+    if (handleOutline_)
+        out_.ToggleFigure(*handleOutline_);
     handleOutline_ = HandleOutline();
     out_.ToggleFigure(*handleOutline_);
     out_.MarkChanged(true);
 }
 
 void CommandEngine::HandleUp() {
-    if (!s_.HandleDragging) return;
+    if (!s_.HandleDragging)
+        return;
     s_.HandleDragging = false;
-    if (handleOutline_) out_.ToggleFigure(*handleOutline_);
+    if (handleOutline_)
+        out_.ToggleFigure(*handleOutline_);
     handleOutline_.reset();
     MoveSelection(ws_.store, s_.CurX - s_.GrabX, s_.CurY - s_.GrabY);
     UpdateSelectionStatus();

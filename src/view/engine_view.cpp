@@ -17,7 +17,8 @@ void CommandEngine::ZoomAll() {
 }
 
 void CommandEngine::ZoomSelected() {
-    if (UpdateSelectionStatus() == 0) return;
+    if (UpdateSelectionStatus() == 0)
+        return;
     const WorldBox box{static_cast<double>(s_.SelMinX), static_cast<double>(s_.SelMinY),
                        static_cast<double>(s_.SelMaxX), static_cast<double>(s_.SelMaxY)};
     FitBox(v_, box, 0.6, s_.CurX, s_.CurY);
@@ -29,7 +30,8 @@ void CommandEngine::ZoomSelected() {
 void CommandEngine::ZoomTable() {
     const double x = ws_.settings.TableX * ws_.UnitScale, y = ws_.settings.TableY * ws_.UnitScale;
     // A table of no size has nothing to fit.
-    if (!(x > 0.0) && !(y > 0.0)) return;
+    if (!(x > 0.0) && !(y > 0.0))
+        return;
     FitBox(v_, {0.0, 0.0, x, y}, 0.8, s_.CurX, s_.CurY);
     ShowCursorPosition();
     UpdateSelectionStatus();
@@ -54,7 +56,9 @@ void CommandEngine::ZoomCenter() {
     out_.Repaint();
 }
 
-void CommandEngine::Redraw() { out_.Repaint(); }
+void CommandEngine::Redraw() {
+    out_.Repaint();
+}
 
 void CommandEngine::BeginZoomWindow() {
     out_.ShowStatus("Zoom : Select corner #1");
@@ -73,7 +77,8 @@ void CommandEngine::FinishZoomWindow() {
 }
 
 void CommandEngine::CancelZoomWindow() {
-    if (window_) out_.ToggleFigure(*window_);
+    if (window_)
+        out_.ToggleFigure(*window_);
     window_.reset();
     s_.WindowInProgress = false;
     s_.ZoomWindowActive = false;
@@ -83,10 +88,11 @@ void CommandEngine::CancelZoomWindow() {
 
 WorldBox CommandEngine::PreviewBox() const {
     if (s_.SelectionActive && s_.SelMinX <= s_.SelMaxX)
-        return {static_cast<double>(s_.SelMinX), static_cast<double>(s_.SelMinY), static_cast<double>(s_.SelMaxX),
-                static_cast<double>(s_.SelMaxY)};
+        return {static_cast<double>(s_.SelMinX), static_cast<double>(s_.SelMinY),
+                static_cast<double>(s_.SelMaxX), static_cast<double>(s_.SelMaxY)};
     const Extents e = ComputeExtents(ws_.store, ws_.layers, LayerStatus::Off);
-    if (ExtentsEmpty(e)) return {0.0, 0.0, -1.0, -1.0};
+    if (ExtentsEmpty(e))
+        return {0.0, 0.0, -1.0, -1.0};
     return BoxOf(e);
 }
 
@@ -102,7 +108,8 @@ int CommandEngine::UpdateSelectionStatus() {
         s_.CurrentObjectRecord = c.currentObject;
         currentObjectLayer_ = c.currentObjectLayer;
     }
-    if (c.insertion) s_.InsertionRecord = c.insertion;
+    if (c.insertion)
+        s_.InsertionRecord = c.insertion;
     if (c.selected > 0) {
         out_.ShowHandles(WorldBox{static_cast<double>(c.minX), static_cast<double>(c.minY),
                                   static_cast<double>(c.maxX), static_cast<double>(c.maxY)});
@@ -118,7 +125,8 @@ int CommandEngine::UpdateSelectionStatus() {
     s_.SelectionActive = c.selected > 0;
     out_.SelectionCounted(c.selected);
     out_.ShowCounts("Objects " + std::to_string(c.objects), "Selected " + std::to_string(c.selected));
-    if (c.selected > 0 && pendingPath_ != PathKind::None) StartPendingPath();
+    if (c.selected > 0 && pendingPath_ != PathKind::None)
+        StartPendingPath();
     return c.selected;
 }
 
@@ -131,7 +139,8 @@ void CommandEngine::StartPendingPath() {
     const PathKind kind = pendingPath_;
     pendingPath_ = PathKind::None;
     EntityRecord* rapid = s_.CurrentObjectRecord;
-    if (!rapid || ws_.store.IsNil(rapid)) return;
+    if (!rapid || ws_.store.IsNil(rapid))
+        return;
     s_.RepeatCode.clear();
     BeginCommand(CommandMode::Lines, kind == PathKind::Entry ? Prompts::EntryPath : Prompts::ExitPath);
     s_.AppendAtEnd = false;
@@ -158,13 +167,17 @@ void CommandEngine::ShowCursorPosition() {
                             CursorText(s_.CurY, ws_.UnitScale, ws_.DecimalPlaces));
 }
 
-void CommandEngine::ShowStep() { out_.ShowStep(StepText(s_.CursorStep, ws_.UnitScale)); }
+void CommandEngine::ShowStep() {
+    out_.ShowStep(StepText(s_.CursorStep, ws_.UnitScale));
+}
 
 void CommandEngine::SetCursorStepFromUser(double value) {
     s_.CursorStep = value * ws_.UnitScale;
     ShowStep();
 }
 
-void CommandEngine::WarpPointerToCursor() { out_.WarpPointer(WorldToScreen(v_, s_.CurX, s_.CurY)); }
+void CommandEngine::WarpPointerToCursor() {
+    out_.WarpPointer(WorldToScreen(v_, s_.CurX, s_.CurY));
+}
 
 }  // namespace zarn::view

@@ -11,13 +11,18 @@ namespace zarn::view {
 
 Colour BackgroundColour(int background) {
     switch (background) {
-        case 2: return BackgroundGray;
-        case 3: return BackgroundBlack;
-        default: return BackgroundWhite;
+        case 2:
+            return BackgroundGray;
+        case 3:
+            return BackgroundBlack;
+        default:
+            return BackgroundWhite;
     }
 }
 
-Colour HighlightColour(int background) { return background == 3 ? 0xFFFFFF : 0x000000; }
+Colour HighlightColour(int background) {
+    return background == 3 ? 0xFFFFFF : 0x000000;
+}
 
 namespace {
 
@@ -28,8 +33,9 @@ constexpr int FarLimit = 1 << 20;
 constexpr std::size_t BatchLimit = 16384;
 
 class Viewport {
-public:
-    Viewport(int width, int height) : minX_(-Margin), minY_(-Margin), maxX_(width + Margin), maxY_(height + Margin) {}
+  public:
+    Viewport(int width, int height)
+        : minX_(-Margin), minY_(-Margin), maxX_(width + Margin), maxY_(height + Margin) {}
 
     bool Contains(ScreenPoint p, int reach) const {
         return p.x >= minX_ - reach && p.x <= maxX_ + reach && p.y >= minY_ - reach && p.y <= maxY_ + reach;
@@ -37,20 +43,22 @@ public:
 
     // False when the line lies wholly outside; otherwise the line, cut down when it reaches far out.
     bool Clip(ScreenLine& l) const {
-        if ((l.x1 < minX_ && l.x2 < minX_) || (l.x1 > maxX_ && l.x2 > maxX_) || (l.y1 < minY_ && l.y2 < minY_) ||
-            (l.y1 > maxY_ && l.y2 > maxY_))
+        if ((l.x1 < minX_ && l.x2 < minX_) || (l.x1 > maxX_ && l.x2 > maxX_) ||
+            (l.y1 < minY_ && l.y2 < minY_) || (l.y1 > maxY_ && l.y2 > maxY_))
             return false;
         if (std::abs(l.x1) < FarLimit && std::abs(l.x2) < FarLimit && std::abs(l.y1) < FarLimit &&
             std::abs(l.y2) < FarLimit)
             return true;
         // Liang-Barsky against the margin rectangle.
-        const double x1 = l.x1, y1 = l.y1, dx = static_cast<double>(l.x2) - l.x1, dy = static_cast<double>(l.y2) - l.y1;
+        const double x1 = l.x1, y1 = l.y1, dx = static_cast<double>(l.x2) - l.x1,
+                     dy = static_cast<double>(l.y2) - l.y1;
         double t0 = 0.0, t1 = 1.0;
         const double p[4] = {-dx, dx, -dy, dy};
         const double q[4] = {x1 - minX_, maxX_ - x1, y1 - minY_, maxY_ - y1};
         for (int i = 0; i < 4; ++i) {
             if (p[i] == 0.0) {
-                if (q[i] < 0.0) return false;
+                if (q[i] < 0.0)
+                    return false;
                 continue;
             }
             const double t = q[i] / p[i];
@@ -58,7 +66,8 @@ public:
                 t0 = std::max(t0, t);
             else
                 t1 = std::min(t1, t);
-            if (t0 > t1) return false;
+            if (t0 > t1)
+                return false;
         }
         l = {static_cast<int>(std::lround(x1 + t0 * dx)), static_cast<int>(std::lround(y1 + t0 * dy)),
              static_cast<int>(std::lround(x1 + t1 * dx)), static_cast<int>(std::lround(y1 + t1 * dy))};
@@ -66,10 +75,11 @@ public:
     }
 
     ScreenPoint Clamp(ScreenPoint p) const {
-        return {std::clamp(p.x, minX_ - FarLimit, maxX_ + FarLimit), std::clamp(p.y, minY_ - FarLimit, maxY_ + FarLimit)};
+        return {std::clamp(p.x, minX_ - FarLimit, maxX_ + FarLimit),
+                std::clamp(p.y, minY_ - FarLimit, maxY_ + FarLimit)};
     }
 
-private:
+  private:
     int minX_, minY_, maxX_, maxY_;
 };
 
@@ -77,12 +87,13 @@ private:
 // order of lines and marks does not change the picture (every one of them only sets pixels to that
 // colour), so solid lines, dotted lines and marks can each go out as one call.
 class Batcher {
-public:
+  public:
     Batcher(SceneCanvas& canvas, const Viewport& viewport) : canvas_(canvas), viewport_(viewport) {}
     ~Batcher() = default;
 
     void SetColour(Colour colour) {
-        if (colour == colour_) return;
+        if (colour == colour_)
+            return;
         Flush();
         colour_ = colour;
     }
@@ -90,13 +101,18 @@ public:
     void Line(ScreenPoint a, ScreenPoint b, bool dotted) {
         ScreenPoint& lastEnd = dotted ? lastDottedEnd_ : lastSolidEnd_;
         // A point already drawn as the end of the previous line adds nothing.
-        if (a == b && a == lastEnd) return;
+        if (a == b && a == lastEnd)
+            return;
         // A solid line between neighbouring pixels is just those two pixels.
-        if (!dotted && static_cast<unsigned>(a.x - b.x + 1) <= 2u && static_cast<unsigned>(a.y - b.y + 1) <= 2u) {
+        if (!dotted && static_cast<unsigned>(a.x - b.x + 1) <= 2u &&
+            static_cast<unsigned>(a.y - b.y + 1) <= 2u) {
             if (viewport_.Contains(b, 1)) {
-                if (a != lastEnd) pixels_.push_back(a);
-                if (b != a) pixels_.push_back(b);
-                if (pixels_.size() >= BatchLimit) Flush();
+                if (a != lastEnd)
+                    pixels_.push_back(a);
+                if (b != a)
+                    pixels_.push_back(b);
+                if (pixels_.size() >= BatchLimit)
+                    Flush();
             }
             lastEnd = b;
             return;
@@ -105,28 +121,38 @@ public:
     }
 
     void Mark(ScreenPoint p, int radius) {
-        if (!viewport_.Contains(p, radius + 1)) return;
+        if (!viewport_.Contains(p, radius + 1))
+            return;
         std::vector<ScreenPoint>& list = radius == 3 ? marks3_ : marks4_;
-        if (!list.empty() && list.back() == p) return;
+        if (!list.empty() && list.back() == p)
+            return;
         list.push_back(p);
-        if (list.size() >= BatchLimit) Flush();
+        if (list.size() >= BatchLimit)
+            Flush();
     }
 
     [[gnu::noinline]] void LongLine(ScreenPoint a, ScreenPoint b, bool dotted, ScreenPoint& lastEnd) {
         ScreenLine line{a.x, a.y, b.x, b.y};
-        if (!viewport_.Clip(line)) return;
+        if (!viewport_.Clip(line))
+            return;
         std::vector<ScreenLine>& list = dotted ? dotted_ : solid_;
         list.push_back(line);
         lastEnd = b;
-        if (list.size() >= BatchLimit) Flush();
+        if (list.size() >= BatchLimit)
+            Flush();
     }
 
     void Flush() {
-        if (!solid_.empty()) canvas_.Lines(colour_, PenStyle::Solid, solid_.data(), solid_.size());
-        if (!dotted_.empty()) canvas_.Lines(colour_, PenStyle::Dot, dotted_.data(), dotted_.size());
-        if (!pixels_.empty()) canvas_.Pixels(colour_, pixels_.data(), pixels_.size());
-        if (!marks3_.empty()) canvas_.Marks(colour_, 3, marks3_.data(), marks3_.size());
-        if (!marks4_.empty()) canvas_.Marks(colour_, 4, marks4_.data(), marks4_.size());
+        if (!solid_.empty())
+            canvas_.Lines(colour_, PenStyle::Solid, solid_.data(), solid_.size());
+        if (!dotted_.empty())
+            canvas_.Lines(colour_, PenStyle::Dot, dotted_.data(), dotted_.size());
+        if (!pixels_.empty())
+            canvas_.Pixels(colour_, pixels_.data(), pixels_.size());
+        if (!marks3_.empty())
+            canvas_.Marks(colour_, 3, marks3_.data(), marks3_.size());
+        if (!marks4_.empty())
+            canvas_.Marks(colour_, 4, marks4_.data(), marks4_.size());
         solid_.clear();
         dotted_.clear();
         pixels_.clear();
@@ -135,7 +161,7 @@ public:
         lastSolidEnd_ = lastDottedEnd_ = {INT_MIN, INT_MIN};
     }
 
-private:
+  private:
     SceneCanvas& canvas_;
     const Viewport& viewport_;
     Colour colour_ = 0x000002;
@@ -144,23 +170,26 @@ private:
     ScreenPoint lastSolidEnd_{INT_MIN, INT_MIN}, lastDottedEnd_{INT_MIN, INT_MIN};
 };
 
-void DrawLine(SceneCanvas& canvas, const Viewport& viewport, const ViewState& v, Colour colour, PenStyle style,
-              double x1, double y1, double x2, double y2) {
+void DrawLine(SceneCanvas& canvas, const Viewport& viewport, const ViewState& v, Colour colour,
+              PenStyle style, double x1, double y1, double x2, double y2) {
     const ScreenPoint a = WorldToScreen(v, x1, y1), b = WorldToScreen(v, x2, y2);
     ScreenLine line{a.x, a.y, b.x, b.y};
-    if (viewport.Clip(line)) canvas.Lines(colour, style, &line, 1);
+    if (viewport.Clip(line))
+        canvas.Lines(colour, style, &line, 1);
 }
 
-void PaintTableOrOrigin(const Workspace& ws, const ViewState& v, const SceneOptions& options, SceneCanvas& canvas,
-                        const Viewport& viewport) {
+void PaintTableOrOrigin(const Workspace& ws, const ViewState& v, const SceneOptions& options,
+                        SceneCanvas& canvas, const Viewport& viewport) {
     if (options.showTableBlank) {
         const double X = ws.settings.TableX * ws.UnitScale, Y = ws.settings.TableY * ws.UnitScale;
-        const double edges[6][4] = {{0, 0, X, 0},         {X, 0, X, Y},         {X, Y, 0, Y},
-                                    {0, Y, 0, 0},         {2 * X, 0, 2 * X, Y}, {3 * X, 0, 3 * X, Y}};
-        for (const auto& e : edges) DrawLine(canvas, viewport, v, TableLineColour, PenStyle::Solid, e[0], e[1], e[2], e[3]);
+        const double edges[6][4] = {{0, 0, X, 0}, {X, 0, X, Y},         {X, Y, 0, Y},
+                                    {0, Y, 0, 0}, {2 * X, 0, 2 * X, Y}, {3 * X, 0, 3 * X, Y}};
+        for (const auto& e : edges)
+            DrawLine(canvas, viewport, v, TableLineColour, PenStyle::Solid, e[0], e[1], e[2], e[3]);
         // An axis-parallel rectangle keeps its visible part when its corners are pulled in.
-        const ScreenPoint corners[4] = {viewport.Clamp(WorldToScreen(v, 0, 0)), viewport.Clamp(WorldToScreen(v, X, 0)),
-                                        viewport.Clamp(WorldToScreen(v, X, Y)), viewport.Clamp(WorldToScreen(v, 0, Y))};
+        const ScreenPoint corners[4] = {
+            viewport.Clamp(WorldToScreen(v, 0, 0)), viewport.Clamp(WorldToScreen(v, X, 0)),
+            viewport.Clamp(WorldToScreen(v, X, Y)), viewport.Clamp(WorldToScreen(v, 0, Y))};
         canvas.Polygon(TableFillColour, corners, 4);
     } else {
         const double reach = 100.0 * ws.UnitScale;
@@ -170,22 +199,28 @@ void PaintTableOrOrigin(const Workspace& ws, const ViewState& v, const SceneOpti
 }
 
 void PaintGrid(const Workspace& ws, const ViewState& v, const SceneOptions& options, SceneCanvas& canvas) {
-    if (!options.showGrid || !options.gridFlag) return;
+    if (!options.showGrid || !options.gridFlag)
+        return;
     const Colour colour = options.background == 3 ? 0xFFFFFF : 0x000000;
     int step = ws.settings.GridStep;
-    if (step < 40 || step > 4000) step = 1000;
+    if (step < 40 || step > 4000)
+        step = 1000;
     const double X = std::nearbyint(ws.settings.TableX * ws.UnitScale);
     const double Y = std::nearbyint(ws.settings.TableY * ws.UnitScale);
-    if (!(X >= 0.0) || !(Y >= 0.0)) return;
+    if (!(X >= 0.0) || !(Y >= 0.0))
+        return;
 
     // Only the grid points that can show: the index ranges inside the table and inside the view.
     const double pxX = v.ScaleX / v.DivX, pxY = v.ScaleY / v.DivY;  // pixels per stored unit
     const double viewMinX = -2.0 / pxX - v.PanX, viewMaxX = (v.ViewWidth + 2.0) / pxX - v.PanX;
     const double viewMinY = (v.ViewHeight - v.StatusHeight - v.ViewHeight - 2.0) / pxY - v.PanY;
     const double viewMaxY = (v.ViewHeight - v.StatusHeight + 2.0) / pxY - v.PanY;
-    const double iFirst = std::max(0.0, std::ceil(viewMinX / step)), iLast = std::min(std::floor(X / step), std::floor(viewMaxX / step));
-    const double jFirst = std::max(0.0, std::ceil(viewMinY / step)), jLast = std::min(std::floor(Y / step), std::floor(viewMaxY / step));
-    if (iFirst > iLast || jFirst > jLast) return;
+    const double iFirst = std::max(0.0, std::ceil(viewMinX / step)),
+                 iLast = std::min(std::floor(X / step), std::floor(viewMaxX / step));
+    const double jFirst = std::max(0.0, std::ceil(viewMinY / step)),
+                 jLast = std::min(std::floor(Y / step), std::floor(viewMaxY / step));
+    if (iFirst > iLast || jFirst > jLast)
+        return;
 
     // Screen columns of the dashes of one row; when they stand 3 pixels apart or closer the dashes touch
     // and a row is one line.
@@ -193,7 +228,8 @@ void PaintGrid(const Workspace& ws, const ViewState& v, const SceneOptions& opti
     const bool solidRows = step * pxX <= 3.0;
     if (!solidRows)
         for (double i = iFirst; i <= iLast; ++i) columns.push_back(WorldToScreen(v, i * step, 0).x);
-    const int rowFrom = WorldToScreen(v, iFirst * step, 0).x - 1, rowTo = WorldToScreen(v, iLast * step, 0).x + 1;
+    const int rowFrom = WorldToScreen(v, iFirst * step, 0).x - 1,
+              rowTo = WorldToScreen(v, iLast * step, 0).x + 1;
 
     std::vector<int> rows;
     if (step * pxY < 1.0) {
@@ -206,7 +242,8 @@ void PaintGrid(const Workspace& ws, const ViewState& v, const SceneOptions& opti
 
     std::vector<ScreenLine> dashes;
     auto flush = [&] {
-        if (!dashes.empty()) canvas.Lines(colour, PenStyle::Solid, dashes.data(), dashes.size());
+        if (!dashes.empty())
+            canvas.Lines(colour, PenStyle::Solid, dashes.data(), dashes.size());
         dashes.clear();
     };
     for (int sy : rows) {
@@ -215,15 +252,21 @@ void PaintGrid(const Workspace& ws, const ViewState& v, const SceneOptions& opti
         } else {
             for (int sx : columns) dashes.push_back({sx - 1, sy, sx + 1, sy});
         }
-        if (dashes.size() >= BatchLimit) flush();
+        if (dashes.size() >= BatchLimit)
+            flush();
     }
     flush();
 }
 
 class RecordPainter {
-public:
-    RecordPainter(const Workspace& ws, const ViewState& v, const SceneOptions& options, Batcher& batch, SceneResult& result)
-        : ws_(ws), v_(v), options_(options), batch_(batch), result_(result),
+  public:
+    RecordPainter(const Workspace& ws, const ViewState& v, const SceneOptions& options, Batcher& batch,
+                  SceneResult& result)
+        : ws_(ws),
+          v_(v),
+          options_(options),
+          batch_(batch),
+          result_(result),
           highlight_(HighlightColour(options.background)),
           pixelsPerUnit_(std::max(v.ScaleX / v.DivX, v.ScaleY / v.DivY)),
           viewport_(v.ViewWidth, v.ViewHeight) {}
@@ -232,7 +275,8 @@ public:
         pen_ = WorldToScreen(v_, 0, 0);
         for (int layer = 1; layer <= LayerTable::LayerCount; ++layer) {
             const LayerRecord& info = ws_.layers[layer];
-            if (info.status == LayerStatus::Off) continue;
+            if (info.status == LayerStatus::Off)
+                continue;
             layerColour_ = info.colour;
             layerDepth_ = ws_.UnitScale == 10000.0 ? info.depth / 10 : info.depth;
             PaintLayer(layer);
@@ -241,13 +285,17 @@ public:
         result_.lastSweep = LastSweep();
     }
 
-private:
+  private:
     Colour SelectionColour(const EntityRecord& r) const {
-        if (!options_.highlightSelection) return layerColour_;
+        if (!options_.highlightSelection)
+            return layerColour_;
         switch (r.selected) {
-            case 0xC0: return GreenMark;
-            case 0xA0: return RedMark;
-            default: return (r.selected & Selected) ? highlight_ : layerColour_;
+            case 0xC0:
+                return GreenMark;
+            case 0xA0:
+                return RedMark;
+            default:
+                return (r.selected & Selected) ? highlight_ : layerColour_;
         }
     }
 
@@ -257,7 +305,8 @@ private:
         for (const EntityRecord* r = store.First(layer); !store.IsNil(r); r = r->next) {
             ++result_.records;
             const uint8_t kind = r->kind;
-            if (kind < RecordKind::Rapid) result_.objectFound = true;
+            if (kind < RecordKind::Rapid)
+                result_.objectFound = true;
             if (kind == RecordKind::Drill || kind == RecordKind::PointMark) {
                 batch_.SetColour(SelectionColour(*r));
                 pen_ = WorldToScreen(v_, r->x, r->y);
@@ -282,7 +331,8 @@ private:
                 r = end;
                 continue;
             }
-            if (kind >= 20) continue;
+            if (kind >= 20)
+                continue;
             lastWorld_ = {static_cast<double>(r->x), static_cast<double>(r->y)};
             if (kind == RecordKind::Rapid)
                 inRapid = true;
@@ -291,13 +341,18 @@ private:
             const ScreenPoint to = WorldToScreen(v_, r->x, r->y);
             if (options_.vectorLengthView) {
                 const int64_t ez = r->z == ZByLayer ? layerDepth_ : r->z;
-                const int64_t length = std::max({std::abs(static_cast<int64_t>(r->x) - prevX_),
-                                                  std::abs(static_cast<int64_t>(r->y) - prevY_), std::abs(ez - prevZ_)});
+                const int64_t length =
+                    std::max({std::abs(static_cast<int64_t>(r->x) - prevX_),
+                              std::abs(static_cast<int64_t>(r->y) - prevY_), std::abs(ez - prevZ_)});
                 Colour c = VectorLengthGrey;
-                if (length < 20) c = 0x008000;
-                if (length < 15) c = 0xFF0000;
-                if (length < 10) c = 0x00FFFF;
-                if (length < 6) c = 0x0000FF;
+                if (length < 20)
+                    c = 0x008000;
+                if (length < 15)
+                    c = 0xFF0000;
+                if (length < 10)
+                    c = 0x00FFFF;
+                if (length < 6)
+                    c = 0x0000FF;
                 batch_.SetColour(c);
                 batch_.Line(pen_, to, false);
             } else if (kind == RecordKind::VectorGrey || kind == RecordKind::VectorGrey2) {
@@ -328,8 +383,9 @@ private:
         const double radius = std::hypot(from.x - centre.x, from.y - centre.y);
         // The end lies on the circle through the start, in the direction of the end record.
         const double tx = to.x - centre.x, ty = to.y - centre.y, toLength = std::hypot(tx, ty);
-        const WorldPoint endWorld = toLength > 0.0 ? WorldPoint{centre.x + tx * radius / toLength, centre.y + ty * radius / toLength}
-                                                   : WorldPoint{centre.x, centre.y + radius};
+        const WorldPoint endWorld =
+            toLength > 0.0 ? WorldPoint{centre.x + tx * radius / toLength, centre.y + ty * radius / toLength}
+                           : WorldPoint{centre.x, centre.y + radius};
         const ScreenPoint end = WorldToScreen(v_, endWorld.x, endWorld.y);
         const double radiusPx = radius * pixelsPerUnit_;
         const ScreenPoint c = WorldToScreen(v_, centre.x, centre.y);
@@ -355,8 +411,10 @@ private:
         const double cd = std::cos(delta), sd = clockwise ? std::sin(delta) : -std::sin(delta);
         double sinA = (from.x - centre.x) / radius, cosA = (from.y - centre.y) / radius;
         for (int64_t i = 0;; i += k) {
-            const double a = clockwise ? s.start + static_cast<double>(i) * Step : s.start - static_cast<double>(i) * Step;
-            if (clockwise ? !(a <= s.end) : !(a >= s.end)) break;
+            const double a =
+                clockwise ? s.start + static_cast<double>(i) * Step : s.start - static_cast<double>(i) * Step;
+            if (clockwise ? !(a <= s.end) : !(a >= s.end))
+                break;
             const ScreenPoint p = WorldToScreen(v_, centre.x + s.radius * sinA, centre.y + s.radius * cosA);
             batch_.Line(pen, p, false);
             pen = p;
@@ -368,13 +426,14 @@ private:
         pen_ = end;
     }
 
-public:
+  public:
     double LastSweep() const {
-        if (!haveArc_) return 0.0;
+        if (!haveArc_)
+            return 0.0;
         return DrawnArc(lastArc_.centre, lastArc_.from, lastArc_.to, lastArc_.clockwise).Sweep();
     }
 
-private:
+  private:
     struct ArcData {
         WorldPoint centre, from, to;
         bool clockwise = false;
@@ -399,7 +458,8 @@ private:
 
 }  // namespace
 
-SceneResult PaintScene(const Workspace& ws, const ViewState& view, const SceneOptions& options, SceneCanvas& canvas) {
+SceneResult PaintScene(const Workspace& ws, const ViewState& view, const SceneOptions& options,
+                       SceneCanvas& canvas) {
     SceneResult result;
     const Viewport viewport(view.ViewWidth, view.ViewHeight);
     canvas.Fill(BackgroundColour(options.background));
@@ -414,7 +474,8 @@ SceneResult PaintScene(const Workspace& ws, const ViewState& view, const SceneOp
 }
 
 void PaintPreviewGrid(const ViewState& view, const WorldBox& box, int background, SceneCanvas& canvas) {
-    if (box.maxX < box.minX || box.maxY < box.minY) return;
+    if (box.maxX < box.minX || box.maxY < box.minY)
+        return;
     const Viewport viewport(view.ViewWidth, view.ViewHeight);
     const Colour colour = background == 1 ? BackgroundGray : 0xFFFFFF;
     const double width = box.maxX - box.minX, height = box.maxY - box.minY;
@@ -423,13 +484,18 @@ void PaintPreviewGrid(const ViewState& view, const WorldBox& box, int background
     std::vector<ScreenLine> lines;
     for (int i = 0; i <= 20; ++i) {
         const double x = box.minX + i * cellX, y = box.minY + i * cellY;
-        const ScreenPoint v1 = WorldToScreen(view, x, box.minY), v2 = WorldToScreen(view, x, box.minY + 20 * cellY);
-        const ScreenPoint h1 = WorldToScreen(view, box.minX, y), h2 = WorldToScreen(view, box.minX + 20 * cellX, y);
+        const ScreenPoint v1 = WorldToScreen(view, x, box.minY),
+                          v2 = WorldToScreen(view, x, box.minY + 20 * cellY);
+        const ScreenPoint h1 = WorldToScreen(view, box.minX, y),
+                          h2 = WorldToScreen(view, box.minX + 20 * cellX, y);
         ScreenLine a{v1.x, v1.y, v2.x, v2.y}, b{h1.x, h1.y, h2.x, h2.y};
-        if (viewport.Clip(a)) lines.push_back(a);
-        if (viewport.Clip(b)) lines.push_back(b);
+        if (viewport.Clip(a))
+            lines.push_back(a);
+        if (viewport.Clip(b))
+            lines.push_back(b);
     }
-    if (!lines.empty()) canvas.Lines(colour, PenStyle::Solid, lines.data(), lines.size());
+    if (!lines.empty())
+        canvas.Lines(colour, PenStyle::Solid, lines.data(), lines.size());
 }
 
 }  // namespace zarn::view

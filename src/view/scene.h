@@ -32,7 +32,7 @@ struct ScreenLine {
 
 // Receives a repaint in paint order. Lines are one pixel wide and include both end points.
 class SceneCanvas {
-public:
+  public:
     virtual ~SceneCanvas() = default;
     virtual void Fill(Colour colour) = 0;
     virtual void Lines(Colour colour, PenStyle style, const ScreenLine* lines, std::size_t count) = 0;
@@ -67,7 +67,8 @@ Colour BackgroundColour(int background);
 Colour HighlightColour(int background);
 
 // The whole picture.
-SceneResult PaintScene(const Workspace& ws, const ViewState& view, const SceneOptions& options, SceneCanvas& canvas);
+SceneResult PaintScene(const Workspace& ws, const ViewState& view, const SceneOptions& options,
+                       SceneCanvas& canvas);
 // The light 21 by 21 grid shown over `box` while the view is dragged with the right button.
 void PaintPreviewGrid(const ViewState& view, const WorldBox& box, int background, SceneCanvas& canvas);
 

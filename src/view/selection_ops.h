@@ -38,7 +38,7 @@ struct SelectionCount {
     int32_t minX = 1000000, maxX = -1000000, minY = 1000000, maxY = -1000000;
     EntityRecord* currentObject = nullptr;  // the last selected Rapid
     int currentObjectLayer = 0;
-    EntityRecord* insertion = nullptr;      // the last selected record of kind below 19
+    EntityRecord* insertion = nullptr;  // the last selected record of kind below 19
 };
 SelectionCount CountSelection(const DrawingStore& store);
 int CountObjects(const DrawingStore& store);

@@ -18,15 +18,19 @@ void CentreView(ViewState& v, double curX, double curY) {
     v.PanY = static_cast<double>(halfH) / v.ScaleY - curY;
 }
 
-double PickTolerance(const ViewState& v) { return 4.0 * 45.0 / v.ScaleY; }
+double PickTolerance(const ViewState& v) {
+    return 4.0 * 45.0 / v.ScaleY;
+}
 
 void FitBox(ViewState& v, const WorldBox& box, double finalFactor, double& curX, double& curY) {
     const double w = std::nearbyint(v.ViewWidth * static_cast<double>(v.DivX) * 0.9);
     const double h = std::nearbyint(v.ViewHeight * static_cast<double>(v.DivY) * 0.7);
     double width = box.maxX - box.minX;
     double height = box.maxY - box.minY;
-    if (width <= 0.0) width = 1.0;
-    if (height <= 0.0) height = 1.0;
+    if (width <= 0.0)
+        width = 1.0;
+    if (height <= 0.0)
+        height = 1.0;
     curX = box.minX + (box.maxX - box.minX) / 2.0;
     curY = box.minY + (box.maxY - box.minY) / 2.0;
     if (width / height <= 1.0) {
@@ -37,12 +41,14 @@ void FitBox(ViewState& v, const WorldBox& box, double finalFactor, double& curX,
         v.ScaleY = v.ScaleX;
     }
     // A view of no size would give a scale of 0; keep the old one then.
-    if (!(v.ScaleX > 0.0) || !std::isfinite(v.ScaleX)) v.ScaleX = v.ScaleY = 1.0;
+    if (!(v.ScaleX > 0.0) || !std::isfinite(v.ScaleX))
+        v.ScaleX = v.ScaleY = 1.0;
     CentreView(v, curX, curY);
 }
 
 bool FitWindow(ViewState& v, WorldPoint a, WorldPoint b, double& curX, double& curY) {
-    if (a.x == b.x || a.y == b.y) return false;
+    if (a.x == b.x || a.y == b.y)
+        return false;
     const double minX = std::min(a.x, b.x), maxX = std::max(a.x, b.x);
     const double minY = std::min(a.y, b.y), maxY = std::max(a.y, b.y);
     const double width = maxX - minX, height = maxY - minY;
@@ -55,7 +61,8 @@ bool FitWindow(ViewState& v, WorldPoint a, WorldPoint b, double& curX, double& c
         v.ScaleX = std::nearbyint(v.ViewWidth * static_cast<double>(v.DivX) * 0.9) / width;
         v.ScaleY = v.ScaleX;
     }
-    if (!(v.ScaleX > 0.0) || !std::isfinite(v.ScaleX)) v.ScaleX = v.ScaleY = 1.0;
+    if (!(v.ScaleX > 0.0) || !std::isfinite(v.ScaleX))
+        v.ScaleX = v.ScaleY = 1.0;
     CentreView(v, curX, curY);
     return true;
 }
@@ -77,7 +84,8 @@ WorldBox BoxOf(const Extents& e) {
 
 int WheelCounter::Event(bool up) {
     ++count_;
-    if (count_ <= 4) return 0;
+    if (count_ <= 4)
+        return 0;
     count_ = 1;
     return up ? 1 : -1;
 }

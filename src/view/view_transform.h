@@ -43,8 +43,10 @@ constexpr double PixelLimit = 1.0e9;
 
 // Rounds half to even, as the pixel arithmetic always has, and clamps to PixelLimit.
 inline int RoundPixel(double v) {
-    if (!(v > -PixelLimit)) return v != v ? 0 : -static_cast<int>(PixelLimit);
-    if (!(v < PixelLimit)) return static_cast<int>(PixelLimit);
+    if (!(v > -PixelLimit))
+        return v != v ? 0 : -static_cast<int>(PixelLimit);
+    if (!(v < PixelLimit))
+        return static_cast<int>(PixelLimit);
     // Adding and taking away 1.5 * 2^52 rounds half to even in the current (nearest) mode, without a
     // library call; every value here is far below 2^51.
     constexpr double Magic = 6755399441055744.0;
@@ -71,18 +73,20 @@ bool FitWindow(ViewState& v, WorldPoint a, WorldPoint b, double& curX, double& c
 void ZoomBy(ViewState& v, double factor, double curX, double curY);
 
 // True when the extents hold nothing (ComputeExtents found no point).
-inline bool ExtentsEmpty(const Extents& e) { return e.maxX == -1000000; }
+inline bool ExtentsEmpty(const Extents& e) {
+    return e.maxX == -1000000;
+}
 WorldBox BoxOf(const Extents& e);
 
 // The mouse wheel zooms on every fourth event; a wheel event that arrives while one is being handled is
 // ignored.
 class WheelCounter {
-public:
+  public:
     // +1 for a zoom in, -1 for a zoom out, 0 for no zoom yet.
     int Event(bool up);
     int count() const { return count_; }
 
-private:
+  private:
     int count_ = 1;
 };
 

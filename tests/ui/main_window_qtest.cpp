@@ -25,7 +25,7 @@ namespace view = zarn::view;
 class MainWindowTest : public QObject {
     Q_OBJECT
 
-private:
+  private:
     struct Fixture {
         TZarnform form;
         DrawCanvas* canvas = nullptr;
@@ -42,7 +42,8 @@ private:
             canvas->setFocus();
         }
         QString Text(const char* name) {
-            if (auto* l = form.findChild<QLabel*>(name)) return l->text();
+            if (auto* l = form.findChild<QLabel*>(name))
+                return l->text();
             return form.findChild<QLineEdit*>(name)->text();
         }
         view::CommandState& S() { return form.engine().state(); }
@@ -63,7 +64,9 @@ private:
             const view::ScreenPoint p = view::WorldToScreen(V(), x, y);
             return {p.x, p.y};
         }
-        void Key(int key, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(canvas, Qt::Key(key), m); }
+        void Key(int key, Qt::KeyboardModifiers m = Qt::NoModifier) {
+            QTest::keyClick(canvas, Qt::Key(key), m);
+        }
         // Moves the mouse twice (the first move after a key only arms the cursor).
         void MouseTo(QPoint p) {
             QTest::mouseMove(canvas, p + QPoint(1, 0));
@@ -75,7 +78,7 @@ private:
         }
     };
 
-private slots:
+  private slots:
     void startupState() {
         Fixture f;
         QVERIFY(f.active);
@@ -138,8 +141,10 @@ private slots:
         f.Key(Qt::Key_Home, Qt::ControlModifier);
         QCOMPARE(f.V().ScaleX, 0.75);
         // Ctrl+Page Down asks for the step.
-        f.form.askSingleValue = [](const QString& caption, const QString& label, double value) -> std::optional<double> {
-            if (caption != "Change Cursor Step" || label != "Cursor Step" || value != 0.5) return std::nullopt;
+        f.form.askSingleValue = [](const QString& caption, const QString& label,
+                                   double value) -> std::optional<double> {
+            if (caption != "Change Cursor Step" || label != "Cursor Step" || value != 0.5)
+                return std::nullopt;
             return 0.1;
         };
         f.Key(Qt::Key_PageDown, Qt::ControlModifier);
@@ -152,7 +157,8 @@ private slots:
         QCOMPARE(f.Text("stepedit"), QString("0.400"));
         // Cursor entry keys.
         f.form.askCursorEntry = [](view::CursorEntryKind kind) -> std::optional<view::WorldPoint> {
-            return kind == view::CursorEntryKind::Absolute ? view::WorldPoint{2.5, -1.25} : view::WorldPoint{1, 0};
+            return kind == view::CursorEntryKind::Absolute ? view::WorldPoint{2.5, -1.25}
+                                                           : view::WorldPoint{1, 0};
         };
         QTest::keyClicks(f.canvas, ";");
         QCOMPARE(f.Text("XEDIT"), QString("  2.500"));
@@ -184,8 +190,8 @@ private slots:
         // Eight wheel steps up zoom twice by 1.2.
         const double scale = f.V().ScaleX;
         for (int i = 0; i < 8; ++i) {
-            QWheelEvent wheel(QPointF(100, 100), f.canvas->mapToGlobal(QPointF(100, 100)), QPoint(), QPoint(0, 120),
-                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QWheelEvent wheel(QPointF(100, 100), f.canvas->mapToGlobal(QPointF(100, 100)), QPoint(),
+                              QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
             QApplication::sendEvent(f.canvas, &wheel);
         }
         QVERIFY(qFuzzyCompare(f.V().ScaleX, scale * 1.44));

@@ -13,16 +13,17 @@ using Kind = zarn::view::CursorEntryKind;
 class MultiDialogTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void captionsLabelsAndButtonsPerMode() {
         TMulti dialog;
         struct Case {
             Kind kind;
             const char *caption, *x, *y, *ok;
         };
-        const Case cases[] = {{Kind::Absolute, "Enter new Cursor position (absolute)", "X position", "Y position", "OKabs"},
-                              {Kind::Relative, "Enter new Cursor position (relative)", "X Distance", "Y Distance", "OKrel"},
-                              {Kind::Polar, "Enter new Cursor position (polar)", "Distance", "Angle", "OKpol"}};
+        const Case cases[] = {
+            {Kind::Absolute, "Enter new Cursor position (absolute)", "X position", "Y position", "OKabs"},
+            {Kind::Relative, "Enter new Cursor position (relative)", "X Distance", "Y Distance", "OKrel"},
+            {Kind::Polar, "Enter new Cursor position (polar)", "Distance", "Angle", "OKpol"}};
         for (const Case& c : cases) {
             dialog.PrepareCursorEntry(c.kind);
             dialog.show();
@@ -78,7 +79,8 @@ private slots:
             dialog.P1V_edit->setText("0.125");
             dialog.P1V_ok->click();
         });
-        QCOMPARE(dialog.RunSingleValue("Change Cursor Step", "Cursor Step", 0.25), std::optional<double>(0.125));
+        QCOMPARE(dialog.RunSingleValue("Change Cursor Step", "Cursor Step", 0.25),
+                 std::optional<double>(0.125));
         QTimer::singleShot(0, &dialog, [&] { dialog.P1v_cancel->click(); });
         QVERIFY(!dialog.RunSingleValue("Change Cursor Step", "Cursor Step", 0.25).has_value());
     }

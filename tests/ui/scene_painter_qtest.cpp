@@ -12,7 +12,7 @@ namespace RecordKind = zarn::RecordKind;
 class ScenePainterTest : public QObject {
     Q_OBJECT
 
-private:
+  private:
     // The picture drawn the slow way: one line per record, the marks with drawEllipse.
     static QImage Plain(const zarn::Workspace& ws, const view::ViewState& v) {
         QImage image(v.ViewWidth, v.ViewHeight, QImage::Format_RGB32);
@@ -23,7 +23,8 @@ private:
             return QPoint(s.x, s.y);
         }();
         for (int layer = 1; layer <= 50; ++layer) {
-            if (ws.layers[layer].status == 0) continue;
+            if (ws.layers[layer].status == 0)
+                continue;
             p.setPen(QPen(zarn::ui::ToQColor(ws.layers[layer].colour), 0));
             bool inRapid = true;
             for (const zarn::EntityRecord* r = ws.store.First(layer); !ws.store.IsNil(r); r = r->next) {
@@ -37,14 +38,15 @@ private:
                     continue;
                 }
                 inRapid = r->kind == RecordKind::Rapid;
-                if (!inRapid) p.drawLine(pen, to);
+                if (!inRapid)
+                    p.drawLine(pen, to);
                 pen = to;
             }
         }
         return image;
     }
 
-private slots:
+  private slots:
     void fastPictureEqualsThePlainOne() {
         zarn::NullReporter reporter;
         zarn::Workspace ws(reporter);
@@ -58,7 +60,9 @@ private slots:
                 const int32_t reach = choice < 12 ? 60 : choice < 14 ? 0 : 4000;
                 x = std::clamp(x + random.bounded(-reach, reach + 1), -500, 40000);
                 y = std::clamp(y + random.bounded(-reach, reach + 1), -500, 30000);
-                const uint8_t kind = choice == 19 ? RecordKind::Drill : choice >= 17 ? RecordKind::Rapid : RecordKind::VectorUser;
+                const uint8_t kind = choice == 19   ? RecordKind::Drill
+                                     : choice >= 17 ? RecordKind::Rapid
+                                                    : RecordKind::VectorUser;
                 ws.store.AppendRecord(kind, x, y, zarn::ZByLayer);
             }
         }
@@ -83,11 +87,14 @@ private slots:
             for (int py = 0; py < 480; ++py)
                 for (int px = 0; px < 640; ++px) {
                     const QRgb a = fast.pixel(px, py), b = plain.pixel(px, py);
-                    if (a != b && QColor(a) != QColor(0x80, 0x80, 0x80)) ++differences;
-                    if (b != QColor(Qt::white).rgb()) ++drawn;
+                    if (a != b && QColor(a) != QColor(0x80, 0x80, 0x80))
+                        ++differences;
+                    if (b != QColor(Qt::white).rgb())
+                        ++drawn;
                 }
             QVERIFY(drawn > 1000);
-            QVERIFY2(differences == 0, qPrintable(QString("scale %1: %2 pixels differ").arg(scale).arg(differences)));
+            QVERIFY2(differences == 0,
+                     qPrintable(QString("scale %1: %2 pixels differ").arg(scale).arg(differences)));
         }
     }
 };

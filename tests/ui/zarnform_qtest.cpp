@@ -15,7 +15,7 @@ using zarn::ui::TZarnform;
 class ZarnformTest : public QObject {
     Q_OBJECT
 
-private:
+  private:
     // A shown window whose file dialogs and questions are answered by the test.
     struct Fixture {
         TZarnform form;
@@ -46,7 +46,7 @@ private:
         }
     };
 
-private slots:
+  private slots:
     void startupState() {
         Fixture f;
         QCOMPARE(f.form.windowTitle(), QString("ZarnCam Layout (untitled)"));
@@ -71,21 +71,26 @@ private slots:
         Fixture f;
         QStringList titles;
         for (QAction* a : f.form.menuBar()->actions()) titles << a->text();
-        QCOMPARE(titles, QStringList({"File  ", "Edit  ", "View  ", "Layout   ", "Draw  ", "Toolpath  ", "Route  ",
-                                      "Help"}));
+        QCOMPARE(titles, QStringList({"File  ", "Edit  ", "View  ", "Layout   ", "Draw  ", "Toolpath  ",
+                                      "Route  ", "Help"}));
         struct Key {
             const char* name;
             const char* caption;
             const char* key;
         };
         const Key keys[] = {
-            {"Undo_com", "Undo last", "Ctrl+Z"},     {"Erase1", "Erase", "Del"},
+            {"Undo_com", "Undo last", "Ctrl+Z"},
+            {"Erase1", "Erase", "Del"},
             {"Paste1", "Paste at Cursor (use)", "Ctrl+V"},
-            {"Zoomall1", "Zoom All", "F7"},          {"ZoomSelected1", "Zoom Selected", "F10"},
-            {"Layermenu1", "Layer Menu", "F11"},     {"RouteAll1", "Route All", ""},
+            {"Zoomall1", "Zoom All", "F7"},
+            {"ZoomSelected1", "Zoom Selected", "F10"},
+            {"Layermenu1", "Layer Menu", "F11"},
+            {"RouteAll1", "Route All", ""},
             {"RotateJob90Deg1", "Rotate All 90 Degree", "Ctrl+R"},
-            {"Circle1", "Circle", ""},               {"SetNewXYOrigin1", "Set new origin", "Ctrl+Alt+O"},
-            {"Open1", "Open Job   (MVF)", ""},       {"ExcellonPCBDrill1", "Excellon PCB Drill ", ""},
+            {"Circle1", "Circle", ""},
+            {"SetNewXYOrigin1", "Set new origin", "Ctrl+Alt+O"},
+            {"Open1", "Open Job   (MVF)", ""},
+            {"ExcellonPCBDrill1", "Excellon PCB Drill ", ""},
         };
         for (const Key& k : keys) {
             QAction* a = f.form.Action(k.name);

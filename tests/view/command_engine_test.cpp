@@ -15,7 +15,7 @@ namespace {
 // Records what the engine asks of the window. Figures are kept as a set drawn in exclusive-or mode:
 // toggling a figure that is shown removes it.
 class FakeView : public CommandView {
-public:
+  public:
     void ShowPrompt(const std::string& t) override { prompts.push_back(t); }
     void ShowStatus(const std::string& t) override { statuses.push_back(t); }
     void ShowCursorPosition(const std::string& x, const std::string& y) override { cursor = x + "|" + y; }
@@ -145,7 +145,8 @@ TEST(CommandEngineKeys, ArrowsMoveTheCursorPanOrMoveTheSelection) {
         zarn::view::Key key;
         double panX, panY;
     };
-    for (const Pan& p : {Pan{Key::Left, -200, 0}, Pan{Key::Right, 200, 0}, Pan{Key::Up, 0, 200}, Pan{Key::Down, 0, -200}}) {
+    for (const Pan& p :
+         {Pan{Key::Left, -200, 0}, Pan{Key::Right, 200, 0}, Pan{Key::Up, 0, 200}, Pan{Key::Down, 0, -200}}) {
         Fixture g;
         g.Key(p.key, Ctrl);
         EXPECT_DOUBLE_EQ(g.engine.view().PanX, p.panX);
@@ -398,8 +399,9 @@ TEST(CommandEngineMouse, CursorEntryDialogs) {
     f.out.entry.reset();
     f.engine.KeyPress(';');
     EXPECT_NEAR(f.s().CurX, 2000.0, 1e-9);
-    EXPECT_EQ(f.out.entryKinds, (std::vector<CursorEntryKind>{CursorEntryKind::Absolute, CursorEntryKind::Relative,
-                                                               CursorEntryKind::Polar, CursorEntryKind::Absolute}));
+    EXPECT_EQ(f.out.entryKinds,
+              (std::vector<CursorEntryKind>{CursorEntryKind::Absolute, CursorEntryKind::Relative,
+                                            CursorEntryKind::Polar, CursorEntryKind::Absolute}));
     EXPECT_EQ(f.out.cursor, "  2.000|  2.250");
 }
 
@@ -416,12 +418,9 @@ TEST(CommandEngineCommands, BoxTakesTwoPointsAndRepeats) {
     EXPECT_FALSE(f.s().CommandActive);
     EXPECT_TRUE(f.out.shown.empty());
     EXPECT_TRUE(f.out.changed);
-    EXPECT_EQ(f.Records(1), (std::vector<std::vector<int32_t>>{{19, 0, 0},
-                                                               {10, 0, 0},
-                                                               {10, 500, 0},
-                                                               {10, 500, 250},
-                                                               {10, 0, 250},
-                                                               {10, 0, 0}}));
+    EXPECT_EQ(f.Records(1),
+              (std::vector<std::vector<int32_t>>{
+                  {19, 0, 0}, {10, 0, 0}, {10, 500, 0}, {10, 500, 250}, {10, 0, 250}, {10, 0, 0}}));
     f.Key(Key::F3);
     EXPECT_EQ(f.s().Mode, CommandMode::Box);
 }
@@ -466,7 +465,8 @@ TEST(CommandEngineCommands, ArcPreviewFlipsWithSpaceAndTheArcIsAppended) {
     f.Key(Key::Space);
     f.Click(400, 0);
     EXPECT_TRUE(f.out.shown.empty());
-    EXPECT_EQ(f.Records(1), (std::vector<std::vector<int32_t>>{{19, 0, 400}, {1, 0, 400}, {3, 0, 0}, {4, 400, 0}}));
+    EXPECT_EQ(f.Records(1),
+              (std::vector<std::vector<int32_t>>{{19, 0, 400}, {1, 0, 400}, {3, 0, 0}, {4, 400, 0}}));
     EXPECT_EQ(f.ws.store.First(1)->next->next->z, -1);
 }
 
@@ -477,7 +477,8 @@ TEST(CommandEngineCommands, DrillPointsMeasureAndOrigin) {
     f.Click(10, 20);
     f.MoveTo(30, 40);
     f.Key(Key::Enter, Alt);
-    EXPECT_EQ(f.Records(1), (std::vector<std::vector<int32_t>>{{19, 10, 20}, {2, 10, 20}, {19, 30, 40}, {2, 30, 40}}));
+    EXPECT_EQ(f.Records(1),
+              (std::vector<std::vector<int32_t>>{{19, 10, 20}, {2, 10, 20}, {19, 30, 40}, {2, 30, 40}}));
 
     f.engine.StartMeasure();
     f.Click(0, 0);

@@ -22,7 +22,7 @@ struct Call {
 };
 
 class RecordingCanvas : public SceneCanvas {
-public:
+  public:
     void Fill(Colour c) override { calls.push_back({"fill", c, PenStyle::Solid, 0, {}, {}}); }
     void Lines(Colour c, PenStyle s, const ScreenLine* l, std::size_t n) override {
         calls.push_back({"lines", c, s, 0, {l, l + n}, {}});
@@ -69,7 +69,9 @@ struct Fixture {
     SceneResult Paint(RecordingCanvas& canvas) { return PaintScene(ws, view, options, canvas); }
 };
 
-ScreenLine L(int x1, int y1, int x2, int y2) { return {x1, 1000 - y1, x2, 1000 - y2}; }
+ScreenLine L(int x1, int y1, int x2, int y2) {
+    return {x1, 1000 - y1, x2, 1000 - y2};
+}
 
 TEST(Scene, BackgroundTableGridThenRecordsInThatOrder) {
     Fixture f;
@@ -87,8 +89,8 @@ TEST(Scene, BackgroundTableGridThenRecordsInThatOrder) {
     EXPECT_EQ(canvas.calls[0].what, "fill");
     EXPECT_EQ(canvas.calls[0].colour, BackgroundGray);
     // The outline, then the 2X and 3X lines, then the filled table over it.
-    const std::vector<ScreenLine> outline = {L(0, 0, 300, 0),   L(300, 0, 300, 200), L(300, 200, 0, 200),
-                                             L(0, 200, 0, 0),   L(600, 0, 600, 200), L(900, 0, 900, 200)};
+    const std::vector<ScreenLine> outline = {L(0, 0, 300, 0), L(300, 0, 300, 200), L(300, 200, 0, 200),
+                                             L(0, 200, 0, 0), L(600, 0, 600, 200), L(900, 0, 900, 200)};
     for (std::size_t i = 0; i < outline.size(); ++i) {
         EXPECT_EQ(canvas.calls[1 + i].colour, TableLineColour);
         EXPECT_EQ(canvas.calls[1 + i].lines.at(0), outline[i]) << i;
@@ -166,7 +168,8 @@ TEST(Scene, OffLayersAreNotDrawnAndLayersGoInOrder) {
     f.Paint(canvas);
     std::vector<Colour> colours;
     for (const Call& c : canvas.calls)
-        if (c.what == "lines" && c.style == PenStyle::Solid) colours.push_back(c.colour);
+        if (c.what == "lines" && c.style == PenStyle::Solid)
+            colours.push_back(c.colour);
     EXPECT_EQ(colours, (std::vector<Colour>{0x112233, 0x445566}));
     // Layer 2 continues from where layer 1 ended.
     EXPECT_EQ(canvas.LinesOf(0x445566, PenStyle::Dot).at(0), L(40, 5, 1, 1));
@@ -187,7 +190,8 @@ TEST(Scene, SelectedRecordsAreHighlighted) {
         EXPECT_EQ(canvas.LinesOf(highlight, PenStyle::Solid), (std::vector<ScreenLine>{L(10, 10, 20, 10)}));
         EXPECT_EQ(canvas.LinesOf(GreenMark, PenStyle::Solid), (std::vector<ScreenLine>{L(30, 10, 40, 10)}));
         bool drillMarked = false;
-        for (const Call& c : canvas.calls) drillMarked = drillMarked || (c.what == "marks" && c.colour == highlight);
+        for (const Call& c : canvas.calls)
+            drillMarked = drillMarked || (c.what == "marks" && c.colour == highlight);
         EXPECT_TRUE(drillMarked);
     }
 }
@@ -202,7 +206,8 @@ TEST(Scene, DrillsAndPointMarks) {
     const SceneResult result = f.Paint(canvas);
     std::vector<int> radii;
     for (const Call& c : canvas.calls)
-        if (c.what == "marks") radii.push_back(c.radius);
+        if (c.what == "marks")
+            radii.push_back(c.radius);
     std::sort(radii.begin(), radii.end());
     EXPECT_EQ(radii, (std::vector<int>{3, 4}));
     // The pen moved to the mark, so the vector starts there.
@@ -225,7 +230,8 @@ TEST(Scene, ArcCentreWithoutArcEndIsReportedAndTheRecordDrawn) {
 // Points of the arc polyline, in world units.
 std::vector<std::pair<double, double>> ArcPoints(const RecordingCanvas& canvas, int height) {
     std::vector<std::pair<double, double>> points;
-    for (const ScreenLine& l : canvas.LinesOf(0x112233, PenStyle::Solid)) points.push_back({l.x2, height - l.y2});
+    for (const ScreenLine& l : canvas.LinesOf(0x112233, PenStyle::Solid))
+        points.push_back({l.x2, height - l.y2});
     return points;
 }
 
@@ -247,7 +253,8 @@ TEST(Scene, ArcsRunTheirWayRoundInSmallSteps) {
         int outsideFirstQuadrant = 0;
         for (auto& [x, y] : points) {
             EXPECT_NEAR(std::hypot(x - 500, y - 500), 400, 1.0);
-            if (x < 499 || y < 499) ++outsideFirstQuadrant;
+            if (x < 499 || y < 499)
+                ++outsideFirstQuadrant;
         }
         if (clockwise) {
             EXPECT_EQ(outsideFirstQuadrant, 0);
@@ -281,16 +288,18 @@ TEST(Scene, GreyAndVectorLengthColours) {
     g.Paint(c2);
     std::vector<Colour> colours;
     for (const Call& c : c2.calls)
-        if ((c.what == "lines" && c.style == PenStyle::Solid) || c.what == "pixels") colours.push_back(c.colour);
+        if ((c.what == "lines" && c.style == PenStyle::Solid) || c.what == "pixels")
+            colours.push_back(c.colour);
     // The rapid has length 0 from the origin; the last vector moves 1 but drops 12.
-    EXPECT_EQ(colours, (std::vector<Colour>{0x0000FF, VectorLengthGrey, 0x008000, 0xFF0000, 0x00FFFF, 0x0000FF, 0xFF0000}));
+    EXPECT_EQ(colours, (std::vector<Colour>{0x0000FF, VectorLengthGrey, 0x008000, 0xFF0000, 0x00FFFF,
+                                            0x0000FF, 0xFF0000}));
 }
 
 TEST(Scene, FarAwayLinesAreLeftOutAndLongOnesCut) {
     Fixture f;
     f.options.showRapidLines = false;
     f.Add(1, RecordKind::Rapid, 5000, 5000);
-    f.Add(1, RecordKind::VectorUser, 6000, 5000);        // wholly outside
+    f.Add(1, RecordKind::VectorUser, 6000, 5000);  // wholly outside
     f.Add(1, RecordKind::Rapid, 500, 500);
     f.Add(1, RecordKind::VectorUser, 500, 2000000000);  // crosses the view into the far distance
     RecordingCanvas canvas;

@@ -103,7 +103,8 @@ TEST(Readouts, MeasureAngleIsABearing) {
     struct Case {
         double dx, dy, angle;
     };
-    const Case cases[] = {{0, 1, 0}, {1, 0, 90}, {0, -1, 180}, {-1, 0, 270}, {0, 0, 90}, {-1, 1, 360 - 0.7853981633974483 * 57.2928}};
+    const Case cases[] = {{0, 1, 0},    {1, 0, 90}, {0, -1, 180},
+                          {-1, 0, 270}, {0, 0, 90}, {-1, 1, 360 - 0.7853981633974483 * 57.2928}};
     for (const Case& c : cases) EXPECT_NEAR(MeasureAngle(c.dx, c.dy), c.angle, 1e-9) << c.dx << "," << c.dy;
     // The program's own degree factor shows in the readings.
     EXPECT_NEAR(MeasureAngle(1, 1), 0.7853981633974483 * 57.2928, 1e-12);

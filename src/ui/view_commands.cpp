@@ -136,8 +136,8 @@ void TZarnform::Repeat_Command1Click() {
 }
 
 void TZarnform::stepeditClick() {
-    const view::CommandState& s = engine_->state();
-    if (const auto value = askSingleValue("Change Cursor Step", "Cursor Step", s.CursorStep / ws_->UnitScale))
+    if (const auto value =
+            askSingleValue("Change Cursor Step", "Cursor Step", ws_->settings.CursorStep / ws_->UnitScale))
         engine_->SetCursorStepFromUser(*value);
 }
 

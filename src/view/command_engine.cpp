@@ -15,7 +15,6 @@ void CommandEngine::Reset() {
     v_.ViewWidth = width;
     v_.ViewHeight = height;
     s_ = CommandState{};
-    s_.CursorStep = ws_.settings.CursorStep;
     s_.MouseFollow = true;
     s_.ArcClockwise = true;
     s_.PopupAllowed = true;

@@ -52,7 +52,8 @@ constexpr int MaxPicks = 200;
 
 struct CommandState {
     double CurX = 0.0, CurY = 0.0;
-    double CursorStep = 250.0;
+    // The cursor step (stored units) is the settings record's CursorStep, so that the settings
+    // dialog and the keys share one value.
     bool MouseFollow = false;
     bool MouseMovedSinceKey = false;
     bool CommandActive = false;

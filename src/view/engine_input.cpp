@@ -17,7 +17,7 @@ void CommandEngine::KeyDown(Key key, Modifiers m) {
     s_.MouseMovedSinceKey = false;
     const double oldX = s_.CurX, oldY = s_.CurY;
     const bool altAlone = m.AltAlone(), ctrlAlone = m.CtrlAlone();
-    const double step = s_.CursorStep;
+    const double step = ws_.settings.CursorStep;
     switch (key) {
         case Key::F2:
             s_.MouseFollow = !s_.MouseFollow;
@@ -49,16 +49,16 @@ void CommandEngine::KeyDown(Key key, Modifiers m) {
         }
         case Key::PageDown:
             if (ctrlAlone) {
-                if (const auto value = out_.AskCursorStep(s_.CursorStep / ws_.UnitScale))
+                if (const auto value = out_.AskCursorStep(ws_.settings.CursorStep / ws_.UnitScale))
                     SetCursorStepFromUser(*value);
             } else if (!altAlone) {
-                s_.CursorStep /= 2.0;
+                ws_.settings.CursorStep /= 2.0;
                 ShowStep();
             }
             break;
         case Key::PageUp:
             if (!altAlone && !ctrlAlone) {
-                s_.CursorStep *= 2.0;
+                ws_.settings.CursorStep *= 2.0;
                 ShowStep();
             }
             break;

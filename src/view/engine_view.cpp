@@ -168,11 +168,11 @@ void CommandEngine::ShowCursorPosition() {
 }
 
 void CommandEngine::ShowStep() {
-    out_.ShowStep(StepText(s_.CursorStep, ws_.UnitScale));
+    out_.ShowStep(StepText(ws_.settings.CursorStep, ws_.UnitScale));
 }
 
 void CommandEngine::SetCursorStepFromUser(double value) {
-    s_.CursorStep = value * ws_.UnitScale;
+    ws_.settings.CursorStep = value * ws_.UnitScale;
     ShowStep();
 }
 

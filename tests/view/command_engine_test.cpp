@@ -132,7 +132,7 @@ constexpr Modifiers Shift{true, false, false};
 
 TEST(CommandEngineKeys, ArrowsMoveTheCursorPanOrMoveTheSelection) {
     Fixture f;
-    f.s().CursorStep = 250;
+    f.ws.settings.CursorStep = 250;
     f.Key(Key::Right);
     f.Key(Key::Up, Shift);
     f.Key(Key::Left, Modifiers{false, true, true});  // Ctrl+Alt is neither alone
@@ -167,23 +167,23 @@ TEST(CommandEngineKeys, ArrowsMoveTheCursorPanOrMoveTheSelection) {
 
 TEST(CommandEngineKeys, StepKeys) {
     Fixture f;
-    f.s().CursorStep = 250;
+    f.ws.settings.CursorStep = 250;
     f.Key(Key::PageUp);
     f.Key(Key::PageUp);
     f.Key(Key::PageDown);
-    EXPECT_DOUBLE_EQ(f.s().CursorStep, 500.0);
+    EXPECT_DOUBLE_EQ(f.ws.settings.CursorStep, 500.0);
     EXPECT_EQ(f.out.step, "0.500");
     f.Key(Key::PageUp, Alt);
     f.Key(Key::PageUp, Ctrl);
-    EXPECT_DOUBLE_EQ(f.s().CursorStep, 500.0);
+    EXPECT_DOUBLE_EQ(f.ws.settings.CursorStep, 500.0);
     // Ctrl+Page Down asks for the step in user units.
     f.out.newStep = 0.125;
     f.Key(Key::PageDown, Ctrl);
     EXPECT_DOUBLE_EQ(f.out.stepAsked, 0.5);
-    EXPECT_DOUBLE_EQ(f.s().CursorStep, 125.0);
+    EXPECT_DOUBLE_EQ(f.ws.settings.CursorStep, 125.0);
     f.out.newStep.reset();
     f.Key(Key::PageDown, Ctrl);
-    EXPECT_DOUBLE_EQ(f.s().CursorStep, 125.0);
+    EXPECT_DOUBLE_EQ(f.ws.settings.CursorStep, 125.0);
 }
 
 TEST(CommandEngineKeys, FunctionKeysAndOthers) {

@@ -1,22 +1,25 @@
 #include "ui/zarnform.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
-#include <QMenuBar>
 #include <QMessageBox>
-#include <QSet>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include "files/job_file.h"
+#include "import/import_driver.h"
 #include "store/layer_ops.h"
+#include "ui/draw_canvas.h"
+#include "ui/form_view.h"
+#include "ui/multi_dialog.h"
 
 namespace zarn::ui {
 
@@ -26,19 +29,11 @@ const QString Untitled = QStringLiteral("untitled");
 const QString JobFilter = QStringLiteral("Mirvex MVF (*.MVF *.mvf)");
 const QString SaveAsFilter = QStringLiteral("ZarnCam  (Mirvex )  ( .MVF) (*.MVF *.mvf)");
 
-QLabel* NamedLabel(QWidget* parent, const char* name, const QString& text) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    return label;
-}
-
-QLineEdit* NamedBox(QWidget* parent, const char* name, const QString& text, const QString& hint = {}) {
-    auto* box = new QLineEdit(text, parent);
-    box->setObjectName(name);
-    box->setReadOnly(true);
-    box->setToolTip(hint);
-    box->setMaximumWidth(90);
-    return box;
+// Screen colours of the layers before a colour file is read.
+uint32_t DefaultLayerColour(int layer) {
+    static constexpr uint32_t first[] = {0x008000, 0xFF0000, 0x0000FF, 0x00FFFF,
+                                         0xFF0088, 0xFF8800, 0x880088, 0x44F088};
+    return layer >= 1 && layer <= 8 ? first[layer - 1] : 0x008000;
 }
 }  // namespace
 
@@ -46,7 +41,14 @@ TZarnform::TZarnform(QWidget* parent) : QMainWindow(parent) {
     setObjectName("Zarnform");
     BuildWindow();
     reporter_ = std::make_unique<FormReporter>(this, Prompt, errprompt);
+    reporter_->SetCodeList(Spoollist);
     ws_ = std::make_unique<Workspace>(*reporter_);
+    view_ = std::make_unique<FormView>(*this);
+    engine_ = std::make_unique<view::CommandEngine>(*ws_, *view_);
+    DrawArea->Attach(*ws_, *engine_);
+    DrawArea->sceneOptions = [this] { return SceneOptions(); };
+    DrawArea->painted = [this](const view::SceneResult& result) { Painted(result); };
+    multi_ = new TMulti(this);
     BuildMenus();
 
     chooseOpenFile = [this](const QString& title, const QString& folder, const QString& filter) {
@@ -57,179 +59,32 @@ TZarnform::TZarnform(QWidget* parent) : QMainWindow(parent) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setDefaultSuffix("MVF");
         dialog.selectFile("*.MVF");
-        return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
-                                                                                        : QString();
+        return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
+                   ? dialog.selectedFiles().first()
+                   : QString();
     };
     askYesNoCancel = [this](const QString& question) {
-        return static_cast<int>(QMessageBox::question(this, windowTitle(), question,
-                                                      QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel));
+        return static_cast<int>(QMessageBox::question(
+            this, windowTitle(), question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel));
     };
+    choosePrinter = [this](QPrinter& printer) {
+        QPrintDialog dialog(&printer, this);
+        return dialog.exec() == QDialog::Accepted;
+    };
+    askCursorEntry = [this](view::CursorEntryKind kind) { return multi_->RunCursorEntry(kind); };
+    askSingleValue = [this](const QString& caption, const QString& label, double value) {
+        return multi_->RunSingleValue(caption, label, value);
+    };
+    beep = [] { QApplication::beep(); };
 
-    // Creation: no changes yet, the font and dialogs follow as their parts arrive.
+    // Creation: no changes yet, the code list hidden until the window is first shown.
     SetChanged(false);
     SetTitle(Untitled);
-    resize(1000, 700);
+    resize(1100, 760);
     setMinimumWidth(MinimumWidth);
 }
 
 TZarnform::~TZarnform() = default;
-
-void TZarnform::BuildWindow() {
-    auto* central = new QWidget(this);
-    auto* column = new QVBoxLayout(central);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-
-    Toppanel = new QWidget(central);
-    Toppanel->setObjectName("Toppanel");
-    Toppanel->setFixedHeight(49);
-    auto* top = new QHBoxLayout(Toppanel);
-    top->setContentsMargins(4, 2, 4, 2);
-    OpenMVF_SB = AddSpeedButton("OpenMVF_SB", "Open", "Open Mirvex MVF", &TZarnform::OpenMVF_SBClick);
-    SaveMVF_SB = AddSpeedButton("SaveMVF_SB", "Save", "Save Mirvex MVF", &TZarnform::SaveMVF_SBClick);
-    SpeedButton1 = AddSpeedButton("SpeedButton1", "G-code", "Import Gcode file", nullptr);
-    Zoomext_SB = AddSpeedButton("Zoomext_SB", "All", "Zoom All", nullptr);
-    Zoomwin_SB = AddSpeedButton("Zoomwin_SB", "Window", "Zoom Window", nullptr);
-    view3d_but = AddSpeedButton("view3d_but", "3d View", "3d View", nullptr);
-    Layerbut = AddSpeedButton("Layerbut", "Layers", "Layer menu", nullptr);
-    ToolList_SB = AddSpeedButton("ToolList_SB", "Tools", "Tool List", nullptr);
-    RT_sect_sbut = AddSpeedButton("RT_sect_sbut", "Route Sel", "Route Selected", nullptr);
-    Route1_SB = AddSpeedButton("Route1_SB", "Route", "Route All", nullptr);
-    for (QToolButton* b : {OpenMVF_SB, SaveMVF_SB, SpeedButton1, Zoomext_SB, Zoomwin_SB, view3d_but, Layerbut,
-                           ToolList_SB, RT_sect_sbut, Route1_SB})
-        top->addWidget(b);
-    top->addStretch(1);
-    Measures = new QWidget(Toppanel);
-    Measures->setObjectName("Measures");
-    auto* measures = new QHBoxLayout(Measures);
-    measures->setContentsMargins(0, 0, 0, 0);
-    xdis = NamedBox(Measures, "xdis", "0.0", "Xdist");
-    ydis = NamedBox(Measures, "ydis", "0.0", "Ydist");
-    distedit = NamedBox(Measures, "distedit", "0.0", "Distance");
-    Angedit = NamedBox(Measures, "Angedit", "0.0", "Angle");
-    for (QLineEdit* box : {xdis, ydis, distedit, Angedit}) measures->addWidget(box);
-    top->addWidget(Measures);
-    column->addWidget(Toppanel);
-
-    DrawArea = new QWidget(central);
-    DrawArea->setObjectName("DrawArea");
-    DrawArea->setAutoFillBackground(true);
-    QPalette palette = DrawArea->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    DrawArea->setPalette(palette);
-    column->addWidget(DrawArea, 1);
-
-    Panel2 = new QWidget(central);
-    Panel2->setObjectName("Panel2");
-    Panel2->setFixedHeight(45);
-    auto* bottom = new QHBoxLayout(Panel2);
-    bottom->setContentsMargins(4, 2, 4, 2);
-    auto* lines = new QVBoxLayout();
-    Prompt = NamedLabel(Panel2, "Prompt", " ");
-    errprompt = NamedLabel(Panel2, "errprompt", " ");
-    errprompt->setStyleSheet("color: #b00000;");
-    lines->addWidget(Prompt);
-    lines->addWidget(errprompt);
-    bottom->addLayout(lines, 1);
-    auto* counters = new QVBoxLayout();
-    Count_objs = NamedLabel(Panel2, "Count_objs", "Objects 0");
-    selected_objs = NamedLabel(Panel2, "selected_objs", "Selected  0");
-    counters->addWidget(Count_objs);
-    counters->addWidget(selected_objs);
-    bottom->addLayout(counters);
-    auto* states = new QVBoxLayout();
-    Mouseon_lab = NamedLabel(Panel2, "Mouseon_lab", "Mouse on");
-    changed_lab = NamedLabel(Panel2, "changed_lab", " ");
-    states->addWidget(Mouseon_lab);
-    states->addWidget(changed_lab);
-    bottom->addLayout(states);
-    XEDIT = NamedBox(Panel2, "XEDIT", "0.000");
-    YEdit = NamedBox(Panel2, "YEdit", "0.000");
-    Zedit = NamedBox(Panel2, "Zedit", "0.000");
-    Zedit->setEnabled(false);
-    stepedit = NamedBox(Panel2, "stepedit", "0.250", "Click to Change");
-    for (QLineEdit* box : {XEDIT, YEdit, Zedit, stepedit}) bottom->addWidget(box);
-    column->addWidget(Panel2);
-
-    setCentralWidget(central);
-}
-
-QToolButton* TZarnform::AddSpeedButton(const char* name, const QString& text, const QString& hint,
-                                       Handler handler) {
-    auto* button = new QToolButton(Toppanel);
-    button->setObjectName(name);
-    button->setText(text);
-    button->setToolTip(hint);
-    button->setAutoRaise(true);
-    if (handler)
-        connect(button, &QToolButton::clicked, this, [this, handler] { (this->*handler)(); });
-    else
-        button->setEnabled(false);
-    return button;
-}
-
-void TZarnform::BuildMenus() {
-    QMap<QString, QMenu*> menus;
-    QMap<QString, QMenu*> submenus;
-    QSet<QString> claimedKeys;
-    popup_ = new QMenu(this);
-    popup_->setObjectName("PopupMenu1");
-    for (const CommandRow& row : CommandTable()) {
-        QMenu* menu = popup_;
-        if (row.place == Place::MainMenu) {
-            const QString title = QString::fromUtf8(row.menu);
-            menu = menus.value(title, nullptr);
-            if (!menu) {
-                menu = menuBar()->addMenu(title);
-                menus.insert(title, menu);
-            }
-            if (*row.submenu) {
-                const QString key = title + '/' + QString::fromUtf8(row.submenu);
-                QMenu* sub = submenus.value(key, nullptr);
-                if (!sub) {
-                    sub = menu->addMenu(QString::fromUtf8(row.submenu));
-                    submenus.insert(key, sub);
-                }
-                menu = sub;
-            }
-        }
-        if (!*row.caption) {
-            menu->addSeparator();
-            continue;
-        }
-        auto* action = new QAction(QString::fromUtf8(row.caption), this);
-        action->setObjectName(row.name);
-        if (*row.key) {
-            const QString key = QString::fromUtf8(row.key);
-            if (row.keyShownOnly) {
-                action->setText(action->text() + '\t' + key);
-            } else if (!claimedKeys.contains(key)) {
-                // The first item that claims a key gets it; later ones show no shortcut.
-                claimedKeys.insert(key);
-                action->setShortcut(QKeySequence(key));
-                action->setShortcutContext(Qt::WindowShortcut);
-            }
-        }
-        action->setCheckable(row.checkable);
-        action->setChecked(row.checked);
-        action->setVisible(!row.hidden);
-        if (row.handler) {
-            const Handler handler = row.handler;
-            connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
-            action->setProperty("command", true);
-        }
-        action->setEnabled(!row.disabled && (row.handler || row.noCommand || row.checkable));
-        menu->addAction(action);
-        addAction(action);  // shortcuts work while the menu bar is closed
-        actions_.insert(row.name, action);
-    }
-    // A sub-menu whose every item is disabled is itself disabled ("Special").
-    for (QMenu* sub : submenus) {
-        bool any = false;
-        for (QAction* a : sub->actions()) any = any || (a->isEnabled() && !a->isSeparator());
-        sub->setEnabled(any);
-    }
-}
 
 void TZarnform::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
@@ -247,31 +102,81 @@ void TZarnform::InitialiseProgram() {
     ws.UnitSign = "mm";
     ws.store.memoryFull = false;
     ws.layers.SetStartupValues();
+    for (int layer = 1; layer <= LayerTable::LayerCount; ++layer)
+        ws.layers[layer].colour = DefaultLayerColour(layer);
     ws.LastJobFile = "UNTITLED.MVF";
     ws.settings = SettingsRecord{};
     ws.settings.CursorStep = 0.25 * ws.UnitScale;
     ws.job = JobValues{};
-    stepedit->setText(QString::number(ws.settings.CursorStep / 1000.0, 'f', 3));
+    if (readStartupFiles)
+        readStartupFiles(ws);
+
+    // The view options follow their places in the option string.
+    Action("ShowGrid1")->setChecked(ws.settings.Flag(6));
+    Action("ShowRapidLine1")->setChecked(ws.settings.Flag(7));
+    Action("ShowTableBlank1")->setChecked(ws.settings.Flag(8));
+
+    engine_->SetViewSize(DrawArea->width(), DrawArea->height());
+    engine_->Reset();
+    engine_->ShowStep();
+    engine_->ShowCursorPosition();
     Mouseon_lab->setText("Mouse on");
     SetFileCommandsEnabled(false, false);
     ws.JobName = Untitled.toStdString();
     ws.ImportFileName = ws.JobName;
     SetTitle(Untitled);
+    ShowCodeList(Action("GcodeViewer1")->isChecked());
+    DrawArea->setFocus();
+    RedrawAll();
+}
+
+view::SceneOptions TZarnform::SceneOptions() const {
+    view::SceneOptions o;
+    o.background = ws_->settings.Background;
+    o.showGrid = Action("ShowGrid1")->isChecked();
+    o.showRapidLines = Action("ShowRapidLine1")->isChecked();
+    o.showTableBlank = Action("ShowTableBlank1")->isChecked();
+    o.vectorLengthView = VectorLengthView;
+    return o;
+}
+
+void TZarnform::Painted(const view::SceneResult& result) {
+    ArcSweep = result.lastSweep;
+    if (result.arcEndpointError)
+        ShowError("Arc endpoint error!");
+    // The vector-length colours last for one repaint.
+    VectorLengthView = false;
 }
 
 void TZarnform::SetChanged(bool changed) {
-    if (ws_) ws_->Changed = changed;
+    if (ws_)
+        ws_->Changed = changed;
     changed_lab->setText(changed ? "unsaved" : " ");
 }
 
-void TZarnform::SetTitle(const QString& name) { setWindowTitle("ZarnCam Layout (" + name + ")"); }
+void TZarnform::SetTitle(const QString& name) {
+    setWindowTitle("ZarnCam Layout (" + name + ")");
+}
 
-void TZarnform::ShowPrompt(const QString& text) { Prompt->setText(text); }
+void TZarnform::ShowPrompt(const QString& text) {
+    Prompt->setText(text);
+}
 
-void TZarnform::ShowError(const QString& text) { errprompt->setText(text); }
+void TZarnform::ShowError(const QString& text) {
+    errprompt->setText(text);
+}
 
 void TZarnform::EnableAction(const char* name, bool enabled) {
-    if (QAction* a = Action(name)) a->setEnabled(enabled);
+    if (QAction* a = Action(name))
+        a->setEnabled(enabled);
+}
+
+bool TZarnform::RunAction(const QString& name) {
+    QAction* a = Action(name);
+    if (!a || !a->isEnabled() || !a->property("command").toBool())
+        return false;
+    a->trigger();
+    return true;
 }
 
 void TZarnform::SetFileCommandsEnabled(bool save, bool saveAs) {
@@ -281,11 +186,12 @@ void TZarnform::SetFileCommandsEnabled(bool save, bool saveAs) {
 }
 
 void TZarnform::RedrawAll() {
-    DrawArea->update();
-    const Workspace& ws = *ws_;
+    DrawArea->Repaint();
+    Workspace& ws = *ws_;
     bool geometry = false;
     for (int layer = 1; layer <= LayerTable::LayerCount && !geometry; ++layer) {
-        if (ws.layers[layer].status == LayerStatus::Off) continue;
+        if (ws.layers[layer].status == LayerStatus::Off)
+            continue;
         for (const EntityRecord* r = ws.store.First(layer); !ws.store.IsNil(r); r = r->next) {
             if (r->kind < RecordKind::Rapid) {
                 geometry = true;
@@ -297,20 +203,35 @@ void TZarnform::RedrawAll() {
     Route1_SB->setEnabled(routeReady);
     EnableAction("RouteAll1", routeReady);
     EnableAction("SaveAs1", geometry);
-    if (!geometry) SetFileCommandsEnabled(false, false);
+    if (!geometry)
+        SetFileCommandsEnabled(false, false);
+    UpdateLayerDataFlags(ws.store, ws.layers);
 }
 
-void TZarnform::ZoomAll() { RedrawAll(); }
+void TZarnform::ZoomAll() {
+    engine_->ZoomAll();
+}
 
-QString TZarnform::JobDialogFolder() const { return QString::fromStdString(ws_->settings.JobDir); }
+void TZarnform::ShowCodeList(bool show) {
+    Code_view->setVisible(show);
+    ws_->import.CodeListOn = show;
+}
+
+QString TZarnform::JobDialogFolder() const {
+    return QString::fromStdString(ws_->settings.JobDir);
+}
 
 bool TZarnform::SaveChangesFirst() {
-    if (!ws_->Changed) return true;
+    if (!ws_->Changed)
+        return true;
     const int answer = askYesNoCancel("Drawing has changed , Save first  ?");
-    if (answer == QMessageBox::Cancel) return false;
-    if (answer != QMessageBox::Yes) return true;
+    if (answer == QMessageBox::Cancel)
+        return false;
+    if (answer != QMessageBox::Yes)
+        return true;
     if (QString::fromStdString(ws_->JobName) != Untitled) {
-        if (!SaveJob(*ws_, ws_->JobName)) return false;
+        if (!SaveJob(*ws_, ws_->JobName))
+            return false;
         SetChanged(false);
         return true;
     }
@@ -319,7 +240,10 @@ bool TZarnform::SaveChangesFirst() {
 }
 
 void TZarnform::New1Click() {
-    if (askYesNoCancel("Clear Drawing from memory, Are you sure ?") != QMessageBox::Yes) return;
+    if (askYesNoCancel("Clear Drawing from memory, Are you sure ?") != QMessageBox::Yes)
+        return;
+    if (engine_->state().CommandActive)
+        engine_->EndCommand();
     ClearDrawing(*ws_);
     ZoomAll();
     SetFileCommandsEnabled(false, false);
@@ -328,34 +252,46 @@ void TZarnform::New1Click() {
 }
 
 bool TZarnform::OpenJobFile(const QString& path, bool clearChanged) {
-    if (!OpenJob(*ws_, path.toStdString(), true)) return false;
+    if (engine_->state().CommandActive)
+        engine_->EndCommand();
+    if (!OpenJob(*ws_, path.toStdString(), true))
+        return false;
+    if (Code_view->isVisible())
+        ShowCodeList(false);
     ws_->ImportFileName = ws_->JobName = path.toStdString();
     SetTitle(path);
     SetFileCommandsEnabled(true, true);
     ZoomAll();
-    if (clearChanged) SetChanged(false);
+    if (clearChanged)
+        SetChanged(false);
     return true;
 }
 
 void TZarnform::Open1Click() {
-    if (!SaveChangesFirst()) return;
+    if (!SaveChangesFirst())
+        return;
     const QString path = chooseOpenFile("Open", JobDialogFolder(), JobFilter);
-    if (path.isEmpty()) return;
+    if (path.isEmpty())
+        return;
     OpenJobFile(path, true);
 }
 
 void TZarnform::OpenMVF_SBClick() {
-    if (!SaveChangesFirst()) return;
+    if (!SaveChangesFirst())
+        return;
     const QString path = chooseOpenFile("Open", JobDialogFolder(), JobFilter);
-    if (path.isEmpty()) return;
+    if (path.isEmpty())
+        return;
     OpenJobFile(path, false);
 }
 
 void TZarnform::ImportJobMVF1Click() {
     const QString path = chooseOpenFile("Open", JobDialogFolder(), JobFilter);
-    if (path.isEmpty()) return;
+    if (path.isEmpty())
+        return;
     ws_->ImportFileName = path.toStdString();
-    if (!ImportJob(*ws_, path.toStdString())) return;
+    if (!ImportJob(*ws_, path.toStdString()))
+        return;
     SetTitle(path);
     ws_->JobName = path.toStdString();
     SetChanged(true);
@@ -363,25 +299,35 @@ void TZarnform::ImportJobMVF1Click() {
     ZoomAll();
 }
 
+// A job that has no name yet is saved through Save As, never into a file called "untitled".
 void TZarnform::Save1Click() {
-    if (SaveJob(*ws_, ws_->JobName)) SetChanged(false);
+    if (QString::fromStdString(ws_->JobName) == Untitled) {
+        SaveAs1Click();
+        return;
+    }
+    if (SaveJob(*ws_, ws_->JobName))
+        SetChanged(false);
 }
 
 void TZarnform::SaveMVF_SBClick() {
-    if (SaveJob(*ws_, ws_->JobName)) SetChanged(false);
+    Save1Click();
 }
 
 void TZarnform::SaveAs1Click() {
     const QString path = chooseSaveFile("Save as", JobDialogFolder(), SaveAsFilter);
-    if (path.isEmpty()) return;
+    if (path.isEmpty())
+        return;
     ws_->ImportFileName = ws_->JobName = path.toStdString();
     const bool saved = SaveJob(*ws_, ws_->JobName);
     SetTitle(path);
     SetFileCommandsEnabled(true, true);
-    if (saved) SetChanged(false);
+    if (saved)
+        SetChanged(false);
 }
 
-void TZarnform::Exit1Click() { close(); }
+void TZarnform::Exit1Click() {
+    close();
+}
 
 void TZarnform::closeEvent(QCloseEvent* event) {
     if (SaveChangesFirst())
@@ -390,13 +336,37 @@ void TZarnform::closeEvent(QCloseEvent* event) {
         event->ignore();
 }
 
-void TZarnform::resizeEvent(QResizeEvent* event) {
-    QMainWindow::resizeEvent(event);
-    if (width() < MinimumWidth) resize(MinimumWidth, height());
+// Keys reach the drawing area whatever has the focus in the window, as long as it is not a box being
+// typed into; the step box opens its dialog when clicked.
+bool TZarnform::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == stepedit) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            stepeditClick();
+            return true;
+        }
+        if (event->type() == QEvent::FocusOut)
+            stepeditExit();
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TZarnform::OpenFromCommandLine(const QString& path) {
-    if (QFileInfo(path).suffix().compare("mvf", Qt::CaseInsensitive) == 0) OpenJobFile(QFileInfo(path).absoluteFilePath(), true);
+    const QFileInfo info(path);
+    const std::string file = info.absoluteFilePath().toStdString();
+    const ImportFormat format = FormatFromExtension(file);
+    if (format == ImportFormat::Mvf) {
+        OpenJobFile(info.absoluteFilePath(), true);
+        return;
+    }
+    ws_->ImportFileName = file;
+    ImportOptions options;
+    options.toolsToLayers = Tools2Layers->isChecked();
+    ImportSession session(*ws_, options);
+    if (!session.Import(file, format))
+        return;
+    SetTitle(info.absoluteFilePath());
+    SetChanged(true);
+    ZoomAll();
 }
 
 }  // namespace zarn::ui

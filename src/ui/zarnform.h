@@ -1,32 +1,46 @@
 #pragma once
-// The main window: tool bar, drawing area, status bar, menus, and the job file commands.
+// The main window: tool bar, drawing area, status bar, code list panel, menus, start-up and the job
+// file commands. The drawing area, the command engine, the panels and the view commands live in files
+// of their own (draw_canvas, view/command_engine, window_panels, view_commands).
 
 #include <QMainWindow>
 #include <QMap>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "core/workspace.h"
 #include "ui/command_table.h"
 #include "ui/form_reporter.h"
+#include "view/command_engine.h"
 
 class QAction;
+class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QMenu;
+class QPrinter;
+class QPushButton;
 class QToolButton;
 class QWidget;
 
 namespace zarn::ui {
 
+class DrawCanvas;
+class FormView;
+class TMulti;
+
 class TZarnform : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     explicit TZarnform(QWidget* parent = nullptr);
     ~TZarnform() override;
 
     Workspace& workspace() { return *ws_; }
     FormReporter& reporter() { return *reporter_; }
+    view::CommandEngine& engine() { return *engine_; }
+    TMulti* Multi() const { return multi_; }
     QAction* Action(const QString& name) const { return actions_.value(name, nullptr); }
     QMenu* PopupMenu() const { return popup_; }
 
@@ -34,18 +48,43 @@ public:
     void SetTitle(const QString& name);
     void ShowPrompt(const QString& text);
     void ShowError(const QString& text);
-    // Re-applies the enabling rules that follow every full redraw.
+    // A full repaint, then the enabling rules that follow every full redraw.
     void RedrawAll();
     void ZoomAll();
     // Opens a job or imports a drawing named on the command line.
     void OpenFromCommandLine(const QString& path);
+    // Triggers a menu command by its control name when it is enabled; false otherwise.
+    bool RunAction(const QString& name);
 
-    // File dialogs and questions go through these, so tests can answer them.
+    // Reads the settings, the layer colours and the tool library from the start-up folder when the
+    // window is first shown, after the start values are set (set it before showing the window).
+    std::function<void(Workspace&)> readStartupFiles;
+
+    // File dialogs, questions, printers and the entry dialogs go through these, so tests can answer them.
     // Arguments: title, folder, filter; result: the chosen path or empty when cancelled.
     std::function<QString(const QString&, const QString&, const QString&)> chooseOpenFile;
     std::function<QString(const QString&, const QString&, const QString&)> chooseSaveFile;
     // Yes / No / Cancel question; returns QMessageBox::Yes, No or Cancel.
     std::function<int(const QString&)> askYesNoCancel;
+    // Sets up the printer (Qt's print dialog); false when cancelled.
+    std::function<bool(QPrinter&)> choosePrinter;
+    std::function<std::optional<view::WorldPoint>(view::CursorEntryKind)> askCursorEntry;
+    std::function<std::optional<double>(const QString& caption, const QString& label, double value)>
+        askSingleValue;
+    // The parameter dialog of a circle ('C'), flat bore ('F'), spiral bore ('S') or bolt circle ('D') at
+    // the picked point; while it is not set those commands stay disabled.
+    std::function<void(char kind, view::WorldPoint at)> parameterDialog;
+    // The text dialog ('T' key); nothing happens while it is not set.
+    std::function<void()> textDialog;
+    std::function<void()> beep;
+    // Told the number of selected objects after every count (the transform and properties dialogs
+    // follow the selection).
+    std::function<void(int selected)> selectionCounted;
+
+    // The sweep of the last arc drawn, radians (read when arcs are examined).
+    double ArcSweep = 0.0;
+    // One repaint with the vector-length colours ("Analyze Vector length").
+    bool VectorLengthView = false;
 
     // Menu handlers.
     void New1Click();
@@ -55,7 +94,43 @@ public:
     void SaveMVF_SBClick();
     void SaveAs1Click();
     void ImportJobMVF1Click();
+    void PrintScreen1Click();
     void Exit1Click();
+    void Sectionmove1Click();
+    void SelectAll1Click();
+    void Zoomall();
+    void ZoomHalfClick();
+    void ZoomDoubleClick();
+    void ZoomSelected1Click();
+    void ZoomtableClick();
+    void ZoomCenter1Click();
+    void ZoomWindowClick();
+    void RedrawClick();
+    void ShowGrid1Click();
+    void ShowRapidLine1Click();
+    void ShowTableBlank1Click();
+    void GcodeViewer1Click();
+    void Analyze_Vectorlength1Click();
+    void RotateCWPress1Click();
+    void RotateCCWPress1Click();
+    void singleline1Click();
+    void Polyline1Click();
+    void CenterStartEnd1Click();
+    void Box1Click();
+    void Circle1Click();
+    void FlatBore1Click();
+    void SpiralBore1Click();
+    void BoltCircle1Click();
+    void Measure1Click();
+    void SetNewXYOrigin1Click();
+    void Drillhole1Click();
+    void Addentryvector1Click();
+    void Addexitvestors();
+    void Repeat_Command1Click();
+    void HideClick();
+    void Clear_boxClick();
+    void stepeditClick();
+    void stepeditExit();
 
     // Widgets named as the rest of the program knows them.
     QWidget* Toppanel = nullptr;
@@ -74,12 +149,21 @@ public:
     QLineEdit* ydis = nullptr;
     QLineEdit* distedit = nullptr;
     QLineEdit* Angedit = nullptr;
-    QWidget* DrawArea = nullptr;
+    DrawCanvas* DrawArea = nullptr;
+    QWidget* Code_view = nullptr;
+    QListWidget* Spoollist = nullptr;
+    QCheckBox* Tools2Layers = nullptr;
+    QPushButton* Hide = nullptr;
+    QPushButton* Clear_box = nullptr;
+    QWidget* bugpan = nullptr;
+    QPushButton* Stepit = nullptr;
     QWidget* Panel2 = nullptr;
     QLabel* Prompt = nullptr;
     QLabel* errprompt = nullptr;
+    QWidget* CounterPanel = nullptr;
     QLabel* Count_objs = nullptr;
     QLabel* selected_objs = nullptr;
+    QWidget* CoordinatePanel = nullptr;
     QLabel* Mouseon_lab = nullptr;
     QLabel* changed_lab = nullptr;
     QLineEdit* XEDIT = nullptr;
@@ -87,18 +171,29 @@ public:
     QLineEdit* Zedit = nullptr;
     QLineEdit* stepedit = nullptr;
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
+    friend class FormView;
+
     void BuildWindow();
+    void BuildTopPanel(QWidget* parent);
+    void BuildCodeList(QWidget* parent);
+    void BuildStatusPanel(QWidget* parent);
+    void PlaceStatusPanel();
     void BuildMenus();
     QToolButton* AddSpeedButton(const char* name, const QString& text, const QString& hint, Handler handler);
     void InitialiseProgram();
+    view::SceneOptions SceneOptions() const;
+    void Painted(const view::SceneResult& result);
     void SetFileCommandsEnabled(bool save, bool saveAs);
     void EnableAction(const char* name, bool enabled);
+    void SetOptionFlag(int position, bool on);
+    void ShowCodeList(bool show);
     // Asks about unsaved changes; false when the user cancelled (the caller then stops).
     bool SaveChangesFirst();
     bool OpenJobFile(const QString& path, bool clearChanged);
@@ -106,6 +201,9 @@ private:
 
     std::unique_ptr<FormReporter> reporter_;
     std::unique_ptr<Workspace> ws_;
+    std::unique_ptr<FormView> view_;
+    std::unique_ptr<view::CommandEngine> engine_;
+    TMulti* multi_ = nullptr;
     QMap<QString, QAction*> actions_;
     QMenu* popup_ = nullptr;
     bool initialised_ = false;

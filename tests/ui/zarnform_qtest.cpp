@@ -15,7 +15,7 @@ using zarn::ui::TZarnform;
 class ZarnformTest : public QObject {
     Q_OBJECT
 
-private:
+  private:
     // A shown window whose file dialogs and questions are answered by the test.
     struct Fixture {
         TZarnform form;
@@ -46,7 +46,7 @@ private:
         }
     };
 
-private slots:
+  private slots:
     void startupState() {
         Fixture f;
         QCOMPARE(f.form.windowTitle(), QString("ZarnCam Layout (untitled)"));
@@ -71,21 +71,26 @@ private slots:
         Fixture f;
         QStringList titles;
         for (QAction* a : f.form.menuBar()->actions()) titles << a->text();
-        QCOMPARE(titles, QStringList({"File  ", "Edit  ", "View  ", "Layout   ", "Draw  ", "Toolpath  ", "Route  ",
-                                      "Help"}));
+        QCOMPARE(titles, QStringList({"File  ", "Edit  ", "View  ", "Layout   ", "Draw  ", "Toolpath  ",
+                                      "Route  ", "Help"}));
         struct Key {
             const char* name;
             const char* caption;
             const char* key;
         };
         const Key keys[] = {
-            {"Undo_com", "Undo last", "Ctrl+Z"},     {"Erase1", "Erase", "Del"},
+            {"Undo_com", "Undo last", "Ctrl+Z"},
+            {"Erase1", "Erase", "Del"},
             {"Paste1", "Paste at Cursor (use)", "Ctrl+V"},
-            {"ZoomAll1", "Zoom All", "F7"},          {"ZoomSelected1", "Zoom Selected", "F10"},
-            {"Layermenu1", "Layer Menu", "F11"},     {"RouteAll1", "Route All", ""},
+            {"Zoomall1", "Zoom All", "F7"},
+            {"ZoomSelected1", "Zoom Selected", "F10"},
+            {"Layermenu1", "Layer Menu", "F11"},
+            {"RouteAll1", "Route All", ""},
             {"RotateJob90Deg1", "Rotate All 90 Degree", "Ctrl+R"},
-            {"Circle1", "Circle", ""},               {"SetNewXYOrigin1", "Set new origin", "Ctrl+Alt+O"},
-            {"Open1", "Open Job   (MVF)", ""},       {"ExcellonPCBDrill1", "Excellon PCB Drill ", ""},
+            {"Circle1", "Circle", ""},
+            {"SetNewXYOrigin1", "Set new origin", "Ctrl+Alt+O"},
+            {"Open1", "Open Job   (MVF)", ""},
+            {"ExcellonPCBDrill1", "Excellon PCB Drill ", ""},
         };
         for (const Key& k : keys) {
             QAction* a = f.form.Action(k.name);
@@ -177,6 +182,46 @@ private slots:
         f.savePath = dir.filePath("closing.mvf");
         QVERIFY(f.form.close());
         QVERIFY(QFile::exists(f.savePath));
+    }
+
+    void saveWithoutANameAsksForOne() {
+        QTemporaryDir dir;
+        Fixture f;
+        f.AddGeometry();
+        f.form.SetChanged(true);
+        // Drawing enables the save button of an untitled job; it must not write a file called "untitled".
+        f.form.SaveMVF_SB->setEnabled(true);
+        f.savePath.clear();
+        f.form.SaveMVF_SB->click();
+        QCOMPARE(f.saveDialogs, 1);
+        QVERIFY(!QFile::exists("untitled"));
+        QCOMPARE(f.Label("changed_lab"), QString("unsaved"));
+        f.savePath = dir.filePath("named.mvf");
+        f.form.SaveMVF_SB->click();
+        QVERIFY(QFile::exists(f.savePath));
+        QCOMPARE(f.Label("changed_lab"), QString(" "));
+    }
+
+    void commandLineOpensAJobOrImports() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("cmd.MVF");
+        {
+            Fixture f;
+            f.AddGeometry();
+            f.savePath = path;
+            f.form.SetChanged(true);
+            f.form.RedrawAll();
+            f.form.Action("SaveAs1")->trigger();
+        }
+        Fixture g;
+        g.form.OpenFromCommandLine(path);
+        QCOMPARE(g.form.workspace().store.ChainLength(1), 2u);
+        QCOMPARE(g.form.windowTitle(), "ZarnCam Layout (" + path + ")");
+        QCOMPARE(g.Label("Count_objs"), QString("Objects 1"));
+        // A file that cannot be read keeps the job and says why.
+        g.form.OpenFromCommandLine(dir.filePath("nothing.xyz"));
+        QCOMPARE(g.form.workspace().store.ChainLength(1), 2u);
+        QVERIFY(g.Label("Prompt").startsWith("Cannot import"));
     }
 
     void closingWithoutSavingLosesNothingElse() {

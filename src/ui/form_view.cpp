@@ -1,0 +1,148 @@
+#include "ui/form_view.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
+
+#include "ui/draw_canvas.h"
+#include "ui/zarnform.h"
+
+namespace zarn::ui {
+
+namespace {
+QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// The commands that act on a selection.
+constexpr const char* SelectionCommands[] = {"ZoomSelected1", "Erase1", "Copy1", "Cut1", "RouteSection1"};
+}  // namespace
+
+void FormView::ShowPrompt(const std::string& text) {
+    form_.ShowPrompt(Q(text));
+}
+void FormView::ShowStatus(const std::string& text) {
+    form_.ShowError(Q(text));
+}
+
+void FormView::ShowCursorPosition(const std::string& x, const std::string& y) {
+    form_.XEDIT->setText(Q(x));
+    form_.YEdit->setText(Q(y));
+}
+
+void FormView::ShowStep(const std::string& text) {
+    form_.stepedit->setText(Q(text));
+}
+
+void FormView::ShowMeasure(const view::MeasureTexts& t) {
+    form_.xdis->setText(Q(t.xdis));
+    form_.ydis->setText(Q(t.ydis));
+    form_.distedit->setText(Q(t.distance));
+    form_.Angedit->setText(Q(t.angle));
+}
+
+void FormView::ShowMouseState(const std::string& text) {
+    form_.Mouseon_lab->setText(Q(text));
+}
+
+void FormView::ShowCounts(const std::string& objects, const std::string& selected) {
+    form_.Count_objs->setText(Q(objects));
+    form_.selected_objs->setText(Q(selected));
+}
+
+void FormView::Beep() {
+    if (form_.beep)
+        form_.beep();
+}
+
+void FormView::Repaint(bool records, const view::WorldBox* preview) {
+    if (records)
+        form_.RedrawAll();
+    else
+        form_.DrawArea->Repaint(false, preview);
+}
+
+void FormView::ToggleFigure(const view::Figure& figure) {
+    form_.DrawArea->ToggleFigure(figure);
+}
+
+// The mouse pointer follows the keyboard cursor while the cursor is inside the drawing area.
+void FormView::WarpPointer(view::ScreenPoint at) {
+    DrawCanvas* canvas = form_.DrawArea;
+    if (!canvas->isVisible() || !canvas->rect().contains(at.x, at.y))
+        return;
+    QCursor::setPos(canvas->mapToGlobal(QPoint(at.x, at.y)));
+}
+
+void FormView::ShowPopupMenu(std::optional<view::ScreenPoint> at) {
+    DrawCanvas* canvas = form_.DrawArea;
+    const QPoint p = at ? QPoint(at->x, at->y) : canvas->rect().center();
+    form_.PopupMenu()->popup(canvas->mapToGlobal(p));
+}
+
+void FormView::ShowHandles(const std::optional<view::WorldBox>& box) {
+    form_.DrawArea->ShowHandles(box);
+}
+
+void FormView::SelectionCounted(int selected) {
+    const bool active = selected > 0;
+    for (const char* name : SelectionCommands)
+        if (QAction* a = form_.Action(name))
+            a->setEnabled(active && a->property("command").toBool());
+    form_.RT_sect_sbut->setEnabled(active && form_.Action("RouteSection1")->property("command").toBool());
+    if (form_.selectionCounted)
+        form_.selectionCounted(selected);
+}
+
+void FormView::DrawBigCross(view::WorldPoint at) {
+    form_.DrawArea->AddMarker(at);
+}
+
+void FormView::SelectionBegan() {
+    if (QAction* undo = form_.Action("Undo_com")) {
+        undo->setText("Undo Modify");
+        undo->setEnabled(undo->property("command").toBool());
+    }
+}
+
+void FormView::MarkChanged(bool changed) {
+    form_.SetChanged(changed);
+    if (changed)
+        form_.SaveMVF_SB->setEnabled(true);
+}
+
+void FormView::SetCrossCursor(bool cross) {
+    form_.DrawArea->setCursor(cross ? Qt::CrossCursor : Qt::ArrowCursor);
+}
+
+std::optional<view::WorldPoint> FormView::AskCursorEntry(view::CursorEntryKind kind) {
+    return form_.askCursorEntry ? form_.askCursorEntry(kind) : std::nullopt;
+}
+
+std::optional<double> FormView::AskCursorStep(double current) {
+    return form_.askSingleValue ? form_.askSingleValue("Change Cursor Step", "Cursor Step", current)
+                                : std::nullopt;
+}
+
+void FormView::OpenParameterDialog(char kind) {
+    if (form_.parameterDialog)
+        form_.parameterDialog(kind, form_.engine().Picked(1));
+}
+
+void FormView::OpenTextDialog() {
+    if (form_.textDialog)
+        form_.textDialog();
+}
+
+void FormView::OpenLayerDialog() {
+    form_.RunAction("Layermenu1");
+}
+
+void FormView::OpenProperties() {
+    form_.RunAction("Properties2");
+}
+
+}  // namespace zarn::ui

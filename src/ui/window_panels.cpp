@@ -1,0 +1,282 @@
+// The regions of the main window: tool bar with the measure panel, drawing area, code list panel,
+// status bar, the hidden diagnostic panel, and the menus built from the command table.
+#include <QAction>
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSet>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "ui/draw_canvas.h"
+#include "ui/zarnform.h"
+
+namespace zarn::ui {
+
+namespace {
+QLabel* NamedLabel(QWidget* parent, const char* name, const QString& text) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    return label;
+}
+
+QLineEdit* NamedBox(QWidget* parent, const char* name, const QString& text, const QString& hint = {}) {
+    auto* box = new QLineEdit(text, parent);
+    box->setObjectName(name);
+    box->setReadOnly(true);
+    box->setToolTip(hint);
+    box->setFocusPolicy(Qt::NoFocus);
+    box->setMaximumWidth(90);
+    return box;
+}
+}  // namespace
+
+void TZarnform::BuildWindow() {
+    auto* central = new QWidget(this);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    BuildTopPanel(central);
+    column->addWidget(Toppanel);
+
+    auto* middle = new QHBoxLayout();
+    middle->setContentsMargins(0, 0, 0, 0);
+    middle->setSpacing(0);
+    DrawArea = new DrawCanvas(central);
+    middle->addWidget(DrawArea, 1);
+    BuildCodeList(central);
+    middle->addWidget(Code_view);
+    column->addLayout(middle, 1);
+
+    BuildStatusPanel(central);
+    column->addWidget(Panel2);
+
+    // Six diagnostic boxes and a step button that are never shown.
+    bugpan = new QWidget(central);
+    bugpan->setObjectName("bugpan");
+    auto* bug = new QHBoxLayout(bugpan);
+    for (int i = 1; i <= 6; ++i) bug->addWidget(new QLineEdit(bugpan));
+    Stepit = new QPushButton("Step", bugpan);
+    Stepit->setObjectName("Stepit");
+    bug->addWidget(Stepit);
+    bugpan->hide();
+
+    setCentralWidget(central);
+    DrawArea->setFocus();
+}
+
+void TZarnform::BuildTopPanel(QWidget* parent) {
+    Toppanel = new QWidget(parent);
+    Toppanel->setObjectName("Toppanel");
+    Toppanel->setFixedHeight(49);
+    auto* top = new QHBoxLayout(Toppanel);
+    top->setContentsMargins(4, 2, 4, 2);
+    OpenMVF_SB = AddSpeedButton("OpenMVF_SB", "Open", "Open Mirvex MVF", &TZarnform::OpenMVF_SBClick);
+    SaveMVF_SB = AddSpeedButton("SaveMVF_SB", "Save", "Save Mirvex MVF", &TZarnform::SaveMVF_SBClick);
+    SpeedButton1 = AddSpeedButton("SpeedButton1", "G-code", "Import Gcode file", nullptr);
+    Zoomext_SB = AddSpeedButton("Zoomext_SB", "Zoom All", "Zoom All", &TZarnform::Zoomall);
+    Zoomwin_SB = AddSpeedButton("Zoomwin_SB", "Zoom Win", "Zoom Window", &TZarnform::ZoomWindowClick);
+    view3d_but = AddSpeedButton("view3d_but", "3d View", "3d View", nullptr);
+    Layerbut = AddSpeedButton("Layerbut", "Layers", "Layer menu", nullptr);
+    ToolList_SB = AddSpeedButton("ToolList_SB", "Tools", "Tool List", nullptr);
+    RT_sect_sbut = AddSpeedButton("RT_sect_sbut", "Route Sel", "Route Selected", nullptr);
+    Route1_SB = AddSpeedButton("Route1_SB", "Route", "Route All", nullptr);
+    for (QToolButton* b : {OpenMVF_SB, SaveMVF_SB, SpeedButton1, Zoomext_SB, Zoomwin_SB, view3d_but, Layerbut,
+                           ToolList_SB, RT_sect_sbut, Route1_SB})
+        top->addWidget(b);
+    top->addStretch(1);
+    Measures = new QWidget(Toppanel);
+    Measures->setObjectName("Measures");
+    auto* measures = new QHBoxLayout(Measures);
+    measures->setContentsMargins(0, 0, 0, 0);
+    const char* names[] = {"xdis", "ydis", "distedit", "Angedit"};
+    const char* hints[] = {"Xdist", "Ydist", "Distance", "Angle"};
+    QLineEdit** boxes[] = {&xdis, &ydis, &distedit, &Angedit};
+    for (int i = 0; i < 4; ++i) {
+        auto* cell = new QVBoxLayout();
+        cell->setSpacing(0);
+        auto* caption = new QLabel(hints[i], Measures);
+        caption->setStyleSheet("font-size: 9px;");
+        *boxes[i] = NamedBox(Measures, names[i], "0.0", hints[i]);
+        cell->addWidget(caption);
+        cell->addWidget(*boxes[i]);
+        measures->addLayout(cell);
+    }
+    top->addWidget(Measures);
+}
+
+void TZarnform::BuildCodeList(QWidget* parent) {
+    Code_view = new QWidget(parent);
+    Code_view->setObjectName("Code_view");
+    Code_view->setFixedWidth(220);
+    auto* column = new QVBoxLayout(Code_view);
+    column->setContentsMargins(4, 4, 4, 4);
+    column->addWidget(new QLabel("Import file Code list", Code_view));
+    Spoollist = new QListWidget(Code_view);
+    Spoollist->setObjectName("Spoollist");
+    Spoollist->setFocusPolicy(Qt::NoFocus);
+    column->addWidget(Spoollist, 1);
+    Tools2Layers = new QCheckBox("Separate Tools to Layers", Code_view);
+    Tools2Layers->setObjectName("Tools2Layers");
+    Tools2Layers->setChecked(true);
+    Tools2Layers->setFocusPolicy(Qt::NoFocus);
+    column->addWidget(Tools2Layers);
+    auto* buttons = new QHBoxLayout();
+    Hide = new QPushButton("Hide", Code_view);
+    Hide->setObjectName("Hide");
+    Clear_box = new QPushButton("Clear", Code_view);
+    Clear_box->setObjectName("Clear_box");
+    for (QPushButton* b : {Hide, Clear_box}) {
+        b->setFocusPolicy(Qt::NoFocus);
+        buttons->addWidget(b);
+    }
+    column->addLayout(buttons);
+    connect(Hide, &QPushButton::clicked, this, [this] { HideClick(); });
+    connect(Clear_box, &QPushButton::clicked, this, [this] { Clear_boxClick(); });
+    connect(Tools2Layers, &QCheckBox::toggled, this, [this](bool on) {
+        if (ws_)
+            ws_->import.Tools2Layers = on;
+    });
+    Code_view->hide();
+}
+
+void TZarnform::BuildStatusPanel(QWidget* parent) {
+    Panel2 = new QWidget(parent);
+    Panel2->setObjectName("Panel2");
+    Panel2->setFixedHeight(45);
+    Prompt = NamedLabel(Panel2, "Prompt", " ");
+    errprompt = NamedLabel(Panel2, "errprompt", " ");
+    errprompt->setStyleSheet("color: #b00000;");
+
+    CounterPanel = new QWidget(Panel2);
+    CounterPanel->setObjectName("CounterPanel");
+    Count_objs = NamedLabel(CounterPanel, "Count_objs", "Objects 0");
+    selected_objs = NamedLabel(CounterPanel, "selected_objs", "Selected  0");
+    Count_objs->setGeometry(4, 3, 190, 18);
+    selected_objs->setGeometry(4, 23, 190, 18);
+
+    CoordinatePanel = new QWidget(Panel2);
+    CoordinatePanel->setObjectName("CoordinatePanel");
+    Mouseon_lab = NamedLabel(CoordinatePanel, "Mouseon_lab", "Mouse on");
+    changed_lab = NamedLabel(CoordinatePanel, "changed_lab", " ");
+    changed_lab->setStyleSheet("color: #b00000;");
+    Mouseon_lab->setGeometry(4, 3, 80, 18);
+    changed_lab->setGeometry(4, 23, 80, 18);
+    XEDIT = NamedBox(CoordinatePanel, "XEDIT", "  0.000", "X");
+    YEdit = NamedBox(CoordinatePanel, "YEdit", "  0.000", "Y");
+    Zedit = NamedBox(CoordinatePanel, "Zedit", "  0.000", "Z");
+    Zedit->setEnabled(false);
+    stepedit = NamedBox(CoordinatePanel, "stepedit", "0.250", "Click to Change");
+    stepedit->installEventFilter(this);
+    int x = 88;
+    for (QLineEdit* box : {XEDIT, YEdit, Zedit, stepedit}) {
+        box->setGeometry(x, 10, 84, 24);
+        x += 90;
+    }
+    PlaceStatusPanel();
+}
+
+// The coordinate panel sits at width - 455 and the counters at width - 655; the prompt lines take the
+// room to their left.
+void TZarnform::PlaceStatusPanel() {
+    const int w = width();
+    CoordinatePanel->setGeometry(w - 455, 0, 455, 45);
+    CounterPanel->setGeometry(w - 655, 0, 200, 45);
+    Prompt->setGeometry(6, 3, std::max(10, w - 655 - 10), 18);
+    errprompt->setGeometry(6, 23, std::max(10, w - 655 - 10), 18);
+}
+
+QToolButton* TZarnform::AddSpeedButton(const char* name, const QString& text, const QString& hint,
+                                       Handler handler) {
+    auto* button = new QToolButton(Toppanel);
+    button->setObjectName(name);
+    button->setText(text);
+    button->setToolTip(hint);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setMinimumHeight(40);
+    if (handler)
+        connect(button, &QToolButton::clicked, this, [this, handler] { (this->*handler)(); });
+    else
+        button->setEnabled(false);
+    return button;
+}
+
+void TZarnform::BuildMenus() {
+    QMap<QString, QMenu*> menus;
+    QMap<QString, QMenu*> submenus;
+    QSet<QString> claimedKeys;
+    popup_ = new QMenu(this);
+    popup_->setObjectName("PopupMenu1");
+    for (const CommandRow& row : CommandTable()) {
+        QMenu* menu = popup_;
+        if (row.place == Place::MainMenu) {
+            const QString title = QString::fromUtf8(row.menu);
+            menu = menus.value(title, nullptr);
+            if (!menu) {
+                menu = menuBar()->addMenu(title);
+                menus.insert(title, menu);
+            }
+            if (*row.submenu) {
+                const QString key = title + '/' + QString::fromUtf8(row.submenu);
+                QMenu* sub = submenus.value(key, nullptr);
+                if (!sub) {
+                    sub = menu->addMenu(QString::fromUtf8(row.submenu));
+                    submenus.insert(key, sub);
+                }
+                menu = sub;
+            }
+        }
+        if (!*row.caption) {
+            menu->addSeparator();
+            continue;
+        }
+        auto* action = new QAction(QString::fromUtf8(row.caption), this);
+        action->setObjectName(row.name);
+        if (*row.key) {
+            const QString key = QString::fromUtf8(row.key);
+            if (row.keyShownOnly) {
+                action->setText(action->text() + '\t' + key);
+            } else if (!claimedKeys.contains(key)) {
+                // The first item that claims a key gets it; later ones show no shortcut.
+                claimedKeys.insert(key);
+                action->setShortcut(QKeySequence(key));
+                action->setShortcutContext(Qt::WindowShortcut);
+            }
+        }
+        action->setCheckable(row.checkable);
+        action->setChecked(row.checked);
+        action->setVisible(!row.hidden);
+        if (row.handler) {
+            const Handler handler = row.handler;
+            connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+            action->setProperty("command", true);
+        }
+        action->setEnabled(!row.disabled && (row.handler || row.noCommand || row.checkable) &&
+                           !row.needsSelection);
+        menu->addAction(action);
+        addAction(action);  // shortcuts work while the menu bar is closed
+        actions_.insert(row.name, action);
+    }
+    // A sub-menu whose every item is disabled is itself disabled ("Special").
+    for (QMenu* sub : submenus) {
+        bool any = false;
+        for (QAction* a : sub->actions()) any = any || (a->isEnabled() && !a->isSeparator());
+        sub->setEnabled(any);
+    }
+}
+
+void TZarnform::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    if (width() < 730)
+        resize(730, height());
+    PlaceStatusPanel();
+}
+
+}  // namespace zarn::ui

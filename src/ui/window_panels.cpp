@@ -84,7 +84,7 @@ void TZarnform::BuildTopPanel(QWidget* parent) {
     Zoomwin_SB = AddSpeedButton("Zoomwin_SB", "Zoom Win", "Zoom Window", &TZarnform::ZoomWindowClick);
     view3d_but = AddSpeedButton("view3d_but", "3d View", "3d View", nullptr);
     Layerbut = AddSpeedButton("Layerbut", "Layers", "Layer menu", nullptr);
-    ToolList_SB = AddSpeedButton("ToolList_SB", "Tools", "Tool List", nullptr);
+    ToolList_SB = AddSpeedButton("ToolList_SB", "Tools", "Tool List", &TZarnform::ToolList1Click);
     RT_sect_sbut = AddSpeedButton("RT_sect_sbut", "Route Sel", "Route Selected", nullptr);
     Route1_SB = AddSpeedButton("Route1_SB", "Route", "Route All", nullptr);
     for (QToolButton* b : {OpenMVF_SB, SaveMVF_SB, SpeedButton1, Zoomext_SB, Zoomwin_SB, view3d_but, Layerbut,

@@ -15,6 +15,10 @@
 #include <QToolButton>
 
 #include "files/job_file.h"
+#include "files/settings_file.h"
+#include "toolpath/tool_library_file.h"
+#include "ui/settings_dialog.h"
+#include "ui/tool_dialog.h"
 #include "import/import_driver.h"
 #include "store/layer_ops.h"
 #include "ui/draw_canvas.h"
@@ -28,13 +32,6 @@ constexpr int MinimumWidth = 730;
 const QString Untitled = QStringLiteral("untitled");
 const QString JobFilter = QStringLiteral("Mirvex MVF (*.MVF *.mvf)");
 const QString SaveAsFilter = QStringLiteral("ZarnCam  (Mirvex )  ( .MVF) (*.MVF *.mvf)");
-
-// Screen colours of the layers before a colour file is read.
-uint32_t DefaultLayerColour(int layer) {
-    static constexpr uint32_t first[] = {0x008000, 0xFF0000, 0x0000FF, 0x00FFFF,
-                                         0xFF0088, 0xFF8800, 0x880088, 0x44F088};
-    return layer >= 1 && layer <= 8 ? first[layer - 1] : 0x008000;
-}
 }  // namespace
 
 TZarnform::TZarnform(QWidget* parent) : QMainWindow(parent) {
@@ -49,7 +46,16 @@ TZarnform::TZarnform(QWidget* parent) : QMainWindow(parent) {
     DrawArea->sceneOptions = [this] { return SceneOptions(); };
     DrawArea->painted = [this](const view::SceneResult& result) { Painted(result); };
     multi_ = new TMulti(this);
+    // The dialogs are made once, behind the window; the settings dialog reads "Zarncam.cfg" as it is made.
+    toolmenu_ = new TToolmenu(*ws_, this);
+    settingsDialog_ = new Tzarnsettings(*ws_, this);
     BuildMenus();
+
+    readStartupFiles = [](Workspace& ws) {
+        ReadLayerColours(ws);
+        ReadSettings(ws);
+        LoadToolLibrary(ws);
+    };
 
     chooseOpenFile = [this](const QString& title, const QString& folder, const QString& filter) {
         return QFileDialog::getOpenFileName(this, title, folder, filter);
@@ -105,8 +111,7 @@ void TZarnform::InitialiseProgram() {
     for (int layer = 1; layer <= LayerTable::LayerCount; ++layer)
         ws.layers[layer].colour = DefaultLayerColour(layer);
     ws.LastJobFile = "UNTITLED.MVF";
-    ws.settings = SettingsRecord{};
-    ws.settings.CursorStep = 0.25 * ws.UnitScale;
+    SetSettingsStartValues(ws);
     ws.job = JobValues{};
     if (readStartupFiles)
         readStartupFiles(ws);
@@ -368,5 +373,28 @@ void TZarnform::OpenFromCommandLine(const QString& path) {
     SetChanged(true);
     ZoomAll();
 }
+
+}  // namespace zarn::ui
+
+namespace zarn::ui {
+
+void TZarnform::Configure1Click() { RunSettingsDialog(0); }
+
+void TZarnform::Auxillaryoutputs1Click() { RunSettingsDialog(3); }
+
+void TZarnform::RunSettingsDialog(int page) {
+    settingsDialog_->SettingsToDialog();
+    if (settingsDialog_->ExecAtPage(page) != QDialog::Accepted) return;
+    // Units, step, grid and background may have changed: show them.
+    Action("ShowGrid1")->setChecked(ws_->settings.Flag(6));
+    Action("ShowRapidLine1")->setChecked(ws_->settings.Flag(7));
+    Action("ShowTableBlank1")->setChecked(ws_->settings.Flag(8));
+    engine_->ShowStep();
+    RedrawAll();
+}
+
+void TZarnform::ToolList1Click() { toolmenu_->ShowToolList(); }
+
+void TZarnform::ToolListMenu1Click() { toolmenu_->ShowToolList(); }
 
 }  // namespace zarn::ui

@@ -30,6 +30,8 @@ namespace zarn::ui {
 class DrawCanvas;
 class FormView;
 class TMulti;
+class TToolmenu;
+class Tzarnsettings;
 
 class TZarnform : public QMainWindow {
     Q_OBJECT
@@ -41,6 +43,8 @@ class TZarnform : public QMainWindow {
     FormReporter& reporter() { return *reporter_; }
     view::CommandEngine& engine() { return *engine_; }
     TMulti* Multi() const { return multi_; }
+    TToolmenu* Toolmenu() const { return toolmenu_; }
+    Tzarnsettings* SettingsDialog() const { return settingsDialog_; }
     QAction* Action(const QString& name) const { return actions_.value(name, nullptr); }
     QMenu* PopupMenu() const { return popup_; }
 
@@ -96,6 +100,10 @@ class TZarnform : public QMainWindow {
     void ImportJobMVF1Click();
     void PrintScreen1Click();
     void Exit1Click();
+    void Configure1Click();
+    void Auxillaryoutputs1Click();
+    void ToolList1Click();
+    void ToolListMenu1Click();
     void Sectionmove1Click();
     void SelectAll1Click();
     void Zoomall();
@@ -186,6 +194,7 @@ class TZarnform : public QMainWindow {
     void BuildStatusPanel(QWidget* parent);
     void PlaceStatusPanel();
     void BuildMenus();
+    void RunSettingsDialog(int page);
     QToolButton* AddSpeedButton(const char* name, const QString& text, const QString& hint, Handler handler);
     void InitialiseProgram();
     view::SceneOptions SceneOptions() const;
@@ -204,6 +213,8 @@ class TZarnform : public QMainWindow {
     std::unique_ptr<FormView> view_;
     std::unique_ptr<view::CommandEngine> engine_;
     TMulti* multi_ = nullptr;
+    TToolmenu* toolmenu_ = nullptr;
+    Tzarnsettings* settingsDialog_ = nullptr;
     QMap<QString, QAction*> actions_;
     QMenu* popup_ = nullptr;
     bool initialised_ = false;

@@ -6,8 +6,13 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
+#include <QTimer>
+#include <QDir>
+#include <QFile>
 
 #include "files/job_file.h"
+#include "ui/settings_dialog.h"
+#include "ui/tool_dialog.h"
 #include "ui/zarnform.h"
 
 using zarn::ui::TZarnform;
@@ -47,6 +52,32 @@ class ZarnformTest : public QObject {
     };
 
   private slots:
+    void settingsAndToolDialogsOpenFromTheWindow() {
+        QTemporaryDir dir;
+        QVERIFY(QDir::setCurrent(dir.path()));
+        // A tool library in the start-up folder is loaded when the window is first shown.
+        QFile tools(dir.filePath("TOOLLIST.LS2"));
+        QVERIFY(tools.open(QIODevice::WriteOnly));
+        tools.write("V3\r\n[tool# 1]\r\nQuarter end mill\r\n2500\r\n0\r\n1000\r\nF\r\n30\r\n10\r\n18000\r\n0\r\n0\r\n0\r\n0\r\n0\r\n");
+        tools.close();
+        Fixture f;
+        QCOMPARE(f.form.workspace().tools[1].name, std::string("Quarter end mill"));
+        QVERIFY(f.form.Action("ToolListMenu1")->isEnabled());
+        QCOMPARE(f.form.Action("ToolListMenu1")->shortcut(), QKeySequence("F12"));
+        f.form.Action("ToolListMenu1")->trigger();
+        QVERIFY(f.form.Toolmenu()->isVisible());
+        f.form.Toolmenu()->hide();
+        f.form.findChild<QToolButton*>("ToolList_SB")->click();
+        QVERIFY(f.form.Toolmenu()->isVisible());
+        f.form.Toolmenu()->hide();
+
+        // "Configure" is modal: accept it from the event loop, as a user pressing "OK" would.
+        QTimer::singleShot(0, f.form.SettingsDialog(), [&f] { f.form.SettingsDialog()->accept(); });
+        f.form.Action("Configure1")->trigger();
+        QVERIFY(!f.form.SettingsDialog()->isVisible());
+        QVERIFY(QDir::setCurrent(QCoreApplication::applicationDirPath()));
+    }
+
     void startupState() {
         Fixture f;
         QCOMPARE(f.form.windowTitle(), QString("ZarnCam Layout (untitled)"));

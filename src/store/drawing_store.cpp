@@ -191,6 +191,14 @@ std::size_t DrawingStore::ChainLength(int chain) const {
     return n;
 }
 
+int DrawingStore::LayerHolding(const EntityRecord* record) const {
+    if (!record || record == &nil_) return 0;
+    for (int layer = 1; layer <= LayerCount; ++layer)
+        for (const EntityRecord* r = chainHead[layer]->next; r != &nil_; r = r->next)
+            if (r == record) return layer;
+    return 0;
+}
+
 std::size_t DrawingStore::FreeCount() const {
     std::size_t n = 0;
     for (EntityRecord* r = chainHead[FreeListEntry]; r != &nil_; r = r->next) ++n;

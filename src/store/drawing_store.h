@@ -89,6 +89,8 @@ public:
     bool ChainEmpty(int chain) const { return chainHead[chain]->next == &nil_; }
     EntityRecord* LastNode(int chain) const;
     std::size_t ChainLength(int chain) const;
+    // The layer (1..50) whose chain holds `record`, or 0 when none does (it was freed or moved away).
+    int LayerHolding(const EntityRecord* record) const;
     std::size_t FreeCount() const;
     std::size_t NodeCount() const { return nodeCount_; }
     std::size_t RecordLimit() const { return recordLimit_; }

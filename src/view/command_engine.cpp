@@ -2,8 +2,9 @@
 
 #include <cmath>
 
+#include "edit/selection.h"
+#include "geometry/rounding.h"
 #include "store/layer_ops.h"
-#include "view/draw_steps.h"
 
 namespace zarn::view {
 
@@ -56,7 +57,7 @@ void CommandEngine::EndCommand() {
     s_.SingleLine = false;
     s_.AppendAtEnd = true;
     s_.EntryInsert = false;
-    pathRecord_ = nullptr;
+    path_.reset();
     out_.ShowPrompt(" ");
     if (wasOrigin)
         out_.SetCrossCursor(false);
@@ -66,9 +67,8 @@ void CommandEngine::EndCommand() {
 void CommandEngine::StartDrawing(CommandMode mode, const char* prompt, const char* repeatCode) {
     s_.RepeatCode.clear();
     pendingPath_ = PathKind::None;
-    ws_.store.FindChainTails();
+    BeginDrawing(ws_);
     drawLayer_ = LiveLayer(ws_.layers);
-    ws_.store.insertPoint = ws_.store.chainTail[drawLayer_];
     BeginCommand(mode, prompt);
     s_.RepeatCode = repeatCode;
 }
@@ -174,7 +174,7 @@ void CommandEngine::Repeat() {
 }
 
 void CommandEngine::SelectAll() {
-    SetSelectedAll(ws_.store, ws_.layers, Selected, LayerStatus::Cold);
+    SelectAllObjects(ws_);
     UpdateSelectionStatus();
     out_.Repaint();
 }
@@ -190,8 +190,8 @@ void CommandEngine::StorePick() {
     if (s_.PickCount >= MaxPicks)
         return;
     ++s_.PickCount;
-    s_.PickedX[s_.PickCount] = ToStored(s_.CurX);
-    s_.PickedY[s_.PickCount] = ToStored(s_.CurY);
+    s_.PickedX[s_.PickCount] = RoundCoord(s_.CurX);
+    s_.PickedY[s_.PickCount] = RoundCoord(s_.CurY);
 }
 
 // New records go to the end of the layer the command started on, looked up afresh each time so that
@@ -209,7 +209,7 @@ void CommandEngine::TakePoint() {
     switch (mode) {
         case CommandMode::DrillPoints:
             PrepareAppend();
-            AppendDrillPoint(ws_.store, ToStored(s_.CurX), ToStored(s_.CurY));
+            AddDrillHole(ws_, RoundCoord(s_.CurX), RoundCoord(s_.CurY));
             out_.Repaint();
             break;
         case CommandMode::Lines:
@@ -244,28 +244,20 @@ void CommandEngine::StepLines() {
     const int32_t x = s_.PickedX[s_.PickCount], y = s_.PickedY[s_.PickCount];
     if (s_.AppendAtEnd) {
         PrepareAppend();
-        AppendLinePoint(ws_.store, s_.PickCount == 1, x, y);
-    } else if (!ChainHolds(ws_.store, pathLayer_, pathRecord_)) {
+        AddLinePoint(ws_, x, y, s_.PickCount == 1);
+    } else if (!path_ || ws_.store.LayerHolding(path_->record) != pathLayer_) {
         // The contour went away under the command (erased, cut, a new job): stop rather than write
         // into records that are no longer part of the drawing.
         EndCommand();
         return;
-    } else {
-        if (s_.EntryInsert) {
-            // The path grows backwards: the old start becomes a vector and the Rapid moves to the pick.
-            ws_.store.InsertRecordAfter(RecordKind::VectorBoxClose, pathRecord_->x, pathRecord_->y,
-                                        pathRecord_, ZByLayer);
-            pathRecord_->x = x;
-            pathRecord_->y = y;
-        } else if (EntityRecord* added =
-                       ws_.store.InsertRecordAfter(RecordKind::VectorUser, x, y, pathRecord_, ZByLayer)) {
-            pathRecord_ = added;
-        }
+    } else if (!AddPathPoint(ws_, *path_, x, y)) {
+        // The path has taken its last point (or the store is full).
+        out_.Repaint();
+        EndCommand();
+        return;
     }
     out_.Repaint();
-    const bool insertion = !s_.AppendAtEnd;
-    if ((s_.SingleLine && s_.PickCount >= 2) || (!insertion && s_.PickCount >= 199) ||
-        (insertion && s_.PickCount >= 101))
+    if ((s_.SingleLine && s_.PickCount >= 2) || (s_.AppendAtEnd && s_.PickCount >= 199))
         EndCommand();
 }
 
@@ -276,7 +268,7 @@ void CommandEngine::StepBox() {
         return;
     }
     PrepareAppend();
-    AppendBox(ws_.store, s_.PickedX[1], s_.PickedY[1], s_.PickedX[2], s_.PickedY[2]);
+    AddBox(ws_, s_.PickedX[1], s_.PickedY[1], s_.PickedX[2], s_.PickedY[2]);
     out_.ShowPrompt(" ");
     EndCommand();
 }
@@ -294,8 +286,8 @@ void CommandEngine::StepArc() {
         out_.ShowPrompt(Prompts::ArcEnd);
     } else {
         PrepareAppend();
-        AppendCentreArc(ws_.store, s_.ArcClockwise, {s_.ArcCentreX, s_.ArcCentreY},
-                        {s_.ArcBeginX, s_.ArcBeginY}, p);
+        AddCentreArc(ws_, s_.ArcClockwise, RoundCoord(s_.ArcCentreX), RoundCoord(s_.ArcCentreY),
+                     RoundCoord(s_.ArcBeginX), RoundCoord(s_.ArcBeginY), RoundCoord(p.x), RoundCoord(p.y));
         EndCommand();
     }
 }
@@ -324,8 +316,8 @@ void CommandEngine::StepMeasure() {
 }
 
 void CommandEngine::StepSetOrigin() {
-    const int32_t x = ToStored(s_.CurX), y = ToStored(s_.CurY);
-    ShiftOrigin(ws_.store, x, y);
+    const int32_t x = RoundCoord(s_.CurX), y = RoundCoord(s_.CurY);
+    ws_.store.ShiftAll(x, y);
     out_.ShowPrompt(" ");
     EndCommand();
 }
@@ -366,7 +358,11 @@ void CommandEngine::UpdateRubberBand() {
             EraseRubberBand();
             const WorldPoint centre{s_.ArcCentreX, s_.ArcCentreY};
             if (s_.PickCount >= 2) {
-                DrawRubber({ArcPreview(s_.ArcClockwise, centre, {s_.ArcBeginX, s_.ArcBeginY}, cur)});
+                Figure arc;
+                for (const PointD& q : ArcPreviewPoints(s_.ArcClockwise, centre.x, centre.y, s_.ArcBeginX,
+                                                        s_.ArcBeginY, cur.x, cur.y))
+                    arc.points.push_back({q.x, q.y});
+                DrawRubber(std::move(arc));
                 s_.ArcPreviewClockwise = s_.ArcClockwise;
             }
             DrawRubber({{centre, cur}});

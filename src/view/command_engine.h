@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/workspace.h"
+#include "edit/draw_commands.h"
 #include "view/command_state.h"
-#include "view/selection_ops.h"
 
 namespace zarn::view {
 
@@ -160,11 +160,10 @@ class CommandEngine {
     WorldBox previewBox_;
     int drawLayer_ = 1;  // the layer a drawing command appends to
     PathKind pendingPath_ = PathKind::None;
-    EntityRecord* pathRecord_ = nullptr;  // entry: the contour's Rapid; exit: the last inserted record
-    int pathLayer_ = 0;
-    int currentObjectLayer_ = 0;
-    std::vector<Figure> rubber_;    // what the rubber band now shows
-    std::optional<Figure> window_;  // the selection or zoom window being dragged
+    std::optional<PathInsertion> path_;  // the entry or exit path being drawn
+    int pathLayer_ = 0;                  // the layer its contour was on when the path started
+    std::vector<Figure> rubber_;         // what the rubber band now shows
+    std::optional<Figure> window_;       // the selection or zoom window being dragged
     std::optional<Figure> handleOutline_;
 };
 

@@ -2,8 +2,10 @@
 #include <cctype>
 #include <cmath>
 
+#include "edit/edit_ops.h"
+#include "edit/selection.h"
+#include "geometry/rounding.h"
 #include "view/command_engine.h"
-#include "view/draw_steps.h"
 
 namespace zarn::view {
 
@@ -113,7 +115,7 @@ void CommandEngine::KeyPress(char c) {
             break;
         case '+':
         case '-':
-            RotateSelection(ws_.store, c == '+' ? ws_.settings.NestAngle : -ws_.settings.NestAngle);
+            RotateSelection(ws_, c == '+' ? ws_.settings.NestAngle : -ws_.settings.NestAngle);
             if (UpdateSelectionStatus() > 0 && ws_.settings.NestAngle != 0.0)
                 out_.MarkChanged(true);
             out_.Repaint();
@@ -142,7 +144,7 @@ void CommandEngine::MoveCursorBy(double dx, double dy) {
 }
 
 void CommandEngine::MoveSelectionByStep(double dx, double dy) {
-    MoveSelection(ws_.store, dx, dy);
+    MoveSelection(ws_, dx, dy);
     s_.CurX += dx;
     s_.CurY += dy;
     UpdateSelectionStatus();
@@ -217,8 +219,8 @@ void CommandEngine::CursorEntry(CursorEntryKind kind) {
 void CommandEngine::SnapCursor() {
     const double oldX = s_.CurX, oldY = s_.CurY;
     if (const auto found = SnapToNearestPoint(ws_, s_.CurX, s_.CurY)) {
-        s_.CurX = found->record->x;
-        s_.CurY = found->record->y;
+        s_.CurX = found->x;
+        s_.CurY = found->y;
         s_.PickedRecord = found->record;
         s_.CurrentObjectFirst = found->objectFirst;
         WarpPointerToCursor();
@@ -347,10 +349,10 @@ void CommandEngine::FinishWindow(bool shift) {
     }
     const WorldPoint a{s_.WindowX1, s_.WindowY1}, b{s_.WindowX2, s_.WindowY2};
     if (a == b) {
-        if (const auto found = PickNearestSegment(ws_, a.x, a.y, PickTolerance(v_))) {
-            s_.PickedRecord = found->record;
-            s_.CurrentObjectFirst = found->objectFirst;
-            MarkObject(ws_.store, found->objectFirst, shift ? 'N' : 'W');
+        if (const PickResult found = PickNearestSegment(ws_, a.x, a.y, PickTolerance(v_)); found.found) {
+            s_.PickedRecord = found.record;
+            s_.CurrentObjectFirst = found.objectFirst;
+            MarkObject(ws_.store, found.objectFirst, shift ? 'N' : 'W');
             out_.ShowStatus(shift ? "UnPick   " : "Pick   ");
             out_.Repaint();
         }
@@ -358,15 +360,15 @@ void CommandEngine::FinishWindow(bool shift) {
         if (!shift) {
             out_.ShowStatus("Window ");
             if (s_.SectionSelectArmed) {
-                SectionSelect(ws_, a, b);
+                SectionSelect(ws_, a.x, a.y, b.x, b.y);
                 s_.SectionSelectArmed = false;
                 out_.ShowPrompt(" ");
             } else {
-                WindowSelect(ws_, a, b, true);
+                WindowSelect(ws_, a.x, a.y, b.x, b.y, true);
             }
         } else {
             out_.ShowStatus("UnWindow ");
-            WindowSelect(ws_, a, b, false);
+            WindowSelect(ws_, a.x, a.y, b.x, b.y, false);
         }
         out_.Repaint();
     }
@@ -411,8 +413,8 @@ void CommandEngine::HandleDown() {
     if (!s_.SelectionActive)
         return;
     s_.HandleDragging = true;
-    s_.GrabX = ToStored(s_.CurX);
-    s_.GrabY = ToStored(s_.CurY);
+    s_.GrabX = RoundCoord(s_.CurX);
+    s_.GrabY = RoundCoord(s_.CurY);
     handleOutline_ = HandleOutline();
     out_.ToggleFigure(*handleOutline_);
 }
@@ -434,7 +436,7 @@ void CommandEngine::HandleUp() {
     if (handleOutline_)
         out_.ToggleFigure(*handleOutline_);
     handleOutline_.reset();
-    MoveSelection(ws_.store, s_.CurX - s_.GrabX, s_.CurY - s_.GrabY);
+    MoveSelection(ws_, s_.CurX - s_.GrabX, s_.CurY - s_.GrabY);
     UpdateSelectionStatus();
     out_.Repaint();
 }

@@ -1,4 +1,6 @@
 // Zooms, the selection status and the read-outs of the command engine.
+#include "edit/draw_commands.h"
+#include "edit/selection.h"
 #include "store/layer_ops.h"
 #include "view/command_engine.h"
 
@@ -99,60 +101,57 @@ WorldBox CommandEngine::PreviewBox() const {
 // ---- Selection status ----
 
 int CommandEngine::UpdateSelectionStatus() {
-    const SelectionCount c = CountSelection(ws_.store);
-    s_.SelMinX = c.minX;
-    s_.SelMaxX = c.maxX;
-    s_.SelMinY = c.minY;
-    s_.SelMaxY = c.maxY;
-    if (c.currentObject) {
+    const SelectionScan c = ScanSelection(ws_.store);
+    s_.SelMinX = c.box.minX;
+    s_.SelMaxX = c.box.maxX;
+    s_.SelMinY = c.box.minY;
+    s_.SelMaxY = c.box.maxY;
+    if (c.currentObject)
         s_.CurrentObjectRecord = c.currentObject;
-        currentObjectLayer_ = c.currentObjectLayer;
-    }
-    if (c.insertion)
-        s_.InsertionRecord = c.insertion;
-    if (c.selected > 0) {
-        out_.ShowHandles(WorldBox{static_cast<double>(c.minX), static_cast<double>(c.minY),
-                                  static_cast<double>(c.maxX), static_cast<double>(c.maxY)});
+    if (c.insertionRecord)
+        s_.InsertionRecord = c.insertionRecord;
+    const int selected = c.selectedObjects;
+    if (selected > 0) {
+        out_.ShowHandles(WorldBox{static_cast<double>(c.box.minX), static_cast<double>(c.box.minY),
+                                  static_cast<double>(c.box.maxX), static_cast<double>(c.box.maxY)});
         if (!s_.SelectionActive) {
-            s_.SelBeginMinX = c.minX;
-            s_.SelBeginMinY = c.minY;
+            s_.SelBeginMinX = c.box.minX;
+            s_.SelBeginMinY = c.box.minY;
             ws_.store.BackupCoordinates();
             out_.SelectionBegan();
         }
     } else {
         out_.ShowHandles(std::nullopt);
     }
-    s_.SelectionActive = c.selected > 0;
-    out_.SelectionCounted(c.selected);
-    out_.ShowCounts("Objects " + std::to_string(c.objects), "Selected " + std::to_string(c.selected));
-    if (c.selected > 0 && pendingPath_ != PathKind::None)
+    s_.SelectionActive = selected > 0;
+    out_.SelectionCounted(selected);
+    out_.ShowCounts("Objects " + std::to_string(c.objects), "Selected " + std::to_string(selected));
+    if (selected > 0 && pendingPath_ != PathKind::None)
         StartPendingPath();
-    return c.selected;
+    return selected;
 }
 
 void CommandEngine::ClearSelection() {
     DeselectAll(ws_.store);
-    out_.ShowCounts("Objects " + std::to_string(CountObjects(ws_.store)), "Selected 0 ");
+    out_.ShowCounts("Objects " + std::to_string(ScanSelection(ws_.store).objects), "Selected 0 ");
 }
 
 void CommandEngine::StartPendingPath() {
     const PathKind kind = pendingPath_;
     pendingPath_ = PathKind::None;
-    EntityRecord* rapid = s_.CurrentObjectRecord;
-    if (!rapid || ws_.store.IsNil(rapid))
+    std::optional<PathInsertion> path =
+        kind == PathKind::Entry ? zarn::StartEntryPath(ws_) : zarn::StartExitPath(ws_);
+    if (!path)
         return;
     s_.RepeatCode.clear();
     BeginCommand(CommandMode::Lines, kind == PathKind::Entry ? Prompts::EntryPath : Prompts::ExitPath);
     s_.AppendAtEnd = false;
     s_.EntryInsert = kind == PathKind::Entry;
-    EntityRecord* at = rapid;
-    if (kind == PathKind::Exit)
-        while (!ws_.store.IsNil(at->next) && at->next->kind != RecordKind::Rapid) at = at->next;
-    pathRecord_ = at;
-    pathLayer_ = currentObjectLayer_;
+    path_ = path;
+    pathLayer_ = ws_.store.LayerHolding(path->record);
     s_.PickCount = 1;
-    s_.PickedX[1] = at->x;
-    s_.PickedY[1] = at->y;
+    s_.PickedX[1] = path->startX;
+    s_.PickedY[1] = path->startY;
     out_.DrawBigCross(Picked(1));
 }
 

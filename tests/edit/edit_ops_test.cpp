@@ -46,6 +46,20 @@ TEST_F(EditOpsTest, QuarterTurnClockwiseMakesAHorizontalLineVertical) {
     EXPECT_EQ(Chain(ws, 1), (std::vector<Rec>{{R, 0, 0, Z}, {V, 2000, 0, Z}}));
 }
 
+TEST_F(EditOpsTest, MoveTakesOnlyPlainlySelectedGeometryAndStopsAtTheRangeEdge) {
+    Put(ws, 1, {{R, 0, 0, Z}, {V, 100, 0, Z}});
+    Put(ws, 2, {{R, 0, 0, Z}, {V, 10, 0, Z}});
+    Put(ws, 3, {{R, 5, 5, Z}, {V, 6, 6, Z}});
+    MarkObject(ws.store, ws.store.First(1), 'W');
+    MarkObject(ws.store, ws.store.First(3), 'G', 0x40);  // a direction mark is not a selection
+    MoveSelection(ws, 10.4, -2.6);
+    EXPECT_EQ(Chain(ws, 1), (std::vector<Rec>{{R, 10, -3, Z}, {V, 110, -3, Z}}));
+    EXPECT_EQ(Chain(ws, 2)[1], (Rec{V, 10, 0, Z}));
+    EXPECT_EQ(Chain(ws, 3)[0], (Rec{R, 5, 5, Z}));
+    MoveSelection(ws, 4e9, -4e9);
+    EXPECT_EQ(Chain(ws, 1)[0], (Rec{R, INT32_MAX, INT32_MIN, Z}));
+}
+
 TEST_F(EditOpsTest, RotatingThereAndBackReturnsTheSelection) {
     // An L shape with an arc: quarter turns come back exactly.
     Put(ws, 1,

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "edit/selection.h"
 #include "support/test_support.h"
 
 namespace zarn::view {

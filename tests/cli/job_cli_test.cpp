@@ -91,7 +91,7 @@ TEST(JobCli, DumpOfARouterFile) {
 
 #ifdef ZARN_HAVE_QTGUI
 #include <QImage>
-#include <regex>
+#include <sstream>
 
 namespace zarn {
 namespace {
@@ -104,7 +104,15 @@ TEST(JobCli, ImportOfAPictureRastersIntoTheLiveLayer) {
     const CliResult r = test::Cli({"import", "--live", "7", "-o", dir.Path("p.mvf"), dir.Path("dark.png")});
     EXPECT_EQ(r.status, 0) << r.err;
     const CliResult d = test::Cli({"dump", dir.Path("p.mvf")});
-    EXPECT_TRUE(std::regex_search(d.out, std::regex("\n55 [0-9]+ [0-9]+ 7 "))) << "no layer start for layer 7";
+    // A layer start record ("55 auxA auxB layer ...") for layer 7.
+    bool layer7 = false;
+    std::istringstream lines(d.out);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream fields(line);
+        int kind = 0, auxA = 0, auxB = 0, x = 0;
+        if (fields >> kind >> auxA >> auxB >> x && kind == 55 && x == 7) layer7 = true;
+    }
+    EXPECT_TRUE(layer7) << "no layer start for layer 7";
     const CliResult bad = test::Cli({"import", "-o", dir.Path("q.mvf"), dir.Path("missing.png")});
     EXPECT_EQ(bad.status, 1);
 }

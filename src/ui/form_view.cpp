@@ -102,10 +102,9 @@ void FormView::DrawBigCross(view::WorldPoint at) {
 }
 
 void FormView::SelectionBegan() {
-    if (QAction* undo = form_.Action("Undo_com")) {
-        undo->setText("Undo Modify");
-        undo->setEnabled(undo->property("command").toBool());
-    }
+    // The engine has just backed up the coordinates: that is the modify snapshot.
+    form_.workspace().undo = UndoKind::Modify;
+    form_.ShowUndoCaption();
 }
 
 void FormView::MarkChanged(bool changed) {

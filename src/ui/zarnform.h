@@ -25,6 +25,10 @@ class QPushButton;
 class QToolButton;
 class QWidget;
 
+namespace zarn {
+enum class AutoPositionMode;
+}
+
 namespace zarn::ui {
 
 class DrawCanvas;
@@ -135,6 +139,23 @@ class TZarnform : public QMainWindow {
     void Addentryvector1Click();
     void Addexitvestors();
     void Repeat_Command1Click();
+    // Edit commands (edit_commands.cpp).
+    void Undo_comClick();
+    void Erase1Click();
+    void Copy1Click();
+    void Cut1Click();
+    void Paste1Click();
+    void Pasteat001Click();
+    void SetFirstContour1Click();
+    void Moveobjectstolast1Click();
+    void BreakArcstovectors1Click();
+    void RotateJob90Deg1Click();
+    void CenteredonOrigin1Click();
+    void PositiveQuadrant1Click();
+    void NegatriveQuadrant1Click();
+    void ShiftZ1Click();
+    void ScaleZ1Click();
+    void Scale3D1Click();
     void HideClick();
     void Clear_boxClick();
     void stepeditClick();
@@ -207,6 +228,11 @@ class TZarnform : public QMainWindow {
     bool SaveChangesFirst();
     bool OpenJobFile(const QString& path, bool clearChanged);
     QString JobDialogFolder() const;
+    void ShowUndoCaption();
+    void DrawingEdited();
+    void PasteAt(int32_t x, int32_t y);
+    void AutoPositionAll(AutoPositionMode mode);
+    void ModifyZClick(char letter, const QString& caption, const QString& label, double start);
 
     std::unique_ptr<FormReporter> reporter_;
     std::unique_ptr<Workspace> ws_;

@@ -1,0 +1,227 @@
+// The Edit menu's clipboard, erase and undo commands and the whole-drawing commands, driven through
+// the window's menu actions.
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "files/job_file.h"
+#include "store/layer_ops.h"
+#include "ui/zarnform.h"
+
+namespace RecordKind = zarn::RecordKind;
+using zarn::ui::TZarnform;
+
+namespace {
+struct Point {
+    int32_t x, y, z;
+    bool operator==(const Point&) const = default;
+};
+}  // namespace
+
+class EditCommandsTest : public QObject {
+    Q_OBJECT
+
+  private:
+    // A shown window working in a temporary folder (the undo snapshot is written there); the
+    // Yes/No questions are answered by `yes` and recorded.
+    struct Fixture {
+        QTemporaryDir dir;
+        TZarnform form;
+        QStringList questions;
+        bool yes = true;
+        Fixture() {
+            QDir::setCurrent(dir.path());
+            form.readStartupFiles = nullptr;
+            form.reporter().askYesNo = [this](const QString& q) {
+                questions << q;
+                return yes;
+            };
+            form.show();
+        }
+        ~Fixture() { QDir::setCurrent(QCoreApplication::applicationDirPath()); }
+        zarn::Workspace& W() { return form.workspace(); }
+        void Add(int layer, uint8_t kind, int32_t x, int32_t y, int32_t z = 100) {
+            auto& store = W().store;
+            store.insertPoint = store.LastNode(layer);
+            store.AppendRecord(kind, x, y, z);
+        }
+        void AddSquare(int layer, int32_t x, int32_t y, int32_t size) {
+            Add(layer, RecordKind::Rapid, x, y);
+            Add(layer, RecordKind::VectorUser, x + size, y);
+            Add(layer, RecordKind::VectorUser, x + size, y + size);
+            Add(layer, RecordKind::VectorUser, x, y + size);
+            Add(layer, RecordKind::VectorUser, x, y);
+        }
+        std::vector<Point> Layer(int layer) {
+            std::vector<Point> points;
+            auto& store = W().store;
+            for (auto* r = store.First(layer); !store.IsNil(r); r = r->next) points.push_back({r->x, r->y, r->z});
+            return points;
+        }
+        // Selects every record of the given layers, as a pick would, and counts the selection.
+        void Select(std::initializer_list<int> layers) {
+            auto& store = W().store;
+            for (int layer : layers)
+                for (auto* r = store.First(layer); !store.IsNil(r); r = r->next) r->selected = zarn::Selected;
+            form.engine().UpdateSelectionStatus();
+        }
+        QString Undo() { return form.Action("Undo_com")->text(); }
+        bool UndoEnabled() { return form.Action("Undo_com")->isEnabled(); }
+        QString Label(const char* name) { return form.findChild<QLabel*>(name)->text(); }
+    };
+
+  private slots:
+    void copyPasteAndUndoPaste() {
+        Fixture f;
+        f.AddSquare(3, 5000, 5000, 1000);
+        f.Add(7, RecordKind::Rapid, 7000, 5500);
+        f.Add(7, RecordKind::VectorUser, 8000, 5500);
+        const auto layer7 = f.Layer(7);
+        QVERIFY(!f.UndoEnabled());
+        QVERIFY(!f.form.RunAction("Copy1"));  // nothing selected yet
+        QVERIFY(!f.form.RunAction("Paste1"));  // nothing copied yet
+        f.Select({3, 7});
+        QVERIFY(f.form.RunAction("Copy1"));
+        QVERIFY(f.W().ClipboardFilled);
+        QVERIFY(f.form.Action("Paste1")->isEnabled());
+        QCOMPARE(f.Label("changed_lab"), QString(" "));
+
+        // The copies go back to their own layers, the set's lower-left corner at (0, 0), selected.
+        QVERIFY(f.form.RunAction("Pasteat001"));
+        auto pasted3 = f.Layer(3);
+        QCOMPARE(pasted3.size(), 10u);
+        QCOMPARE(pasted3[5], (Point{0, 0, 100}));
+        QCOMPARE(pasted3[7], (Point{1000, 1000, 100}));
+        QCOMPARE(f.Layer(7).back(), (Point{3000, 500, 100}));
+        QCOMPARE(f.W().store.LastNode(7)->selected, zarn::Selected);
+        QCOMPARE(f.W().store.First(3)->selected, uint8_t(0));
+        QCOMPARE(f.Undo(), QString("Undo Paste"));
+        QVERIFY(f.UndoEnabled());
+        QCOMPARE(f.Label("selected_objs"), QString("Selected 2"));
+        QCOMPARE(f.Label("changed_lab"), QString("unsaved"));
+
+        // At the cursor, a second time: Undo drops only this second paste.
+        f.form.engine().state().CurX = 20000;
+        f.form.engine().state().CurY = 10000.4;
+        QVERIFY(f.form.RunAction("Paste1"));
+        QCOMPARE(f.Layer(3).size(), 15u);
+        QCOMPARE(f.Layer(3)[10], (Point{20000, 10000, 100}));
+        QVERIFY(f.form.RunAction("Undo_com"));
+        QCOMPARE(f.Layer(3), pasted3);
+        QCOMPARE(f.Undo(), QString("Undo"));
+        QVERIFY(!f.UndoEnabled());
+        QCOMPARE(f.Layer(7).size(), layer7.size() + 2);
+    }
+
+    void cutMovesTheSelectionToTheClipboard() {
+        Fixture f;
+        f.AddSquare(2, 1000, 1000, 500);
+        f.AddSquare(2, 4000, 1000, 500);
+        auto& store = f.W().store;
+        for (auto* r = store.First(2); !store.IsNil(r); r = r->next)
+            if (r->x >= 4000) r->selected = zarn::Selected;
+        f.form.engine().UpdateSelectionStatus();
+        QVERIFY(f.form.RunAction("Cut1"));
+        QCOMPARE(f.Layer(2).size(), 5u);
+        QCOMPARE(f.Label("selected_objs"), QString("Selected 0"));
+        QVERIFY(!f.form.Action("Cut1")->isEnabled());
+        QVERIFY(f.form.RunAction("Paste1"));
+        QCOMPARE(f.Layer(2).size(), 10u);
+    }
+
+    void eraseAsksFirst_data() {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("Yes erases") << true;
+        QTest::newRow("No keeps everything") << false;
+    }
+    void eraseAsksFirst() {
+        QFETCH(bool, yes);
+        Fixture f;
+        f.yes = yes;
+        f.AddSquare(3, 5000, 5000, 1000);
+        f.AddSquare(9, 0, 0, 2000);
+        const auto layer3 = f.Layer(3), layer9 = f.Layer(9);
+        f.Select({3});
+        const QString undoBefore = f.Undo();
+        QVERIFY(f.form.RunAction("Erase1"));
+        QCOMPARE(f.questions, QStringList{" Delete Object ?"});
+        QCOMPARE(f.Layer(9), layer9);
+        if (!yes) {
+            QCOMPARE(f.Layer(3), layer3);
+            QCOMPARE(f.Undo(), undoBefore);
+            QCOMPARE(f.Label("changed_lab"), QString(" "));
+            QCOMPARE(f.Label("selected_objs"), QString("Selected 1"));
+            return;
+        }
+        QVERIFY(f.Layer(3).empty());
+        QCOMPARE(f.Undo(), QString("Undo Last"));
+        QVERIFY(f.UndoEnabled());
+        QVERIFY(QFileInfo::exists(f.dir.filePath(zarn::UndoSnapshotName)));
+        QCOMPARE(f.Label("selected_objs"), QString("Selected 0"));
+        QVERIFY(!f.form.Action("Erase1")->isEnabled());
+        QCOMPARE(f.Label("changed_lab"), QString("unsaved"));
+
+        // The drawing comes back from the snapshot, the untouched layer with it, nothing selected.
+        f.AddSquare(9, 9000, 9000, 10);
+        QVERIFY(f.form.RunAction("Undo_com"));
+        QCOMPARE(f.Layer(3), layer3);
+        QCOMPARE(f.Layer(9), layer9);
+        QCOMPARE(f.W().store.First(3)->selected, uint8_t(0));
+        QCOMPARE(f.Undo(), QString("Undo"));
+        QVERIFY(!f.UndoEnabled());
+    }
+
+    // A selection begins with a modify snapshot; Undo Modify brings the coordinates back.
+    void undoModifyAfterAMove() {
+        Fixture f;
+        f.AddSquare(1, 1000, 1000, 500);
+        const auto before = f.Layer(1);
+        f.Select({1});
+        QCOMPARE(f.Undo(), QString("Undo Modify"));
+        for (auto* r = f.W().store.First(1); !f.W().store.IsNil(r); r = r->next) r->x += 300;
+        QVERIFY(f.form.RunAction("Undo_com"));
+        QCOMPARE(f.Layer(1), before);
+        QCOMPARE(f.Label("selected_objs"), QString("Selected 0"));
+    }
+
+    void rotateAll90() {
+        Fixture f;
+        f.Add(1, RecordKind::Rapid, 0, 0);
+        f.Add(1, RecordKind::VectorUser, 4000, 2000);
+        QVERIFY(f.form.RunAction("RotateJob90Deg1"));
+        QCOMPARE(f.Layer(1), (std::vector<Point>{{0, 4000, 100}, {2000, 0, 100}}));
+        QCOMPARE(f.Label("changed_lab"), QString("unsaved"));
+        QCOMPARE(f.form.Action("RotateJob90Deg1")->shortcut(), QKeySequence("Ctrl+R"));
+    }
+
+    void autoPositionAndScaleXYZ() {
+        Fixture f;
+        f.Add(1, RecordKind::Rapid, -5000, -3000);
+        f.Add(1, RecordKind::VectorUser, 5000, 3000);
+        QVERIFY(f.form.RunAction("PositiveQuadrant1"));
+        QCOMPARE(f.Layer(1), (std::vector<Point>{{0, 0, 100}, {10000, 6000, 100}}));
+
+        QStringList asked;
+        std::optional<double> answer;
+        f.form.askSingleValue = [&](const QString& caption, const QString& label, double) {
+            asked << caption + '/' + label;
+            return answer;
+        };
+        f.Select({1});
+        QVERIFY(f.form.RunAction("Scale3D1"));  // cancelled: nothing changes
+        QCOMPARE(f.Layer(1)[1], (Point{10000, 6000, 100}));
+        answer = 2.0;
+        QVERIFY(f.form.RunAction("Scale3D1"));
+        QCOMPARE(f.Layer(1)[1], (Point{20000, 12000, 200}));
+        QVERIFY(f.form.RunAction("ShiftZ1"));
+        QCOMPARE(f.Layer(1)[1].z, 2200);
+        QCOMPARE(asked.first(), QString("Change XYZ Scale Factor/XYZ Scale Factor"));
+        QCOMPARE(asked.last(), QString("Z Shift (up or down)/Z Shift Amount"));
+    }
+};
+
+QTEST_MAIN(EditCommandsTest)
+#include "edit_commands_qtest.moc"

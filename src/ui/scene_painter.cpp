@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "geometry/clip.h"
+
 namespace zarn::ui {
 
 QColor ToQColor(view::Colour c) {
@@ -133,26 +135,11 @@ namespace {
 // Cuts a segment down to a box well round the image; false when nothing of it is left.
 bool ClipSegment(QPointF& a, QPointF& b, const QRectF& box) {
     double t0 = 0.0, t1 = 1.0;
-    const double dx = b.x() - a.x(), dy = b.y() - a.y();
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {a.x() - box.left(), box.right() - a.x(), a.y() - box.top(), box.bottom() - a.y()};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0.0) {
-            if (q[i] < 0.0)
-                return false;
-            continue;
-        }
-        const double t = q[i] / p[i];
-        if (p[i] < 0.0)
-            t0 = std::max(t0, t);
-        else
-            t1 = std::min(t1, t);
-        if (t0 > t1)
-            return false;
-    }
-    const QPointF start = a;
-    a = start + QPointF(dx * t0, dy * t0);
-    b = start + QPointF(dx * t1, dy * t1);
+    if (!zarn::ClipSegment(a.x(), a.y(), b.x(), b.y(), {box.left(), box.top(), box.right(), box.bottom()}, t0, t1))
+        return false;
+    const QPointF start = a, delta = b - a;
+    a = start + delta * t0;
+    b = start + delta * t1;
     return true;
 }
 

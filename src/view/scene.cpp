@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "geometry/clip.h"
 #include "view/arc_path.h"
 
 namespace zarn::view {
@@ -49,26 +50,11 @@ class Viewport {
         if (std::abs(l.x1) < FarLimit && std::abs(l.x2) < FarLimit && std::abs(l.y1) < FarLimit &&
             std::abs(l.y2) < FarLimit)
             return true;
-        // Liang-Barsky against the margin rectangle.
         const double x1 = l.x1, y1 = l.y1, dx = static_cast<double>(l.x2) - l.x1,
                      dy = static_cast<double>(l.y2) - l.y1;
         double t0 = 0.0, t1 = 1.0;
-        const double p[4] = {-dx, dx, -dy, dy};
-        const double q[4] = {x1 - minX_, maxX_ - x1, y1 - minY_, maxY_ - y1};
-        for (int i = 0; i < 4; ++i) {
-            if (p[i] == 0.0) {
-                if (q[i] < 0.0)
-                    return false;
-                continue;
-            }
-            const double t = q[i] / p[i];
-            if (p[i] < 0.0)
-                t0 = std::max(t0, t);
-            else
-                t1 = std::min(t1, t);
-            if (t0 > t1)
-                return false;
-        }
+        if (!ClipSegment(x1, y1, l.x2, l.y2, {double(minX_), double(minY_), double(maxX_), double(maxY_)}, t0, t1))
+            return false;
         l = {static_cast<int>(std::lround(x1 + t0 * dx)), static_cast<int>(std::lround(y1 + t0 * dy)),
              static_cast<int>(std::lround(x1 + t1 * dx)), static_cast<int>(std::lround(y1 + t1 * dy))};
         return true;

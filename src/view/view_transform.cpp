@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "edit/selection.h"
+
 namespace zarn::view {
 
 WorldPoint ScreenToWorld(const ViewState& v, int sx, int sy) {
@@ -18,9 +20,7 @@ void CentreView(ViewState& v, double curX, double curY) {
     v.PanY = static_cast<double>(halfH) / v.ScaleY - curY;
 }
 
-double PickTolerance(const ViewState& v) {
-    return 4.0 * 45.0 / v.ScaleY;
-}
+double PickTolerance(const ViewState& v) { return zarn::PickTolerance(v.ScaleY); }
 
 void FitBox(ViewState& v, const WorldBox& box, double finalFactor, double& curX, double& curY) {
     const double w = std::nearbyint(v.ViewWidth * static_cast<double>(v.DivX) * 0.9);

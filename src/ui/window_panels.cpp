@@ -79,7 +79,7 @@ void TZarnform::BuildTopPanel(QWidget* parent) {
     top->setContentsMargins(4, 2, 4, 2);
     OpenMVF_SB = AddSpeedButton("OpenMVF_SB", "Open", "Open Mirvex MVF", &TZarnform::OpenMVF_SBClick);
     SaveMVF_SB = AddSpeedButton("SaveMVF_SB", "Save", "Save Mirvex MVF", &TZarnform::SaveMVF_SBClick);
-    SpeedButton1 = AddSpeedButton("SpeedButton1", "G-code", "Import Gcode file", nullptr);
+    SpeedButton1 = AddSpeedButton("SpeedButton1", "G-code", "Import Gcode file", &TZarnform::GCodeImport2Click);
     Zoomext_SB = AddSpeedButton("Zoomext_SB", "Zoom All", "Zoom All", &TZarnform::Zoomall);
     Zoomwin_SB = AddSpeedButton("Zoomwin_SB", "Zoom Win", "Zoom Window", &TZarnform::ZoomWindowClick);
     view3d_but = AddSpeedButton("view3d_but", "3d View", "3d View", nullptr);

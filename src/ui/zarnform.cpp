@@ -24,6 +24,7 @@
 #include "ui/draw_canvas.h"
 #include "ui/form_view.h"
 #include "ui/multi_dialog.h"
+#include "ui/zvalue_dialog.h"
 
 namespace zarn::ui {
 
@@ -81,6 +82,7 @@ TZarnform::TZarnform(QWidget* parent) : QMainWindow(parent) {
     askSingleValue = [this](const QString& caption, const QString& label, double value) {
         return multi_->RunSingleValue(caption, label, value);
     };
+    chooseZValueSource = [this] { return ZvalueDialog()->Run(); };
     beep = [] { QApplication::beep(); };
 
     // Creation: no changes yet, the code list hidden until the window is first shown.

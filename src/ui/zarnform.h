@@ -27,6 +27,7 @@ class QWidget;
 
 namespace zarn {
 enum class AutoPositionMode;
+enum class ImportFormat;
 }
 
 namespace zarn::ui {
@@ -35,6 +36,7 @@ class DrawCanvas;
 class FormView;
 class TMulti;
 class TToolmenu;
+class TZvalueDialog;
 class Tzarnsettings;
 
 class TZarnform : public QMainWindow {
@@ -51,6 +53,8 @@ class TZarnform : public QMainWindow {
     Tzarnsettings* SettingsDialog() const { return settingsDialog_; }
     QAction* Action(const QString& name) const { return actions_.value(name, nullptr); }
     QMenu* PopupMenu() const { return popup_; }
+    // Made when first asked for.
+    TZvalueDialog* ZvalueDialog();
 
     void SetChanged(bool changed);
     void SetTitle(const QString& name);
@@ -79,6 +83,9 @@ class TZarnform : public QMainWindow {
     std::function<std::optional<view::WorldPoint>(view::CursorEntryKind)> askCursorEntry;
     std::function<std::optional<double>(const QString& caption, const QString& label, double value)>
         askSingleValue;
+    // The "Z Value selection" question before a DXF import: true to keep the file's Z, false for the
+    // layer depth, nothing when closed without "OK".
+    std::function<std::optional<bool>()> chooseZValueSource;
     // The parameter dialog of a circle ('C'), flat bore ('F'), spiral bore ('S') or bolt circle ('D') at
     // the picked point; while it is not set those commands stay disabled.
     std::function<void(char kind, view::WorldPoint at)> parameterDialog;
@@ -156,6 +163,12 @@ class TZarnform : public QMainWindow {
     void ShiftZ1Click();
     void ScaleZ1Click();
     void Scale3D1Click();
+    // Import entries (import_commands.cpp).
+    void GCodeImport2Click();
+    void HPGLImport1Click();
+    void DXFImport1Click();
+    void ExcellonPCBDrill1Click();
+    void EPSorAI1Click();
     void HideClick();
     void Clear_boxClick();
     void stepeditClick();
@@ -233,6 +246,8 @@ class TZarnform : public QMainWindow {
     void PasteAt(int32_t x, int32_t y);
     void AutoPositionAll(AutoPositionMode mode);
     void ModifyZClick(char letter, const QString& caption, const QString& label, double start);
+    QString ChooseImportFile(const QString& title, const std::string& folder, const char* filter);
+    void ImportChosenFile(const QString& path, ImportFormat format, bool useFileZ);
 
     std::unique_ptr<FormReporter> reporter_;
     std::unique_ptr<Workspace> ws_;
@@ -241,6 +256,7 @@ class TZarnform : public QMainWindow {
     TMulti* multi_ = nullptr;
     TToolmenu* toolmenu_ = nullptr;
     Tzarnsettings* settingsDialog_ = nullptr;
+    TZvalueDialog* zvalueDialog_ = nullptr;
     QMap<QString, QAction*> actions_;
     QMenu* popup_ = nullptr;
     bool initialised_ = false;

@@ -1,0 +1,202 @@
+// The File menu's import entries driven through the window's actions: the file dialog each one
+// opens, the Z value question of DXF, the code list of G-code, and Cancel.
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+#include "store/entity_record.h"
+#include "store/layer_table.h"
+#include "ui/zarnform.h"
+#include "ui/zvalue_dialog.h"
+
+using zarn::ui::TZarnform;
+
+class ImportCommandsTest : public QObject {
+    Q_OBJECT
+
+  private:
+    // A shown window whose file dialog answers `file` (empty: Cancel) and whose Z question answers
+    // `zAnswer`; both record what they were asked.
+    struct Fixture {
+        QTemporaryDir dir;
+        TZarnform form;
+        QString file;
+        QStringList dialogs;  // "title|folder|filter"
+        std::optional<bool> zAnswer;
+        int zAsked = 0;
+        Fixture() {
+            form.readStartupFiles = nullptr;
+            form.chooseOpenFile = [this](const QString& title, const QString& folder, const QString& filter) {
+                dialogs << title + '|' + folder + '|' + filter;
+                return file;
+            };
+            form.chooseZValueSource = [this] {
+                ++zAsked;
+                return zAnswer;
+            };
+            form.show();
+        }
+        zarn::Workspace& W() { return form.workspace(); }
+        QString Write(const char* name, const QByteArray& text) {
+            const QString path = dir.filePath(name);
+            QFile out(path);
+            if (!out.open(QIODevice::WriteOnly))
+                qFatal("cannot write %s", qPrintable(path));
+            out.write(text);
+            return path;
+        }
+        std::vector<int32_t> AllZ() {
+            std::vector<int32_t> z;
+            for (int layer = 1; layer <= zarn::LayerTable::LayerCount; ++layer)
+                W().store.ForEach(layer, [&](const zarn::EntityRecord& r) { z.push_back(r.z); });
+            return z;
+        }
+        QStringList CodeList() {
+            QStringList lines;
+            for (int i = 0; i < form.Spoollist->count(); ++i) lines << form.Spoollist->item(i)->text();
+            return lines;
+        }
+        QString Unsaved() { return form.findChild<QLabel*>("changed_lab")->text(); }
+    };
+
+    static QByteArray Dxf() {
+        return "0\nSECTION\n2\nENTITIES\n"
+               "0\nLINE\n8\nCUT\n10\n1.0\n20\n1.0\n30\n-2.5\n11\n3.0\n21\n1.0\n31\n-2.5\n"
+               "0\nENDSEC\n0\nEOF\n";
+    }
+
+  private slots:
+    void entriesOpenTheirDialogAndCancelChangesNothing_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("gcode") << "GCodeImport2"
+                               << "Import Gcode file|/g|G-Code file(*.NC) (*.NC* *.nc*);;"
+                                  "G-Code file(*.tap) (*.TAP* *.tap*)";
+        QTest::newRow("hpgl") << "HPGLImport1" << "Import HPGL file|/h|HPGL plotter file (*.PLT *.plt)";
+        QTest::newRow("dxf") << "DXFImport1" << "Import Dxf file|/d|DXF (autoCad) (*.DXF *.dxf)";
+        QTest::newRow("excellon") << "ExcellonPCBDrill1"
+                                  << "Import Excellon drill for PCB||Excellon Drill (*.NC* *.nc*)";
+        QTest::newRow("eps") << "EPSorAI1"
+                             << "Import EPS/AI file|/h|EPS Postscript file (*.eps)   (*.EPS *.eps);;"
+                                "AI Adobe Illistrator file (*.ai)  (*.AI *.ai)";
+    }
+    void entriesOpenTheirDialogAndCancelChangesNothing() {
+        QFETCH(QString, action);
+        QFETCH(QString, expected);
+        Fixture f;
+        f.W().settings.GcodeDir = "/g";
+        f.W().settings.HpglDir = "/h";
+        f.W().settings.DxfDir = "/d";
+        f.form.Spoollist->addItem("kept");
+        QVERIFY(f.form.RunAction(action));
+        QCOMPARE(f.dialogs, QStringList{expected});
+        QCOMPARE(f.zAsked, 0);
+        QVERIFY(f.AllZ().empty());
+        QVERIFY(!f.W().Changed);
+        QCOMPARE(f.Unsaved(), " ");
+        QCOMPARE(f.CodeList(), QStringList{"kept"});
+    }
+
+    void laterImportsStayDisabled() {
+        Fixture f;
+        for (const char* name : {"Topographicaldata1", "ImportBitmap1"}) QVERIFY(!f.form.RunAction(name));
+    }
+
+    void dxfTakesTheZChoice_data() {
+        QTest::addColumn<bool>("before");
+        QTest::addColumn<std::optional<bool>>("answer");
+        QTest::addColumn<bool>("fileZ");
+        QTest::newRow("layer") << true << std::optional<bool>(false) << false;
+        QTest::newRow("file") << false << std::optional<bool>(true) << true;
+        QTest::newRow("closed keeps file") << true << std::optional<bool>() << true;
+        QTest::newRow("closed keeps layer") << false << std::optional<bool>() << false;
+    }
+    void dxfTakesTheZChoice() {
+        QFETCH(bool, before);
+        QFETCH(std::optional<bool>, answer);
+        QFETCH(bool, fileZ);
+        Fixture f;
+        f.W().import.UseFileZ = before;
+        f.file = f.Write("part.dxf", Dxf());
+        f.zAnswer = answer;
+        QVERIFY(f.form.RunAction("DXFImport1"));
+        QCOMPARE(f.zAsked, 1);
+        QCOMPARE(f.W().import.UseFileZ, fileZ);
+        QCOMPARE(QString::fromStdString(f.W().ImportFileName), f.file);
+        const std::vector<int32_t> z = f.AllZ();
+        QVERIFY(!z.empty());
+        for (int32_t value : z) QCOMPARE(value == zarn::ZByLayer, !fileZ);
+        QVERIFY(f.W().Changed);
+        QCOMPARE(f.Unsaved(), "unsaved");
+    }
+
+    void gcodeFillsTheCodeListWhenTheViewerIsOn() {
+        Fixture f;
+        f.file = f.Write("part.nc", "G0 X1 Y1\nG1 X2 Y2 Z-0.5\nM30\n");
+        f.form.Spoollist->addItem("old");
+        f.form.HideClick();
+        QVERIFY(f.form.Action("GcodeViewer1")->isChecked());
+        // The tool bar button is the same entry.
+        QVERIFY(f.form.SpeedButton1->isEnabled());
+        f.form.SpeedButton1->click();
+        QCOMPARE(f.dialogs.size(), 1);
+        QVERIFY(f.form.Code_view->isVisible());
+        QVERIFY(f.W().import.CodeListOn);
+        const QStringList lines = f.CodeList();
+        QVERIFY(lines.size() > 1);
+        QCOMPARE(lines.first(), f.file);
+        QVERIFY(lines.contains("G1 X2 Y2 Z-0.5"));
+        QVERIFY(!f.AllZ().empty());
+        QCOMPARE(f.Unsaved(), "unsaved");
+    }
+
+    void gcodeLeavesTheCodeListAloneWhenTheViewerIsOff() {
+        Fixture f;
+        f.file = f.Write("part.nc", "G0 X1 Y1\nG1 X2 Y2 Z-0.5\nM30\n");
+        QVERIFY(f.form.RunAction("GcodeViewer1"));  // unchecks it
+        QVERIFY(!f.form.Action("GcodeViewer1")->isChecked());
+        f.form.Spoollist->addItem("old");
+        QVERIFY(f.form.RunAction("GCodeImport2"));
+        QCOMPARE(f.CodeList(), QStringList{"old"});
+        QVERIFY(!f.form.Code_view->isVisible());
+        QVERIFY(!f.AllZ().empty());
+    }
+
+    // The question itself: its texts, layer Z chosen at first, the choice kept only with "OK".
+    void zValueDialogAnswersOnlyWithOk() {
+        TZarnform form;
+        zarn::ui::TZvalueDialog* dialog = form.ZvalueDialog();
+        QCOMPARE(dialog->windowTitle(), "Z Value selection");
+        QCOMPARE(dialog->size(), dialog->DXF_Zval_pan->size() + QSize(15, 35));
+        QVERIFY(dialog->findChild<QLabel*>()->text() == "Z coordinate from file");
+        QCOMPARE(dialog->Use_3dval->text(), "Use Z value from file");
+        QCOMPARE(dialog->Use_Layerval->text(), "Use Layer Z value");
+        QCOMPARE(dialog->close_z->text(), "OK");
+        QVERIFY(dialog->Use_Layerval->isChecked());
+
+        QTimer::singleShot(0, dialog, [dialog] { dialog->close_z->click(); });
+        QCOMPARE(dialog->Run(), std::optional<bool>(false));
+
+        QTimer::singleShot(0, dialog, [dialog] {
+            dialog->Use_3dval->setChecked(true);
+            dialog->close_z->click();
+        });
+        QCOMPARE(form.chooseZValueSource(), std::optional<bool>(true));
+
+        QTimer::singleShot(0, dialog, [dialog] {
+            dialog->Use_Layerval->setChecked(true);
+            dialog->reject();
+        });
+        QCOMPARE(dialog->Run(), std::optional<bool>());
+    }
+};
+
+QTEST_MAIN(ImportCommandsTest)
+#include "import_commands_qtest.moc"

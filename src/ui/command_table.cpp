@@ -14,6 +14,7 @@ constexpr const char* Toolpath = "Toolpath  ";
 constexpr const char* Route = "Route  ";
 constexpr const char* Help = "Help";
 constexpr const char* Popup = "";
+constexpr const char* Bar = "";
 }  // namespace
 
 const std::vector<CommandRow>& CommandTable() {
@@ -21,8 +22,8 @@ const std::vector<CommandRow>& CommandTable() {
     static const std::vector<CommandRow> table = {
         {.menu = File, .caption = "New", .name = "New1", .handler = &F::New1Click},
         {.menu = File, .caption = "Open Job   (MVF)", .name = "Open1", .handler = &F::Open1Click},
-        {.menu = File, .caption = "Save Job   (MVF)", .name = "Save1", .handler = &F::Save1Click},
-        {.menu = File, .caption = "Save Job As", .name = "SaveAs1", .handler = &F::SaveAs1Click},
+        {.menu = File, .caption = "Save Job   (MVF)", .name = "Save1", .handler = &F::Save1Click, .enable = EnableRule::SaveJob},
+        {.menu = File, .caption = "Save Job As", .name = "SaveAs1", .handler = &F::SaveAs1Click, .enable = EnableRule::SaveJobAs},
         {.menu = File},
         {.menu = File, .caption = "Import G-Code", .name = "GCodeImport2", .handler = &F::GCodeImport2Click},
         {.menu = File, .caption = "Import HPGL", .name = "HPGLImport1", .handler = &F::HPGLImport1Click},
@@ -42,7 +43,7 @@ const std::vector<CommandRow>& CommandTable() {
          .name = "Topographicaldata1"},
         {.menu = File, .caption = "Import Bitmap", .name = "ImportBitmap1"},
         {.menu = File},
-        {.menu = File, .caption = "Print", .name = "Print1", .disabled = true},
+        {.menu = File, .caption = "Print", .name = "Print1", .enable = EnableRule::Never},
         {.menu = File, .caption = "Print Screen", .name = "PrintScreen1", .handler = &F::PrintScreen1Click},
         {.menu = File},
         {.menu = File, .caption = "Configure", .name = "Configure1", .handler = &F::Configure1Click},
@@ -57,19 +58,19 @@ const std::vector<CommandRow>& CommandTable() {
          .name = "Undo_com",
          .key = "Ctrl+Z",
          .handler = &F::Undo_comClick,
-         .disabled = true},
-        {.menu = Edit, .caption = "Erase", .name = "Erase1", .key = "Del", .handler = &F::Erase1Click, .needsSelection = true},
-        {.menu = Edit, .caption = "Copy", .name = "Copy1", .key = "Ctrl+C", .handler = &F::Copy1Click, .needsSelection = true},
-        {.menu = Edit, .caption = "Cut", .name = "Cut1", .key = "Ctrl+X", .handler = &F::Cut1Click, .needsSelection = true},
+         .enable = EnableRule::Undo},
+        {.menu = Edit, .caption = "Erase", .name = "Erase1", .key = "Del", .handler = &F::Erase1Click, .enable = EnableRule::Selection},
+        {.menu = Edit, .caption = "Copy", .name = "Copy1", .key = "Ctrl+C", .handler = &F::Copy1Click, .enable = EnableRule::Selection},
+        {.menu = Edit, .caption = "Cut", .name = "Cut1", .key = "Ctrl+X", .handler = &F::Cut1Click, .enable = EnableRule::Selection},
         {.menu = Edit,
          .submenu = "Paste",
          .caption = "Paste at Cursor (use)",
          .name = "Paste1",
          .key = "Ctrl+V",
          .handler = &F::Paste1Click,
-         .disabled = true},
+         .enable = EnableRule::Clipboard},
         {.menu = Edit, .submenu = "Paste", .caption = "Paste at 0,0", .name = "Pasteat001", .handler = &F::Pasteat001Click},
-        {.menu = Edit, .submenu = "Paste", .caption = "Paste Array", .name = "PasteArray1", .disabled = true},
+        {.menu = Edit, .submenu = "Paste", .caption = "Paste Array", .name = "PasteArray1", .enable = EnableRule::Never},
         {.menu = Edit},
         {.menu = Edit, .caption = "Move", .name = "Move2", .key = "Ctrl+M"},
         {.menu = Edit, .caption = "Scale 2d", .name = "Scale2d1", .key = "Ctrl+S"},
@@ -111,7 +112,7 @@ const std::vector<CommandRow>& CommandTable() {
          .name = "ZoomSelected1",
          .key = "F10",
          .handler = &F::ZoomSelected1Click,
-         .needsSelection = true},
+         .enable = EnableRule::Selection},
         {.menu = View, .caption = "Zoom Table", .name = "ZoomTable1", .handler = &F::ZoomtableClick},
         {.menu = View, .caption = "Redraw", .name = "Redraw1", .handler = &F::RedrawClick},
         {.menu = View},
@@ -128,7 +129,7 @@ const std::vector<CommandRow>& CommandTable() {
         {.menu = View,
          .caption = "Show Tool Fill",
          .name = "ShowToolFill1",
-         .disabled = true,
+         .enable = EnableRule::Never,
          .checkable = true},
         {.menu = View,
          .caption = "Show Grid",
@@ -208,8 +209,8 @@ const std::vector<CommandRow>& CommandTable() {
         {.menu = Draw, .caption = "Circle", .name = "Circle1", .key = "Ctrl+R"},
         {.menu = Draw, .caption = "Box", .name = "Box1", .key = "Ctrl+B", .handler = &F::Box1Click},
         {.menu = Draw},
-        {.menu = Draw, .caption = "Text Setup", .name = "TextSetup1", .disabled = true},
-        {.menu = Draw, .caption = "Quick Text", .name = "QuickText1", .disabled = true},
+        {.menu = Draw, .caption = "Text Setup", .name = "TextSetup1", .enable = EnableRule::Never},
+        {.menu = Draw, .caption = "Quick Text", .name = "QuickText1", .enable = EnableRule::Never},
         {.menu = Draw, .caption = "Guitar Fret wizzard", .name = "GuitarFretwizzard1"},
         {.menu = Draw},
         {.menu = Draw, .caption = "Measure", .name = "Measure1", .key = "F5", .handler = &F::Measure1Click},
@@ -236,7 +237,7 @@ const std::vector<CommandRow>& CommandTable() {
         {.menu = Toolpath, .caption = "Flat Bore", .name = "FlatBore1"},
         {.menu = Toolpath, .caption = "Bolt Circle", .name = "BoltCircle1"},
         {.menu = Toolpath, .caption = "Tap hole", .name = "Taphole1", .noCommand = true},
-        {.menu = Toolpath, .caption = "Slot", .name = "Slot1", .disabled = true},
+        {.menu = Toolpath, .caption = "Slot", .name = "Slot1", .enable = EnableRule::Never},
         {.menu = Toolpath},
         {.menu = Toolpath, .caption = "Examine Path", .name = "ExaminePath1"},
         {.menu = Toolpath,
@@ -249,9 +250,9 @@ const std::vector<CommandRow>& CommandTable() {
          .handler = &F::Addexitvestors},
 
         {.menu = Route, .caption = "Enable ZarnCNC Spooler", .name = "EnableZarnCNCSpooler1", .hidden = true},
-        {.menu = Route, .caption = "Route All", .name = "RouteAll1", .key = "F11"},
-        {.menu = Route, .caption = "Route Selected", .name = "RouteSection1", .needsSelection = true},
-        {.menu = Route, .caption = "Route Item at Origin", .name = "RouteItematOrigin1", .disabled = true},
+        {.menu = Route, .caption = "Route All", .name = "RouteAll1", .key = "F11", .enable = EnableRule::Geometry},
+        {.menu = Route, .caption = "Route Selected", .name = "RouteSection1", .enable = EnableRule::Selection},
+        {.menu = Route, .caption = "Route Item at Origin", .name = "RouteItematOrigin1", .enable = EnableRule::Never},
         {.menu = Route},
         {.menu = Route, .caption = "Planer Head cut", .name = "PlanerHeadcut1"},
         {.menu = Route, .caption = "Set Ending Position", .name = "SetEndingPosition1"},
@@ -259,8 +260,8 @@ const std::vector<CommandRow>& CommandTable() {
 
         {.menu = Help, .caption = "About", .name = "About1"},
         {.menu = Help, .caption = "Hot Keys", .name = "HotKeys1"},
-        {.menu = Help, .caption = "Help", .name = "Help1", .key = "F1", .disabled = true},
-        {.menu = Help, .submenu = "Special", .caption = "debug ", .name = "debug1", .disabled = true},
+        {.menu = Help, .caption = "Help", .name = "Help1", .key = "F1", .enable = EnableRule::Never},
+        {.menu = Help, .submenu = "Special", .caption = "debug ", .name = "debug1", .enable = EnableRule::Never},
 
         {.place = Place::PopupMenu,
          .menu = Popup,
@@ -271,7 +272,7 @@ const std::vector<CommandRow>& CommandTable() {
          .menu = Popup,
          .caption = "Paste at Cursor",
          .name = "PasteatCursor1",
-         .disabled = true},
+         .enable = EnableRule::Never},
         {.place = Place::PopupMenu,
          .menu = Popup,
          .caption = "Redraw",
@@ -307,8 +308,44 @@ const std::vector<CommandRow>& CommandTable() {
          .caption = "Zoom Table",
          .name = "ZoomTable2",
          .handler = &F::ZoomtableClick},
+
+        {.place = Place::ToolBar, .menu = Bar, .caption = "Open", .name = "OpenMVF_SB",
+         .handler = &F::OpenMVF_SBClick, .hint = "Open Mirvex MVF"},
+        {.place = Place::ToolBar, .menu = Bar, .caption = "Save", .name = "SaveMVF_SB",
+         .handler = &F::SaveMVF_SBClick, .enable = EnableRule::SaveButton, .hint = "Save Mirvex MVF"},
+        {.place = Place::ToolBar, .menu = Bar, .caption = "G-code", .name = "SpeedButton1",
+         .handler = &F::GCodeImport2Click, .hint = "Import Gcode file"},
+        {.place = Place::ToolBar, .menu = Bar, .caption = "Zoom All", .name = "Zoomext_SB",
+         .handler = &F::Zoomall, .hint = "Zoom All"},
+        {.place = Place::ToolBar, .menu = Bar, .caption = "Zoom Win", .name = "Zoomwin_SB",
+         .handler = &F::ZoomWindowClick, .hint = "Zoom Window"},
+        {.place = Place::ToolBar, .menu = Bar, .caption = "3d View", .name = "view3d_but", .hint = "3d View"},
+        {.place = Place::ToolBar, .menu = Bar, .caption = "Layers", .name = "Layerbut", .hint = "Layer menu"},
+        {.place = Place::ToolBar, .menu = Bar, .caption = "Tools", .name = "ToolList_SB",
+         .handler = &F::ToolList1Click, .hint = "Tool List"},
+        {.place = Place::ToolBar, .menu = Bar, .caption = "Route Sel", .name = "RT_sect_sbut",
+         .enable = EnableRule::Selection, .hint = "Route Selected"},
+        {.place = Place::ToolBar, .menu = Bar, .caption = "Route", .name = "Route1_SB",
+         .enable = EnableRule::Geometry, .hint = "Route All"},
     };
     return table;
+}
+
+bool CommandEnabled(const CommandRow& row, const CommandContext& c) {
+    if (!row.handler && !row.noCommand && !row.checkable)
+        return false;
+    switch (row.enable) {
+        case EnableRule::Always: return true;
+        case EnableRule::Never: return false;
+        case EnableRule::Selection: return c.selected > 0;
+        case EnableRule::Undo: return c.undo;
+        case EnableRule::Clipboard: return c.clipboard;
+        case EnableRule::SaveJob: return c.save;
+        case EnableRule::SaveJobAs: return c.saveAs;
+        case EnableRule::SaveButton: return c.saveButton;
+        case EnableRule::Geometry: return c.geometry;
+    }
+    return false;
 }
 
 }  // namespace zarn::ui

@@ -14,10 +14,9 @@ namespace zarn::ui {
 
 // The Undo entry names what it would undo and is disabled when there is nothing.
 void TZarnform::ShowUndoCaption() {
-    if (QAction* undo = Action("Undo_com")) {
+    if (QAction* undo = Action("Undo_com"))
         undo->setText(QString::fromUtf8(UndoCaption(ws_->undo)));
-        undo->setEnabled(ws_->undo != UndoKind::None);
-    }
+    UpdateCommands();
 }
 
 // After a command that changed the drawing: counters and handles, picture, "unsaved".
@@ -48,12 +47,12 @@ void TZarnform::Erase1Click() {
 
 void TZarnform::Copy1Click() {
     CopyToClipboard(*ws_);
-    EnableAction("Paste1", true);
+    UpdateCommands();
 }
 
 void TZarnform::Cut1Click() {
     CutToClipboard(*ws_);
-    EnableAction("Paste1", true);
+    UpdateCommands();
     // A pending "Undo Paste" may have been dropped by the relinking.
     ShowUndoCaption();
     DrawingEdited();

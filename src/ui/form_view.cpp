@@ -16,9 +16,6 @@ namespace {
 QString Q(const std::string& text) {
     return QString::fromStdString(text);
 }
-
-// The commands that act on a selection.
-constexpr const char* SelectionCommands[] = {"ZoomSelected1", "Erase1", "Copy1", "Cut1", "RouteSection1"};
 }  // namespace
 
 void FormView::ShowPrompt(const std::string& text) {
@@ -88,13 +85,7 @@ void FormView::ShowHandles(const std::optional<view::WorldBox>& box) {
 }
 
 void FormView::SelectionCounted(int selected) {
-    const bool active = selected > 0;
-    for (const char* name : SelectionCommands)
-        if (QAction* a = form_.Action(name))
-            a->setEnabled(active && a->property("command").toBool());
-    form_.RT_sect_sbut->setEnabled(active && form_.Action("RouteSection1")->property("command").toBool());
-    if (form_.selectionCounted)
-        form_.selectionCounted(selected);
+    form_.SelectionCounted(selected);
 }
 
 void FormView::DrawBigCross(view::WorldPoint at) {
@@ -109,8 +100,10 @@ void FormView::SelectionBegan() {
 
 void FormView::MarkChanged(bool changed) {
     form_.SetChanged(changed);
-    if (changed)
-        form_.SaveMVF_SB->setEnabled(true);
+    if (changed && !form_.commands_.saveButton) {
+        form_.commands_.saveButton = true;
+        form_.UpdateCommands();
+    }
 }
 
 void FormView::SetCrossCursor(bool cross) {

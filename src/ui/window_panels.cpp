@@ -77,19 +77,20 @@ void TZarnform::BuildTopPanel(QWidget* parent) {
     Toppanel->setFixedHeight(49);
     auto* top = new QHBoxLayout(Toppanel);
     top->setContentsMargins(4, 2, 4, 2);
-    OpenMVF_SB = AddSpeedButton("OpenMVF_SB", "Open", "Open Mirvex MVF", &TZarnform::OpenMVF_SBClick);
-    SaveMVF_SB = AddSpeedButton("SaveMVF_SB", "Save", "Save Mirvex MVF", &TZarnform::SaveMVF_SBClick);
-    SpeedButton1 = AddSpeedButton("SpeedButton1", "G-code", "Import Gcode file", &TZarnform::GCodeImport2Click);
-    Zoomext_SB = AddSpeedButton("Zoomext_SB", "Zoom All", "Zoom All", &TZarnform::Zoomall);
-    Zoomwin_SB = AddSpeedButton("Zoomwin_SB", "Zoom Win", "Zoom Window", &TZarnform::ZoomWindowClick);
-    view3d_but = AddSpeedButton("view3d_but", "3d View", "3d View", nullptr);
-    Layerbut = AddSpeedButton("Layerbut", "Layers", "Layer menu", nullptr);
-    ToolList_SB = AddSpeedButton("ToolList_SB", "Tools", "Tool List", &TZarnform::ToolList1Click);
-    RT_sect_sbut = AddSpeedButton("RT_sect_sbut", "Route Sel", "Route Selected", nullptr);
-    Route1_SB = AddSpeedButton("Route1_SB", "Route", "Route All", nullptr);
-    for (QToolButton* b : {OpenMVF_SB, SaveMVF_SB, SpeedButton1, Zoomext_SB, Zoomwin_SB, view3d_but, Layerbut,
-                           ToolList_SB, RT_sect_sbut, Route1_SB})
-        top->addWidget(b);
+    for (const CommandRow& row : CommandTable())
+        if (row.place == Place::ToolBar)
+            top->addWidget(AddToolButton(row));
+    const auto button = [this](const char* name) { return Toppanel->findChild<QToolButton*>(name); };
+    OpenMVF_SB = button("OpenMVF_SB");
+    SaveMVF_SB = button("SaveMVF_SB");
+    SpeedButton1 = button("SpeedButton1");
+    Zoomext_SB = button("Zoomext_SB");
+    Zoomwin_SB = button("Zoomwin_SB");
+    view3d_but = button("view3d_but");
+    Layerbut = button("Layerbut");
+    ToolList_SB = button("ToolList_SB");
+    RT_sect_sbut = button("RT_sect_sbut");
+    Route1_SB = button("Route1_SB");
     top->addStretch(1);
     Measures = new QWidget(Toppanel);
     Measures->setObjectName("Measures");
@@ -192,19 +193,17 @@ void TZarnform::PlaceStatusPanel() {
     errprompt->setGeometry(6, 23, std::max(10, w - 655 - 10), 18);
 }
 
-QToolButton* TZarnform::AddSpeedButton(const char* name, const QString& text, const QString& hint,
-                                       Handler handler) {
+QToolButton* TZarnform::AddToolButton(const CommandRow& row) {
     auto* button = new QToolButton(Toppanel);
-    button->setObjectName(name);
-    button->setText(text);
-    button->setToolTip(hint);
+    button->setObjectName(row.name);
+    button->setText(QString::fromUtf8(row.caption));
+    button->setToolTip(QString::fromUtf8(row.hint));
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
     button->setMinimumHeight(40);
-    if (handler)
+    if (const Handler handler = row.handler)
         connect(button, &QToolButton::clicked, this, [this, handler] { (this->*handler)(); });
-    else
-        button->setEnabled(false);
+    commandControls_.push_back({&row, nullptr, button});
     return button;
 }
 
@@ -215,6 +214,8 @@ void TZarnform::BuildMenus() {
     popup_ = new QMenu(this);
     popup_->setObjectName("PopupMenu1");
     for (const CommandRow& row : CommandTable()) {
+        if (row.place == Place::ToolBar)
+            continue;
         QMenu* menu = popup_;
         if (row.place == Place::MainMenu) {
             const QString title = QString::fromUtf8(row.menu);
@@ -258,18 +259,40 @@ void TZarnform::BuildMenus() {
             connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
             action->setProperty("command", true);
         }
-        action->setEnabled(!row.disabled && (row.handler || row.noCommand || row.checkable) &&
-                           !row.needsSelection);
         menu->addAction(action);
         addAction(action);  // shortcuts work while the menu bar is closed
         actions_.insert(row.name, action);
+        commandControls_.push_back({&row, action, nullptr});
+    }
+    submenus_.assign(submenus.begin(), submenus.end());
+    UpdateCommands();
+}
+
+void TZarnform::UpdateCommands() {
+    if (ws_) {
+        commands_.undo = ws_->undo != UndoKind::None;
+        commands_.clipboard = ws_->ClipboardFilled;
+    }
+    for (const CommandControl& c : commandControls_) {
+        const bool enabled = CommandEnabled(*c.row, commands_);
+        if (c.action)
+            c.action->setEnabled(enabled);
+        else
+            c.button->setEnabled(enabled);
     }
     // A sub-menu whose every item is disabled is itself disabled ("Special").
-    for (QMenu* sub : submenus) {
+    for (QMenu* sub : submenus_) {
         bool any = false;
         for (QAction* a : sub->actions()) any = any || (a->isEnabled() && !a->isSeparator());
         sub->setEnabled(any);
     }
+}
+
+void TZarnform::SelectionCounted(int selected) {
+    commands_.selected = selected;
+    UpdateCommands();
+    if (selectionCounted)
+        selectionCounted(selected);
 }
 
 void TZarnform::resizeEvent(QResizeEvent* event) {

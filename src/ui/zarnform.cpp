@@ -173,11 +173,6 @@ void TZarnform::ShowError(const QString& text) {
     errprompt->setText(text);
 }
 
-void TZarnform::EnableAction(const char* name, bool enabled) {
-    if (QAction* a = Action(name))
-        a->setEnabled(enabled);
-}
-
 bool TZarnform::RunAction(const QString& name) {
     QAction* a = Action(name);
     if (!a || !a->isEnabled() || !a->property("command").toBool())
@@ -187,9 +182,9 @@ bool TZarnform::RunAction(const QString& name) {
 }
 
 void TZarnform::SetFileCommandsEnabled(bool save, bool saveAs) {
-    EnableAction("Save1", save);
-    EnableAction("SaveAs1", saveAs);
-    SaveMVF_SB->setEnabled(save);
+    commands_.save = commands_.saveButton = save;
+    commands_.saveAs = saveAs;
+    UpdateCommands();
 }
 
 void TZarnform::RedrawAll() {
@@ -206,12 +201,11 @@ void TZarnform::RedrawAll() {
             }
         }
     }
-    const bool routeReady = geometry && Action("RouteAll1")->property("command").toBool();
-    Route1_SB->setEnabled(routeReady);
-    EnableAction("RouteAll1", routeReady);
-    EnableAction("SaveAs1", geometry);
+    commands_.geometry = geometry;
+    commands_.saveAs = geometry;
     if (!geometry)
-        SetFileCommandsEnabled(false, false);
+        commands_.save = commands_.saveButton = false;
+    UpdateCommands();
     UpdateLayerDataFlags(ws.store, ws.layers);
 }
 

@@ -67,6 +67,10 @@ class TZarnform : public QMainWindow {
     void OpenFromCommandLine(const QString& path);
     // Triggers a menu command by its control name when it is enabled; false otherwise.
     bool RunAction(const QString& name);
+    // Applies every command row's enabled rule to its menu item, pop-up item or tool bar button.
+    void UpdateCommands();
+    // The engine has counted the selected objects.
+    void SelectionCounted(int selected);
 
     // Reads the settings, the layer colours and the tool library from the start-up folder when the
     // window is first shown, after the start values are set (set it before showing the window).
@@ -229,12 +233,11 @@ class TZarnform : public QMainWindow {
     void PlaceStatusPanel();
     void BuildMenus();
     void RunSettingsDialog(int page);
-    QToolButton* AddSpeedButton(const char* name, const QString& text, const QString& hint, Handler handler);
+    QToolButton* AddToolButton(const CommandRow& row);
     void InitialiseProgram();
     view::SceneOptions SceneOptions() const;
     void Painted(const view::SceneResult& result);
     void SetFileCommandsEnabled(bool save, bool saveAs);
-    void EnableAction(const char* name, bool enabled);
     void SetOptionFlag(int position, bool on);
     void ShowCodeList(bool show);
     // Asks about unsaved changes; false when the user cancelled (the caller then stops).
@@ -258,6 +261,15 @@ class TZarnform : public QMainWindow {
     Tzarnsettings* settingsDialog_ = nullptr;
     TZvalueDialog* zvalueDialog_ = nullptr;
     QMap<QString, QAction*> actions_;
+    // Every control made from a command row, with its row (the enabled rules are applied to these).
+    struct CommandControl {
+        const CommandRow* row;
+        QAction* action;
+        QWidget* button;
+    };
+    std::vector<CommandControl> commandControls_;
+    std::vector<QMenu*> submenus_;
+    CommandContext commands_;
     QMenu* popup_ = nullptr;
     bool initialised_ = false;
 };

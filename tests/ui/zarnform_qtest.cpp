@@ -98,6 +98,71 @@ class ZarnformTest : public QObject {
         QCOMPARE(f.form.width(), 730);
     }
 
+    // Each row's rule decides alone: the states a rule reads turn exactly its rows on.
+    void commandRulesFollowOneTable() {
+        using zarn::ui::CommandContext;
+        using zarn::ui::CommandEnabled;
+        using zarn::ui::CommandRow;
+        using zarn::ui::EnableRule;
+        using zarn::ui::TZarnform;
+        struct Case {
+            EnableRule rule;
+            CommandContext on;
+        };
+        const Case cases[] = {
+            {EnableRule::Selection, {.selected = 2}},     {EnableRule::Undo, {.undo = true}},
+            {EnableRule::Clipboard, {.clipboard = true}}, {EnableRule::SaveJob, {.save = true}},
+            {EnableRule::SaveJobAs, {.saveAs = true}},    {EnableRule::SaveButton, {.saveButton = true}},
+            {EnableRule::Geometry, {.geometry = true}},
+        };
+        for (const Case& c : cases) {
+            const CommandRow row{.handler = &TZarnform::New1Click, .enable = c.rule};
+            QVERIFY(!CommandEnabled(row, CommandContext{}));
+            QVERIFY(CommandEnabled(row, c.on));
+            // A row that does nothing is never enabled, whatever the state.
+            QVERIFY(!CommandEnabled(CommandRow{.enable = c.rule}, c.on));
+        }
+        const CommandContext all{.selected = 1, .undo = true, .clipboard = true, .save = true,
+                                 .saveAs = true, .saveButton = true, .geometry = true};
+        QVERIFY(!CommandEnabled(CommandRow{.handler = &TZarnform::New1Click, .enable = EnableRule::Never}, all));
+        QVERIFY(CommandEnabled(CommandRow{.noCommand = true}, CommandContext{}));
+
+        // In the window: every row has its control, and the controls follow the rules as the state moves.
+        Fixture f;
+        for (const CommandRow& row : zarn::ui::CommandTable()) {
+            if (!*row.caption)
+                continue;
+            QObject* control = row.place == zarn::ui::Place::ToolBar
+                                   ? static_cast<QObject*>(f.form.findChild<QToolButton*>(row.name))
+                                   : static_cast<QObject*>(f.form.Action(row.name));
+            QVERIFY2(control, row.name);
+        }
+        const auto enabled = [&f](const char* name) {
+            if (QAction* a = f.form.Action(name))
+                return a->isEnabled();
+            return f.form.findChild<QToolButton*>(name)->isEnabled();
+        };
+        QVERIFY(!enabled("Copy1") && !enabled("ZoomSelected1") && !enabled("SaveMVF_SB"));
+        f.AddGeometry();
+        f.form.RedrawAll();
+        QVERIFY(enabled("SaveAs1"));
+        QVERIFY(!enabled("Save1") && !enabled("SaveMVF_SB"));
+        f.form.RunAction("SelectAll1");
+        for (const char* name : {"Erase1", "Copy1", "Cut1", "ZoomSelected1"})
+            QVERIFY2(enabled(name), name);
+        // Routing has no window yet: its entries stay off even with a selection and geometry.
+        for (const char* name : {"RouteSection1", "RT_sect_sbut", "RouteAll1", "Route1_SB"})
+            QVERIFY2(!enabled(name), name);
+        QVERIFY(!enabled("Paste1"));
+        f.form.RunAction("Copy1");
+        QVERIFY(enabled("Paste1"));
+        QVERIFY(!enabled("PasteatCursor1"));
+        f.form.engine().ClearSelection();
+        f.form.engine().UpdateSelectionStatus();
+        for (const char* name : {"Erase1", "Copy1", "Cut1", "ZoomSelected1"})
+            QVERIFY2(!enabled(name), name);
+    }
+
     void menusCaptionsAndKeys() {
         Fixture f;
         QStringList titles;

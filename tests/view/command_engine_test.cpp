@@ -612,18 +612,27 @@ TEST(CommandEngineView, ZoomAllFitsTheDrawingAndLeavesAnEmptyOneAlone) {
     EXPECT_EQ(centre.y, 500);
     EXPECT_EQ(f.out.objects, "Objects 1");
 
-    // Zoom Selected fits the selection.
+    // Zoom Selected fits the selection's box; with nothing selected the view stays.
     f.ws.layers[3].status = LayerStatus::Hot;
     f.AddSquare(3, 0, 0, 10);
+    const ViewState before = f.engine.view();
     f.engine.ZoomSelected();
-    const double before = f.engine.view().ScaleX;
-    EXPECT_DOUBLE_EQ(before, f.engine.view().ScaleX);
+    EXPECT_DOUBLE_EQ(f.engine.view().ScaleX, before.ScaleX);
+    EXPECT_DOUBLE_EQ(f.engine.view().PanX, before.PanX);
     EntityRecord* small = f.ws.store.First(3);
     for (int i = 0; i < 5; ++i) small = small->next;  // the Rapid of the second square
     MarkObject(f.ws.store, small, 'W');
     f.engine.ZoomSelected();
+    EXPECT_EQ(f.s().SelMinX, 0);
+    EXPECT_EQ(f.s().SelMaxX, 10);
+    EXPECT_EQ(f.s().SelMinY, 0);
+    EXPECT_EQ(f.s().SelMaxY, 10);
+    // A square box: the height fits 70 % of the view, then the final factor 0.6.
+    const double boxHeight = f.s().SelMaxY - f.s().SelMinY;
+    EXPECT_DOUBLE_EQ(f.engine.view().ScaleY, std::nearbyint(1000 * 45 * 0.7) / boxHeight * 0.6);
+    EXPECT_DOUBLE_EQ(f.engine.view().ScaleX, f.engine.view().ScaleY);
     EXPECT_DOUBLE_EQ(f.s().CurX, 5.0);
-    EXPECT_GT(f.engine.view().ScaleX, before * 100);
+    EXPECT_DOUBLE_EQ(f.s().CurY, 5.0);
 
     f.ws.settings.TableX = 2.0;
     f.ws.settings.TableY = 1.0;

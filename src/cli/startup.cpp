@@ -2,20 +2,16 @@
 
 #include <filesystem>
 
-#include "files/settings_file.h"
-#include "toolpath/tool_library_file.h"
+#include "toolpath/startup_files.h"
 
 namespace zarn::cli {
 
+// The window's start-up without the window: start values, then colours, settings and tool library.
 void LoadStartupFiles(Context& context, Workspace& ws) {
     std::error_code ec;
-    ws.ProgramDir = std::filesystem::current_path(ec).string();
-    if (ec) ws.ProgramDir = ".";
-    // In the program's own order: start values, layer colours, settings, tool library.
-    SetSettingsStartValues(ws);
-    ReadLayerColours(ws, context.coloursFile);
-    ReadSettings(ws, context.settingsFile);
-    LoadToolLibrary(ws, context.toolsFile);
+    const std::filesystem::path here = std::filesystem::current_path(ec);
+    SetStartValues(ws, ec ? std::string(".") : here.string());
+    ReadStartupFiles(ws, {context.coloursFile, context.settingsFile, context.toolsFile});
 }
 
 }  // namespace zarn::cli

@@ -4,13 +4,15 @@
 
 #include <string>
 
+#include "store/store_messages.h"
+
 namespace zarn {
 
-class Reporter {
+class Reporter : public StoreMessages {
 public:
     virtual ~Reporter() = default;
     // The prompt line of the main window.
-    virtual void ShowPrompt(const std::string& text) = 0;
+    void ShowPrompt(const std::string& text) override = 0;
     // The error line of the main window.
     virtual void ShowError(const std::string& text) = 0;
     // A line of the import code list panel.

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "core/reporter.h"
-#include "files/settings_record.h"
+#include "core/settings_record.h"
+#include "core/tool_library.h"
 #include "store/drawing_store.h"
 #include "store/layer_table.h"
-#include "toolpath/tool_library.h"
 
 namespace zarn {
 
@@ -86,5 +86,22 @@ public:
 private:
     Reporter* reporter_;
 };
+
+// The program-wide start values, the same for the window and the command-line tool (before the
+// start-up files are read): units, layers, job values, job name and the import state.
+void SetStartValues(Workspace& ws, const std::string& programDir);
+
+// Empties chains 1..54, resets the layer statuses, InsertPoint and the HPGL pen.
+void ClearAllChains(Workspace& ws);
+// What New, Open and Undo use: ClearAllChains, zeroed free nodes, fresh tails, default layer names.
+void ClearDrawing(Workspace& ws);
+
+// Starting another job (New, Open) forgets where the last import left the pen: position, pen up or
+// down, the HPGL pen, dot counter and plot mode. Imports within one job carry them over.
+void ResetImportState(Workspace& ws);
+
+// After the drawing changed: recomputes every layer's data flag ('D' holds drawing data, 'E' not)
+// and tells whether a layer that is not Off holds geometry (what routing and Save As need).
+bool RefreshLayerData(Workspace& ws);
 
 }  // namespace zarn

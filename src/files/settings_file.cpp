@@ -196,12 +196,12 @@ SettingsReadResult ReadSettings(Workspace& ws, const std::string& path) {
     }
     // These follow from whatever is in force now, file or no file.
     ws.ApplyUnitMode(s.UnitMode);
-    s.Tool2Head2 = s.Flag(3);
-    s.Tool3Aux1 = s.Flag(4);
-    s.Tool4Aux2 = s.Flag(5);
-    s.ShowGrid = s.Flag(6);
-    s.ShowRapidLine = s.Flag(7);
-    s.ShowTableBlank = s.Flag(8);
+    s.Tool2Head2 = s.Flag(CheckFlag::Tool2Head2);
+    s.Tool3Aux1 = s.Flag(CheckFlag::Tool3Aux1);
+    s.Tool4Aux2 = s.Flag(CheckFlag::Tool4Aux2);
+    s.ShowGrid = s.Flag(CheckFlag::ShowGrid);
+    s.ShowRapidLine = s.Flag(CheckFlag::ShowRapidLine);
+    s.ShowTableBlank = s.Flag(CheckFlag::ShowTableBlank);
     return result;
 }
 

@@ -7,8 +7,6 @@
 #include <cstdlib>
 #include <new>
 
-#include "core/reporter.h"
-
 namespace zarn {
 
 namespace {
@@ -27,7 +25,7 @@ EntityRecord* AllocateBlock() {
 
 void DrawingStore::BlockDeleter::operator()(EntityRecord* block) const { ::munmap(block, BlockBytes); }
 
-DrawingStore::DrawingStore(Reporter* reporter, std::size_t recordLimit)
+DrawingStore::DrawingStore(StoreMessages* reporter, std::size_t recordLimit)
     : reporter_(reporter), recordLimit_(recordLimit) {
     InitStore();
 }

@@ -10,10 +10,9 @@
 #include <vector>
 
 #include "store/entity_record.h"
+#include "store/store_messages.h"
 
 namespace zarn {
-
-class Reporter;
 
 class DrawingStore {
 public:
@@ -27,7 +26,7 @@ public:
     // Upper bound on nodes ever created; beyond it the store reports MEMORY FULL instead of growing.
     static constexpr std::size_t DefaultRecordLimit = 20'000'000;
 
-    explicit DrawingStore(Reporter* reporter = nullptr, std::size_t recordLimit = DefaultRecordLimit);
+    explicit DrawingStore(StoreMessages* reporter = nullptr, std::size_t recordLimit = DefaultRecordLimit);
     DrawingStore(const DrawingStore&) = delete;
     DrawingStore& operator=(const DrawingStore&) = delete;
 
@@ -94,7 +93,7 @@ public:
     std::size_t FreeCount() const;
     std::size_t NodeCount() const { return nodeCount_; }
     std::size_t RecordLimit() const { return recordLimit_; }
-    void SetReporter(Reporter* reporter) { reporter_ = reporter; }
+    void SetReporter(StoreMessages* reporter) { reporter_ = reporter; }
 
     template <class F>
     void ForEach(int chain, F&& f) const {
@@ -117,7 +116,7 @@ private:
     void ReportMemoryFull();
 
     EntityRecord nil_{};
-    Reporter* reporter_ = nullptr;
+    StoreMessages* reporter_ = nullptr;
     std::size_t recordLimit_;
     std::size_t nodeCount_ = 0;
     struct BlockDeleter {

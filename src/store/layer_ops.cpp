@@ -5,19 +5,6 @@
 
 namespace zarn {
 
-void ClearAllChains(Workspace& ws) {
-    ws.store.ClearAllChainNodes();
-    ws.layers.ResetStatus();
-    ws.hpglPen = 1;
-}
-
-void ClearDrawing(Workspace& ws) {
-    ClearAllChains(ws);
-    ws.store.ResetFreeNodes();
-    ws.store.FindChainTails();
-    ws.layers.SetDefaultNames();
-}
-
 int LiveLayer(const LayerTable& layers) {
     const int live = layers.LiveLayerOrNone();
     return live == 0 ? LayerTable::LayerCount : live;

@@ -3,7 +3,8 @@
 
 #include <cstdint>
 
-#include "core/workspace.h"
+#include "store/drawing_store.h"
+#include "store/layer_table.h"
 
 namespace zarn {
 
@@ -13,10 +14,6 @@ struct Extents {
     double width = 0.0, height = 0.0;
 };
 
-// Empties chains 1..54, resets the layer statuses, InsertPoint and the HPGL pen.
-void ClearAllChains(Workspace& ws);
-// What New, Open and Undo use: ClearAllChains, zeroed free nodes, fresh tails, default layer names.
-void ClearDrawing(Workspace& ws);
 // Highest-numbered Live layer; 50 when none is Live.
 int LiveLayer(const LayerTable& layers);
 void UpdateLayerDataFlags(const DrawingStore& store, LayerTable& layers);

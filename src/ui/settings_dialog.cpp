@@ -315,14 +315,14 @@ void Tzarnsettings::SettingsToDialog() {
     GCODE_files->setText(Q(s.GcodeDir));
     HPGL_files->setText(Q(s.HpglDir));
     Spooler_dir->setText(Q(s.SpoolerDir));
-    Aux2_tooldrop->setChecked(s.Flag(1));
-    Confirmation_on_drop->setChecked(s.Flag(2));
-    Tool2_Head2->setChecked(s.Flag(3));
-    Tool3_Aux1->setChecked(s.Flag(4));
-    Tool4_Aux2->setChecked(s.Flag(5));
-    ws_.settings.ShowGrid = s.Flag(6);
-    ws_.settings.ShowRapidLine = s.Flag(7);
-    ws_.settings.ShowTableBlank = s.Flag(8);
+    Aux2_tooldrop->setChecked(s.Flag(zarn::CheckFlag::Aux2ToolDrop));
+    Confirmation_on_drop->setChecked(s.Flag(zarn::CheckFlag::ConfirmationOnDrop));
+    Tool2_Head2->setChecked(s.Flag(zarn::CheckFlag::Tool2Head2));
+    Tool3_Aux1->setChecked(s.Flag(zarn::CheckFlag::Tool3Aux1));
+    Tool4_Aux2->setChecked(s.Flag(zarn::CheckFlag::Tool4Aux2));
+    ws_.settings.ShowGrid = s.Flag(zarn::CheckFlag::ShowGrid);
+    ws_.settings.ShowRapidLine = s.Flag(zarn::CheckFlag::ShowRapidLine);
+    ws_.settings.ShowTableBlank = s.Flag(zarn::CheckFlag::ShowTableBlank);
 }
 
 zarn::SettingsDialogValues Tzarnsettings::Values() {

@@ -320,10 +320,7 @@ void TToolmenu::Update_toolClick() {
 }
 
 void TToolmenu::New_toolClick() {
-    int slot = 0;
-    for (int s = 1; s <= zarn::ToolLibrary::SlotCount && slot == 0; ++s)
-        if (!ws_.tools[s].InUse())
-            slot = s;
+    const int slot = ws_.tools.FirstFreeSlot();
     if (slot == 0) {
         ws_.ShowPrompt("Tool list is full (30 tools)");
         return;

@@ -1,12 +1,14 @@
 // The main window's commands that work through the command engine: zooms, view options, selection,
 // the point-picking drawing commands, and Print Screen.
 #include <QAction>
+#include <QFileInfo>
 #include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
 #include <QPrinter>
 
+#include "core/number_text.h"
 #include "ui/draw_canvas.h"
 #include "ui/zarnform.h"
 
@@ -37,26 +39,46 @@ void TZarnform::RedrawClick() {
     RedrawAll();
 }
 
-void TZarnform::SetOptionFlag(int position, bool on) {
-    std::string& flags = ws_->settings.CheckFlags;
-    if (static_cast<int>(flags.size()) < position)
-        flags.resize(position, '.');
-    flags[position - 1] = on ? 'X' : '.';
+// The three view options: their menu check marks, their switches in the settings and their places
+// in the option string.
+namespace {
+struct ViewOption {
+    const char* action;
+    bool SettingsRecord::*setting;
+    int flag;
+};
+constexpr ViewOption ViewOptions[] = {
+    {"ShowGrid1", &SettingsRecord::ShowGrid, CheckFlag::ShowGrid},
+    {"ShowRapidLine1", &SettingsRecord::ShowRapidLine, CheckFlag::ShowRapidLine},
+    {"ShowTableBlank1", &SettingsRecord::ShowTableBlank, CheckFlag::ShowTableBlank},
+};
+}  // namespace
+
+void TZarnform::ShowViewOptions() {
+    for (const ViewOption& o : ViewOptions) Action(o.action)->setChecked(ws_->settings.Flag(o.flag));
+}
+
+void TZarnform::ViewOptionChanged(const char* action) {
+    for (const ViewOption& o : ViewOptions) {
+        if (qstrcmp(o.action, action) != 0)
+            continue;
+        const bool on = Action(action)->isChecked();
+        ws_->settings.*o.setting = on;
+        ws_->settings.SetFlag(o.flag, on);
+    }
+    RedrawAll();
 }
 
 void TZarnform::ShowGrid1Click() {
-    SetOptionFlag(6, Action("ShowGrid1")->isChecked());
-    RedrawAll();
+    ViewOptionChanged("ShowGrid1");
 }
 
 void TZarnform::ShowRapidLine1Click() {
-    SetOptionFlag(7, Action("ShowRapidLine1")->isChecked());
-    RedrawAll();
+    ViewOptionChanged("ShowRapidLine1");
 }
 
 void TZarnform::ShowTableBlank1Click() {
-    SetOptionFlag(8, Action("ShowTableBlank1")->isChecked());
-    RedrawAll();
+    ViewOptionChanged("ShowTableBlank1");
 }
 
 // The menu item has already flipped its check mark when this runs.
@@ -145,17 +167,16 @@ void TZarnform::stepeditExit() {
     if (!stepedit->isModified())
         return;
     stepedit->setModified(false);
-    bool ok = false;
-    const double value = stepedit->text().toDouble(&ok);
-    if (ok)
-        engine_->SetCursorStepFromUser(value);
+    if (const std::optional<double> value = ParseNumber(stepedit->text().toStdString()))
+        engine_->SetCursorStepFromUser(*value);
     stepedit->setReadOnly(true);
 }
 
 // Prints the window's picture without its tool bar and status bar.
 void TZarnform::PrintScreen1Click() {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(windowTitle());
+    // The job's name, never the window caption: print dialogs make their file proposal from it.
+    printer.setDocName(QFileInfo(PrintFileProposal()).completeBaseName());
     if (!choosePrinter(printer))
         return;
     Toppanel->hide();

@@ -12,18 +12,17 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QStandardPaths>
 #include <QToolButton>
 
 #include "files/job_file.h"
-#include "files/settings_file.h"
-#include "toolpath/tool_library_file.h"
-#include "ui/settings_dialog.h"
-#include "ui/tool_dialog.h"
 #include "import/import_driver.h"
-#include "store/layer_ops.h"
+#include "toolpath/startup_files.h"
 #include "ui/draw_canvas.h"
 #include "ui/form_view.h"
 #include "ui/multi_dialog.h"
+#include "ui/settings_dialog.h"
+#include "ui/tool_dialog.h"
 #include "ui/zvalue_dialog.h"
 
 namespace zarn::ui {
@@ -52,11 +51,7 @@ TZarnform::TZarnform(QWidget* parent) : QMainWindow(parent) {
     settingsDialog_ = new Tzarnsettings(*ws_, this);
     BuildMenus();
 
-    readStartupFiles = [](Workspace& ws) {
-        ReadLayerColours(ws);
-        ReadSettings(ws);
-        LoadToolLibrary(ws);
-    };
+    readStartupFiles = [](Workspace& ws) { ReadStartupFiles(ws, StartupFiles{}); };
 
     chooseOpenFile = [this](const QString& title, const QString& folder, const QString& filter) {
         return QFileDialog::getOpenFileName(this, title, folder, filter);
@@ -76,6 +71,9 @@ TZarnform::TZarnform(QWidget* parent) : QMainWindow(parent) {
     };
     choosePrinter = [this](QPrinter& printer) {
         QPrintDialog dialog(&printer, this);
+        // Qt's own proposal for "Print to File" is the document name in the current folder.
+        if (auto* file = dialog.findChild<QLineEdit*>("filename"))
+            file->setText(PrintFileProposal());
         return dialog.exec() == QDialog::Accepted;
     };
     askCursorEntry = [this](view::CursorEntryKind kind) { return multi_->RunCursorEntry(kind); };
@@ -102,26 +100,15 @@ void TZarnform::showEvent(QShowEvent* event) {
     }
 }
 
+// The same start-up as the command-line tool's (SetStartValues, then the start-up files), then the
+// window's own part: view options, view, step box, file commands, caption and code list.
 void TZarnform::InitialiseProgram() {
     Workspace& ws = *ws_;
-    ws.ProgramDir = QDir::currentPath().toStdString();
-    ws.UnitScale = 1000.0;
-    ws.DecimalPlaces = 3;
-    ws.UnitSign = "mm";
-    ws.store.memoryFull = false;
-    ws.layers.SetStartupValues();
-    for (int layer = 1; layer <= LayerTable::LayerCount; ++layer)
-        ws.layers[layer].colour = DefaultLayerColour(layer);
-    ws.LastJobFile = "UNTITLED.MVF";
-    SetSettingsStartValues(ws);
-    ws.job = JobValues{};
+    SetStartValues(ws, QDir::currentPath().toStdString());
     if (readStartupFiles)
         readStartupFiles(ws);
 
-    // The view options follow their places in the option string.
-    Action("ShowGrid1")->setChecked(ws.settings.Flag(6));
-    Action("ShowRapidLine1")->setChecked(ws.settings.Flag(7));
-    Action("ShowTableBlank1")->setChecked(ws.settings.Flag(8));
+    ShowViewOptions();
 
     engine_->SetViewSize(DrawArea->width(), DrawArea->height());
     engine_->Reset();
@@ -129,8 +116,7 @@ void TZarnform::InitialiseProgram() {
     engine_->ShowCursorPosition();
     Mouseon_lab->setText("Mouse on");
     SetFileCommandsEnabled(false, false);
-    ws.JobName = Untitled.toStdString();
-    ws.ImportFileName = ws.JobName;
+    SetChanged(false);
     SetTitle(Untitled);
     ShowCodeList(Action("GcodeViewer1")->isChecked());
     DrawArea->setFocus();
@@ -189,24 +175,12 @@ void TZarnform::SetFileCommandsEnabled(bool save, bool saveAs) {
 
 void TZarnform::RedrawAll() {
     DrawArea->Repaint();
-    Workspace& ws = *ws_;
-    bool geometry = false;
-    for (int layer = 1; layer <= LayerTable::LayerCount && !geometry; ++layer) {
-        if (ws.layers[layer].status == LayerStatus::Off)
-            continue;
-        for (const EntityRecord* r = ws.store.First(layer); !ws.store.IsNil(r); r = r->next) {
-            if (r->kind < RecordKind::Rapid) {
-                geometry = true;
-                break;
-            }
-        }
-    }
+    const bool geometry = RefreshLayerData(*ws_);
     commands_.geometry = geometry;
     commands_.saveAs = geometry;
     if (!geometry)
         commands_.save = commands_.saveButton = false;
     UpdateCommands();
-    UpdateLayerDataFlags(ws.store, ws.layers);
 }
 
 void TZarnform::ZoomAll() {
@@ -216,6 +190,25 @@ void TZarnform::ZoomAll() {
 void TZarnform::ShowCodeList(bool show) {
     Code_view->setVisible(show);
     ws_->import.CodeListOn = show;
+}
+
+QString TZarnform::PrintFileProposal() const {
+    const QString job = QString::fromStdString(ws_->JobName);
+    const QFileInfo info(job);
+    QString base = info.completeBaseName();
+    if (base.isEmpty())
+        base = Untitled;
+    QString folder;
+    if (job != Untitled) {
+        const QFileInfo dir(info.absolutePath());
+        if (dir.isDir() && dir.isWritable())
+            folder = dir.absoluteFilePath();
+    }
+    if (folder.isEmpty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty())
+        folder = QDir::homePath();
+    return QDir(folder).filePath(base + ".pdf");
 }
 
 QString TZarnform::JobDialogFolder() const {
@@ -246,6 +239,7 @@ void TZarnform::New1Click() {
     if (engine_->state().CommandActive)
         engine_->EndCommand();
     ClearDrawing(*ws_);
+    ResetImportState(*ws_);
     ZoomAll();
     SetFileCommandsEnabled(false, false);
     ws_->JobName = ws_->ImportFileName = Untitled.toStdString();
@@ -257,6 +251,7 @@ bool TZarnform::OpenJobFile(const QString& path, bool clearChanged) {
         engine_->EndCommand();
     if (!OpenJob(*ws_, path.toStdString(), true))
         return false;
+    ResetImportState(*ws_);
     if (Code_view->isVisible())
         ShowCodeList(false);
     ws_->ImportFileName = ws_->JobName = path.toStdString();
@@ -382,9 +377,7 @@ void TZarnform::RunSettingsDialog(int page) {
     settingsDialog_->SettingsToDialog();
     if (settingsDialog_->ExecAtPage(page) != QDialog::Accepted) return;
     // Units, step, grid and background may have changed: show them.
-    Action("ShowGrid1")->setChecked(ws_->settings.Flag(6));
-    Action("ShowRapidLine1")->setChecked(ws_->settings.Flag(7));
-    Action("ShowTableBlank1")->setChecked(ws_->settings.Flag(8));
+    ShowViewOptions();
     engine_->ShowStep();
     RedrawAll();
 }

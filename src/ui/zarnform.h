@@ -65,6 +65,9 @@ class TZarnform : public QMainWindow {
     void ZoomAll();
     // Opens a job or imports a drawing named on the command line.
     void OpenFromCommandLine(const QString& path);
+    // Where "Print Screen" proposes to write a PDF: "<job name>.pdf" in the job's folder when that
+    // folder can be written, else in the user's documents folder.
+    QString PrintFileProposal() const;
     // Triggers a menu command by its control name when it is enabled; false otherwise.
     bool RunAction(const QString& name);
     // Applies every command row's enabled rule to its menu item, pop-up item or tool bar button.
@@ -82,7 +85,8 @@ class TZarnform : public QMainWindow {
     std::function<QString(const QString&, const QString&, const QString&)> chooseSaveFile;
     // Yes / No / Cancel question; returns QMessageBox::Yes, No or Cancel.
     std::function<int(const QString&)> askYesNoCancel;
-    // Sets up the printer (Qt's print dialog); false when cancelled.
+    // Sets up the printer (Qt's print dialog, proposing PrintFileProposal() for a PDF); false when
+    // cancelled.
     std::function<bool(QPrinter&)> choosePrinter;
     std::function<std::optional<view::WorldPoint>(view::CursorEntryKind)> askCursorEntry;
     std::function<std::optional<double>(const QString& caption, const QString& label, double value)>
@@ -238,7 +242,10 @@ class TZarnform : public QMainWindow {
     view::SceneOptions SceneOptions() const;
     void Painted(const view::SceneResult& result);
     void SetFileCommandsEnabled(bool save, bool saveAs);
-    void SetOptionFlag(int position, bool on);
+    // Sets the view options' check marks from the settings' option string.
+    void ShowViewOptions();
+    // A view option's menu item was toggled: the settings follow it, the view is redrawn.
+    void ViewOptionChanged(const char* action);
     void ShowCodeList(bool show);
     // Asks about unsaved changes; false when the user cancelled (the caller then stops).
     bool SaveChangesFirst();

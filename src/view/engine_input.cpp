@@ -349,7 +349,8 @@ void CommandEngine::FinishWindow(bool shift) {
     }
     const WorldPoint a{s_.WindowX1, s_.WindowY1}, b{s_.WindowX2, s_.WindowY2};
     if (a == b) {
-        if (const PickResult found = PickNearestSegment(ws_, a.x, a.y, PickTolerance(v_)); found.found) {
+        if (const PickResult found = PickNearestSegment(ws_, a.x, a.y, zarn::PickTolerance(v_.ScaleY));
+            found.found) {
             s_.PickedRecord = found.record;
             s_.CurrentObjectFirst = found.objectFirst;
             MarkObject(ws_.store, found.objectFirst, shift ? 'N' : 'W');

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "edit/selection.h"
-
 namespace zarn::view {
 
 WorldPoint ScreenToWorld(const ViewState& v, int sx, int sy) {
@@ -19,8 +17,6 @@ void CentreView(ViewState& v, double curX, double curY) {
     v.PanX = static_cast<double>(halfW) / v.ScaleX - curX;
     v.PanY = static_cast<double>(halfH) / v.ScaleY - curY;
 }
-
-double PickTolerance(const ViewState& v) { return zarn::PickTolerance(v.ScaleY); }
 
 void FitBox(ViewState& v, const WorldBox& box, double finalFactor, double& curX, double& curY) {
     const double w = std::nearbyint(v.ViewWidth * static_cast<double>(v.DivX) * 0.9);

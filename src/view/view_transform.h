@@ -61,8 +61,6 @@ inline ScreenPoint WorldToScreen(const ViewState& v, double x, double y) {
 WorldPoint ScreenToWorld(const ViewState& v, int sx, int sy);
 // Pans so that the cursor sits in the middle of the view.
 void CentreView(ViewState& v, double curX, double curY);
-// Four pixels at the standard divisor, in stored units.
-double PickTolerance(const ViewState& v);
 
 // Fits a box as Zoom All does (90 % of the width, 70 % of the height, then `finalFactor`): the cursor goes
 // to the box centre, the scales are set and the view is centred on the cursor. Zero sizes count as 1.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "support/test_support.h"
+#include "toolpath/startup_files.h"
 #include "toolpath/tool_library_file.h"
 
 namespace zarn {
@@ -144,6 +145,36 @@ TEST_F(ToolLibraryTest, FailedSaveKeepsTheOldFile) {
     EXPECT_FALSE(SaveToolLibrary(ws, dir.Path("missing/TOOLLIST.LS2")));
     EXPECT_EQ(reporter.prompts,
               (std::vector<std::string>{"Tool save Error # ", "Error saving Toollist.TOL !"}));
+}
+
+// A new tool goes into the lowest unused slot; gaps left by deleted tools are filled first.
+TEST(ToolLibrarySlots, FirstFreeSlotFillsGapsAndIsZeroWhenFull) {
+    ToolLibrary tools;
+    EXPECT_EQ(tools.FirstFreeSlot(), 1);
+    for (int slot = 1; slot <= ToolLibrary::SlotCount; ++slot) tools[slot].name = "T" + std::to_string(slot);
+    EXPECT_EQ(tools.FirstFreeSlot(), 0);
+    tools[17].name = "x";  // one character: not in use
+    tools[4].name.clear();
+    EXPECT_EQ(tools.FirstFreeSlot(), 4);
+    tools[4].name = "back";
+    EXPECT_EQ(tools.FirstFreeSlot(), 17);
+}
+
+// Both front ends start the same way: start values, then colours, settings and tools from the folder.
+TEST_F(ToolLibraryTest, StartupReadsTheThreeFilesOverTheStartValues) {
+    WriteFile(ToolLibraryPath(ws), "V3\r\n" + Block(1, "Quarter end mill", 'F'));
+    WriteFile(dir.Path("Zarncam.col"), std::string("255\n"));
+    ws.UnitScale = 100.0;
+    ws.layers[1].status = LayerStatus::Off;
+    ws.import.PenUp = false;
+    SetStartValues(ws, dir.path().string());
+    EXPECT_EQ(ws.UnitScale, 1000.0);
+    EXPECT_EQ(ws.layers[1].status, LayerStatus::Live);
+    EXPECT_TRUE(ws.import.PenUp);
+    EXPECT_EQ(ws.JobName, "untitled");
+    ReadStartupFiles(ws, StartupFiles{});
+    EXPECT_EQ(ws.tools[1].name, "Quarter end mill");
+    EXPECT_EQ(ws.layers[1].colour, 255u);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -11,6 +12,7 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "files/job_file.h"
 #include "store/entity_record.h"
 #include "store/layer_table.h"
 #include "ui/zarnform.h"
@@ -167,6 +169,58 @@ class ImportCommandsTest : public QObject {
         QCOMPARE(f.CodeList(), QStringList{"old"});
         QVERIFY(!f.form.Code_view->isVisible());
         QVERIFY(!f.AllZ().empty());
+    }
+
+    // "New" and "Open" start another job: an import afterwards must not begin at the pen of the last
+    // job's drawing (pen down in relative mode far away), while imports within one job carry it over.
+    void aNewJobForgetsWhereTheLastImportLeftThePen() {
+        const QByteArray plot = "IN;SP1;PA400,400;PD;PA800,400,800,800;PU;PA1200,400;PD;PA1600,400;PU;";
+        const auto records = [](zarn::Workspace& ws) {
+            std::vector<std::array<int32_t, 4>> all;
+            for (int layer = 1; layer <= zarn::LayerTable::LayerCount; ++layer)
+                ws.store.ForEach(layer, [&](const zarn::EntityRecord& r) {
+                    all.push_back({layer, r.kind, r.x, r.y});
+                });
+            return all;
+        };
+        Fixture fresh;
+        fresh.file = fresh.Write("plot.plt", plot);
+        QVERIFY(fresh.form.RunAction("HPGLImport1"));
+        const auto expected = records(fresh.W());
+        QVERIFY(expected.size() >= 6);
+
+        // A DXF, then a plot that ends with the pen down in relative mode: within one job the
+        // imports keep the pen where the last one left it.
+        const auto leaveThePenDown = [](Fixture& f) {
+            f.file = f.Write("part.dxf", Dxf());
+            f.zAnswer = true;
+            QVERIFY(f.form.RunAction("DXFImport1"));
+            f.file = f.Write("open.plt", "IN;SP1;PA5000,5000;PD;PR100,0;");
+            QVERIFY(f.form.RunAction("HPGLImport1"));
+            QVERIFY(!f.W().import.PenUp);
+            QCOMPARE(f.W().hpglPlotMode, 'R');
+        };
+
+        Fixture sameJob;
+        leaveThePenDown(sameJob);
+        sameJob.form.askYesNoCancel = [](const QString&) { return int(QMessageBox::Yes); };
+        QVERIFY(sameJob.form.RunAction("New1"));
+        QVERIFY(sameJob.W().import.PenUp);
+        sameJob.file = sameJob.Write("plot.plt", plot);
+        QVERIFY(sameJob.form.RunAction("HPGLImport1"));
+        QCOMPARE(records(sameJob.W()), expected);
+
+        // Open resets it as well, once the job has been read.
+        Fixture opened;
+        const QString job = opened.dir.filePath("job.MVF");
+        QVERIFY(zarn::SaveJob(opened.W(), job.toStdString()));
+        leaveThePenDown(opened);
+        opened.form.askYesNoCancel = [](const QString&) { return int(QMessageBox::No); };
+        opened.file = job;
+        QVERIFY(opened.form.RunAction("Open1"));
+        QVERIFY(opened.W().import.PenUp);
+        QCOMPARE(opened.W().hpglPlotMode, 'A');
+        QCOMPARE(opened.W().import.PenX, 0.0);
     }
 
     // The question itself: its texts, layer Z chosen at first, the choice kept only with "OK".

@@ -1,5 +1,6 @@
 // The main window driven as an operator would: keys, mouse and menu commands by control name.
 #include <QAction>
+#include <QDialog>
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
@@ -8,7 +9,9 @@
 #include <QMessageBox>
 #include <QPrinter>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -155,6 +158,19 @@ class MainWindowTest : public QObject {
         };
         QTest::mouseClick(f.form.stepedit, Qt::LeftButton);
         QCOMPARE(f.Text("stepedit"), QString("0.400"));
+        // A step typed into the box is read by the number rule: trailing text, hexadecimal and nan
+        // leave the step as it was.
+        const auto type = [&f](const char* text) {
+            f.form.stepedit->setText(text);
+            f.form.stepedit->setModified(true);
+            f.form.stepeditExit();
+        };
+        for (const char* typed : {"0.5abc", "0x10", "nan", "inf", ""}) {
+            type(typed);
+            QCOMPARE(f.form.workspace().settings.CursorStep, 400.0);
+        }
+        type("0.125");
+        QCOMPARE(f.form.workspace().settings.CursorStep, 125.0);
         // Cursor entry keys.
         f.form.askCursorEntry = [](view::CursorEntryKind kind) -> std::optional<view::WorldPoint> {
             return kind == view::CursorEntryKind::Absolute ? view::WorldPoint{2.5, -1.25}
@@ -334,6 +350,50 @@ class MainWindowTest : public QObject {
         f.form.choosePrinter = [](QPrinter&) { return false; };
         f.form.Action("PrintScreen1")->trigger();
         QVERIFY(!QFile::exists(pdf));
+    }
+
+    // The PDF is proposed as "<job name>.pdf" next to the job, or in the documents folder when the job
+    // has no folder of its own or its folder cannot be written; never from the window caption.
+    void printScreenProposesTheJobsPdf() {
+        QTemporaryDir dir;
+        Fixture f;
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        auto& ws = f.form.workspace();
+        const struct {
+            QString job;
+            QString proposal;
+        } cases[] = {
+            {dir.filePath("bracket.MVF"), dir.filePath("bracket.pdf")},
+            {"untitled", QDir(documents).filePath("untitled.pdf")},
+            {"/no/such/folder/plate.mvf", QDir(documents).filePath("plate.pdf")},
+        };
+        for (const auto& c : cases) {
+            ws.JobName = c.job.toStdString();
+            QCOMPARE(f.form.PrintFileProposal(), c.proposal);
+        }
+        ws.JobName = dir.filePath("bracket.MVF").toStdString();
+        f.form.SetTitle(dir.filePath("bracket.MVF"));
+        QString docName;
+        f.form.choosePrinter = [&](QPrinter& printer) {
+            docName = printer.docName();
+            return false;
+        };
+        f.form.Action("PrintScreen1")->trigger();
+        QCOMPARE(docName, QString("bracket"));
+        // The window's own print dialog shows the proposal in its file box.
+        QString shown = "no dialog";
+        QTimer::singleShot(0, [&shown] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                if (auto* file = dialog->findChild<QLineEdit*>("filename"))
+                    shown = file->text();
+                dialog->reject();
+            }
+        });
+        TZarnform fresh;
+        fresh.workspace().JobName = ws.JobName;
+        QPrinter printer;
+        fresh.choosePrinter(printer);
+        QCOMPARE(shown, dir.filePath("bracket.pdf"));
     }
 };
 

@@ -37,6 +37,14 @@ public:
         return slot >= 1 && slot <= SlotCount ? slots_[slot - 1] : none;
     }
 
+    // The lowest slot not in use, where a new tool goes; 0 when all 30 are in use.
+    int FirstFreeSlot() const {
+        for (int slot = 1; slot <= SlotCount; ++slot)
+            if (!slots_[slot - 1].InUse())
+                return slot;
+        return 0;
+    }
+
 private:
     std::array<ToolRecord, SlotCount> slots_{};
     ToolRecord scratch_{};

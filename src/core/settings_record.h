@@ -6,6 +6,18 @@
 
 namespace zarn {
 
+// Positions (1-based) of the switches in SettingsRecord::CheckFlags.
+namespace CheckFlag {
+inline constexpr int Aux2ToolDrop = 1;
+inline constexpr int ConfirmationOnDrop = 2;
+inline constexpr int Tool2Head2 = 3;
+inline constexpr int Tool3Aux1 = 4;
+inline constexpr int Tool4Aux2 = 5;
+inline constexpr int ShowGrid = 6;
+inline constexpr int ShowRapidLine = 7;
+inline constexpr int ShowTableBlank = 8;
+}  // namespace CheckFlag
+
 struct SettingsRecord {
     double TableX = 0.0;  // user units
     double TableY = 0.0;
@@ -41,6 +53,14 @@ struct SettingsRecord {
     // 1-based position in CheckFlags is 'X'.
     bool Flag(int position) const {
         return position >= 1 && position <= static_cast<int>(CheckFlags.size()) && CheckFlags[position - 1] == 'X';
+    }
+    // Sets the position to 'X' or '.', growing the string with '.' when it is shorter.
+    void SetFlag(int position, bool on) {
+        if (position < 1)
+            return;
+        if (static_cast<int>(CheckFlags.size()) < position)
+            CheckFlags.resize(static_cast<std::size_t>(position), '.');
+        CheckFlags[static_cast<std::size_t>(position - 1)] = on ? 'X' : '.';
     }
 };
 

@@ -36,6 +36,8 @@ bool ReadWholeFile(const std::string& path, std::string& data) {
 
 namespace {
 
+constexpr std::size_t WritebackStep = std::size_t{4} << 20;
+
 // The file a name finally stands for: symbolic links are followed (a link to a link too), so that a
 // save replaces the file the link points to instead of turning the link into a plain file. A
 // dangling link gives the name it points to, which the save then creates.
@@ -101,6 +103,7 @@ bool SafeFileWriter::Open(const std::string& path) {
     }
     target_ = target.string();
     tempPath_ = name.data();
+    written_ = started_ = 0;
     return true;
 }
 
@@ -117,6 +120,14 @@ bool SafeFileWriter::Write(const char* data, std::size_t size) {
         }
         data += n;
         size -= static_cast<std::size_t>(n);
+        written_ += static_cast<std::size_t>(n);
+    }
+    // Start writing what has piled up to the disk while the caller goes on producing, so that the
+    // flush before the rename has little left to wait for.
+    if (written_ - started_ >= WritebackStep) {
+        ::sync_file_range(fd_, static_cast<off_t>(started_), static_cast<off_t>(written_ - started_),
+                          SYNC_FILE_RANGE_WRITE);
+        started_ = written_;
     }
     return true;
 }

@@ -41,6 +41,8 @@ class SafeFileWriter {
     std::string target_, tempPath_, error_;
     int fd_ = -1;
     bool failed_ = false;
+    std::size_t written_ = 0;  // bytes written so far
+    std::size_t started_ = 0;  // bytes whose writing to the disk has been started
 };
 
 // Replaces the file with `data` through a SafeFileWriter. False on any failure, with the reason in

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <filesystem>
 
@@ -89,12 +90,18 @@ std::optional<double> NumberInRange(std::string_view text, const NumberRange& ra
 }
 
 std::string NumberRangeError(const std::string& option, const NumberRange& range, std::string_view text) {
+    // Plain decimals ("100000", "0.5"): the bounds are round figures.
+    const auto bound = [](double v) {
+        char buf[64];
+        const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+        return r.ec == std::errc() ? std::string(buf, r.ptr) : FormatShortest(v);
+    };
     std::string what = option + " takes " + (range.whole ? "a whole number " : "a number ");
     if (range.aboveLo)
-        what += "above " + FormatShortest(range.lo) + " up to " + FormatShortest(range.hi);
+        what += "above " + bound(range.lo) + " up to " + bound(range.hi);
     else
-        what += FormatShortest(range.lo) + ".." + FormatShortest(range.hi);
-    return what + " (not \"" + std::string(text) + "\")";
+        what += bound(range.lo) + ".." + bound(range.hi);
+    return what + ", not \"" + std::string(text) + "\"";
 }
 
 bool Arguments::Number(const std::string& name, const NumberRange& range, double& value, std::string& error) const {

@@ -96,8 +96,8 @@ int Route(Context& c) {
     }
     if (a.Has("--park") && !ParsePark(a.Value("--park"), options.ending))
         return c.Usage(RouteUsage, "--park takes a mode 1..6 (or lower-left, upper-left, upper-right, lower-right, "
-                                   "absolute, relative) and optionally ,X,Y with numbers -100000..100000 (not \"" +
-                                       a.Value("--park") + "\")");
+                                   "absolute, relative) and optionally ,X,Y with numbers -100000..100000, not \"" +
+                                       a.Value("--park") + "\"");
     if (!OpenJob(ws, a.Positional()[0], true)) return ExitError;
     options.totalVectors = SelectAllForRoute(ws);
     const RouteResult result = GenerateRouterFile(ws, options, a.Value("-o"));

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <cmath>
 #include <filesystem>
+
+#include "core/number_text.h"
 
 namespace zarn::cli {
 
@@ -77,6 +81,50 @@ std::vector<std::string> Arguments::Values(const std::string& name) const {
     return values;
 }
 
+std::optional<double> NumberInRange(std::string_view text, const NumberRange& range) {
+    const std::optional<double> v = ParseNumber(text);
+    if (!v) return std::nullopt;
+    if (range.whole && *v != std::floor(*v)) return std::nullopt;
+    if (*v < range.lo || *v > range.hi || (range.aboveLo && *v == range.lo)) return std::nullopt;
+    return v;
+}
+
+std::string NumberRangeError(const std::string& option, const NumberRange& range, std::string_view text) {
+    // Plain decimals ("100000", "0.5"): the bounds are round figures.
+    const auto bound = [](double v) {
+        char buf[64];
+        const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+        return r.ec == std::errc() ? std::string(buf, r.ptr) : FormatShortest(v);
+    };
+    std::string what = option + " takes " + (range.whole ? "a whole number " : "a number ");
+    if (range.aboveLo)
+        what += "above " + bound(range.lo) + " up to " + bound(range.hi);
+    else
+        what += bound(range.lo) + ".." + bound(range.hi);
+    return what + ", not \"" + std::string(text) + "\"";
+}
+
+bool Arguments::Number(const std::string& name, const NumberRange& range, double& value, std::string& error) const {
+    if (!Has(name)) return true;
+    const std::string text = Value(name);
+    const std::optional<double> v = NumberInRange(text, range);
+    if (!v) {
+        error = NumberRangeError(name, range, text);
+        return false;
+    }
+    value = *v;
+    return true;
+}
+
+bool Arguments::Number(const std::string& name, const NumberRange& range, int& value, std::string& error) const {
+    NumberRange whole = range;
+    whole.whole = true;
+    double v = value;
+    if (!Number(name, whole, v, error)) return false;
+    value = static_cast<int>(v);
+    return true;
+}
+
 std::string LowerExtension(const std::string& path) {
     std::string ext = std::filesystem::path(path).extension().string();
     if (!ext.empty() && ext[0] == '.') ext.erase(0, 1);
@@ -84,7 +132,7 @@ std::string LowerExtension(const std::string& path) {
     return ext;
 }
 
-int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, std::size_t recordLimit) {
     StreamReporter reporter(err);
     // Global options may come before the subcommand.
     std::vector<std::string> rest;
@@ -114,6 +162,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     Context context{rest, out, err, reporter};
     context.settingsFile = settings;
     context.toolsFile = tools;
+    context.recordLimit = recordLimit;
     try {
         return it->second.fn(context);
     } catch (const std::bad_alloc&) {

@@ -2,13 +2,17 @@
 // zarncam-cli: the core without a window. Each subcommand lives in its own file and registers
 // itself here; tests run the tool in-process through RunCli.
 
+#include <cstddef>
 #include <functional>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/reporter.h"
+#include "store/drawing_store.h"
 
 namespace zarn::cli {
 
@@ -37,6 +41,20 @@ private:
     bool answer_ = true;
 };
 
+// What a numeric option takes: a number by the core's one rule (the whole text is a decimal number:
+// no trailing text, no hexadecimal, no nan or inf), within lo..hi; `whole` asks for a whole number,
+// `aboveLo` leaves lo itself out.
+struct NumberRange {
+    double lo = 0.0;
+    double hi = 0.0;
+    bool whole = false;
+    bool aboveLo = false;
+};
+// The value when `text` is such a number, else nothing.
+std::optional<double> NumberInRange(std::string_view text, const NumberRange& range);
+// What to tell the user: "--live takes a whole number 1..50 (not 3abc)".
+std::string NumberRangeError(const std::string& option, const NumberRange& range, std::string_view text);
+
 // Command-line arguments split into options and positional values.
 class Arguments {
 public:
@@ -49,6 +67,10 @@ public:
     // Every value given for an option that may repeat, in order.
     std::vector<std::string> Values(const std::string& name) const;
     const std::vector<std::string>& Positional() const { return positional_; }
+    // The option's value as a number in `range`; `value` is left alone when the option was not given.
+    // False (with the message in `error`) when the value is not such a number.
+    bool Number(const std::string& name, const NumberRange& range, double& value, std::string& error) const;
+    bool Number(const std::string& name, const NumberRange& range, int& value, std::string& error) const;
     // Options in the order they were given (for commands where order matters).
     const std::vector<std::pair<std::string, std::string>>& InOrder() const { return ordered_; }
 
@@ -66,10 +88,16 @@ struct Context {
     std::string settingsFile = "Zarncam.cfg";
     std::string coloursFile = "Zarncam.col";
     std::string toolsFile = "TOOLLIST.LS2";
+    // Records the workspaces of this run may hold (tests lower it to fill the store quickly).
+    std::size_t recordLimit = DrawingStore::DefaultRecordLimit;
 
     int Usage(const std::string& text) const {
         err << "usage: zarncam-cli " << text << "\n";
         return ExitUsage;
+    }
+    // The usage line followed by what was wrong.
+    int Usage(const std::string& text, const std::string& error) const {
+        return Usage(error.empty() ? text : text + "  (" + error + ")");
     }
 };
 
@@ -79,7 +107,8 @@ struct Registrar {
     Registrar(const std::string& name, const std::string& usage, CommandFn fn);
 };
 
-int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+           std::size_t recordLimit = DrawingStore::DefaultRecordLimit);
 
 // Lower-case extension of a path without the dot ("MVF" -> "mvf").
 std::string LowerExtension(const std::string& path);

@@ -17,8 +17,8 @@ int ExportJob(Context& c, const std::string& usage, Write write) {
     Arguments a;
     std::string error;
     if (!a.Parse(c.args, {"-o"}, {}, error) || a.Positional().size() != 1 || !a.Has("-o"))
-        return c.Usage(usage + (error.empty() ? "" : "  (" + error + ")"));
-    Workspace ws(c.reporter);
+        return c.Usage(usage, error);
+    Workspace ws(c.reporter, c.recordLimit);
     LoadStartupFiles(c, ws);
     if (!OpenJob(ws, a.Positional()[0], true)) return ExitError;
     return write(ws, a.Value("-o")) ? ExitOk : ExitError;

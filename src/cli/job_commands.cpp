@@ -10,15 +10,11 @@
 #include "files/safe_file.h"
 #include "import/import_driver.h"
 #include "store/layer_ops.h"
+#include "toolpath/router_record.h"
 
 namespace zarn::cli {
 
 namespace {
-
-int32_t LittleEndian32(const char* p) {
-    const auto b = [p](int i) { return static_cast<uint32_t>(static_cast<unsigned char>(p[i])); };
-    return static_cast<int32_t>(b(0) | (b(1) << 8) | (b(2) << 16) | (b(3) << 24));
-}
 
 int Dump(Context& c) {
     Arguments a;
@@ -33,7 +29,7 @@ int Dump(Context& c) {
         c.err << "ERROR OPENING " << path << " !!\n";
         return ExitError;
     }
-    const std::size_t size = format == "mvf" ? JobRecordSize : 20;
+    const std::size_t size = format == "mvf" ? JobRecordSize : RouterRecordSize;
     const std::size_t count = bytes.size() / size;
     std::string out;
     out.reserve(count * 40);
@@ -45,8 +41,8 @@ int Dump(Context& c) {
             const JobRecord r = UnpackJobRecord(p);
             n = std::snprintf(line, sizeof line, "%u %u %u %d %d %d\n", r.kind, r.auxA, r.auxB, r.x, r.y, r.z);
         } else {
-            n = std::snprintf(line, sizeof line, "%d %d %d %d %d\n", LittleEndian32(p), LittleEndian32(p + 4),
-                              LittleEndian32(p + 8), LittleEndian32(p + 12), LittleEndian32(p + 16));
+            const RouterRecord r = UnpackRouterRecord(p);
+            n = std::snprintf(line, sizeof line, "%d %d %d %d %d\n", r.code, r.a, r.b, r.c, r.d);
         }
         out.append(line, static_cast<std::size_t>(n));
         if (out.size() > (1 << 20)) {
@@ -65,8 +61,9 @@ int Resave(Context& c) {
     std::string error;
     if (!a.Parse(c.args, {"-o"}, {}, error) || a.Positional().size() != 1 || !a.Has("-o"))
         return c.Usage("resave IN -o OUT.mvf");
-    Workspace ws(c.reporter);
+    Workspace ws(c.reporter, c.recordLimit);
     LoadStartupFiles(c, ws);
+    // A job that could not be read whole is never saved (least of all over itself).
     if (!OpenJob(ws, a.Positional()[0], true)) return ExitError;
     return SaveJob(ws, a.Value("-o")) ? ExitOk : ExitError;
 }
@@ -78,21 +75,13 @@ int Import(Context& c) {
         "import [--into JOB.mvf] [--format F] [--file-z] [--no-tools-to-layers] [--live N] -o OUT.mvf IN...";
     if (!a.Parse(c.args, {"-o", "--into", "--format", "--live"}, {"--file-z", "--no-tools-to-layers"}, error) ||
         !a.Has("-o"))
-        return c.Usage(usage + (error.empty() ? "" : "  (" + error + ")"));
-    Workspace ws(c.reporter);
+        return c.Usage(usage, error);
+    int live = 0;
+    if (!a.Number("--live", {1, LayerTable::LayerCount}, live, error)) return c.Usage(usage, error);
+    Workspace ws(c.reporter, c.recordLimit);
     LoadStartupFiles(c, ws);
     if (a.Has("--into") && !OpenJob(ws, a.Value("--into"), true)) return ExitError;
-    if (a.Has("--live")) {
-        const std::string live = a.Value("--live");
-        int n = 0;
-        try {
-            n = std::stoi(live);
-        } catch (...) {
-            n = 0;
-        }
-        if (n < 1 || n > LayerTable::LayerCount) return c.Usage(usage + "  (--live takes a layer 1..50)");
-        ws.layers.MakeLayerLive(n);
-    }
+    if (live != 0) ws.layers.MakeLayerLive(live);
     ImportOptions options;
     options.useFileZ = a.Has("--file-z");
     options.toolsToLayers = !a.Has("--no-tools-to-layers");
@@ -118,9 +107,14 @@ int Import(Context& c) {
             continue;
         }
         if (!session.Import(input, format)) status = ExitError;
+        if (ws.store.memoryFull) {
+            c.err << input << ": the drawing store is full; nothing saved\n";
+            return ExitError;
+        }
     }
-    if (!SaveJob(ws, a.Value("-o"))) return ExitError;
-    return status;
+    // An input that failed saves nothing: the output keeps what it held.
+    if (status != ExitOk) return status;
+    return SaveJob(ws, a.Value("-o")) ? ExitOk : ExitError;
 }
 
 const Registrar dumpCommand("dump", "dump FILE [--format mvf|mvs]", Dump);

@@ -1,6 +1,4 @@
 // text: one line of single-stroke text placed into a new job.
-#include <charconv>
-#include <cmath>
 #include <string>
 
 #include "cli/cli.h"
@@ -14,22 +12,19 @@ namespace {
 
 constexpr const char* TextUsage = "text STRING -o OUT.mvf [--height H]";
 
-bool ParsePositive(const std::string& text, double& value) {
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return ec == std::errc() && end == text.data() + text.size() && std::isfinite(value) && value > 0.0;
-}
+// Text height in user units.
+constexpr NumberRange HeightRange{0, 10000, false, true};
 
 int Text(Context& c) {
     Arguments a;
     std::string error;
     if (!a.Parse(c.args, {"-o", "--height"}, {}, error) || a.Positional().size() != 1 || !a.Has("-o"))
-        return c.Usage(std::string(TextUsage) + (error.empty() ? "" : "  (" + error + ")"));
+        return c.Usage(TextUsage, error);
     TextPlacement placement;
     placement.height = DefaultTextHeight;
-    if (a.Has("--height") && !ParsePositive(a.Value("--height"), placement.height))
-        return c.Usage(std::string(TextUsage) + "  (--height takes a positive number)");
+    if (!a.Number("--height", HeightRange, placement.height, error)) return c.Usage(TextUsage, error);
 
-    Workspace ws(c.reporter);
+    Workspace ws(c.reporter, c.recordLimit);
     LoadStartupFiles(c, ws);
     Font font;
     const FontSource source = LoadFont(font, ExecutableDir(), c.reporter);
@@ -38,6 +33,7 @@ int Text(Context& c) {
         return ExitError;
     }
     DrawText(ws, font, a.Positional()[0], placement);
+    if (ws.store.memoryFull) return ExitError;  // a text cut short is not saved
     if (!SaveJob(ws, a.Value("-o"))) return ExitError;
     return source.problem.empty() ? ExitOk : ExitError;
 }

@@ -1,7 +1,5 @@
 // sort, route, planer and stats: contour order and the router file from the command line.
-#include <charconv>
-#include <cmath>
-#include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "cli/cli.h"
@@ -16,22 +14,8 @@ namespace zarn::cli {
 
 namespace {
 
-bool ParseInt(const std::string& text, int& value) {
-    const char* end = text.data() + text.size();
-    const auto [p, ec] = std::from_chars(text.data(), end, value);
-    return ec == std::errc() && p == end && !text.empty();
-}
-
-bool ParseNumber(const std::string& text, double& value) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    value = std::strtod(text.c_str(), &end);
-    return end == text.c_str() + text.size() && std::isfinite(value);
-}
-
-std::string WithError(const std::string& usage, const std::string& error) {
-    return usage + (error.empty() ? "" : "  (" + error + ")");
-}
+// Lengths typed in user units: far beyond any table, yet within the stored 32-bit range at every unit scale.
+constexpr double MaxUserLength = 100000.0;
 
 // Opens the job into a workspace that has read the start-up files.
 bool OpenInput(Context& c, Workspace& ws, const std::string& path) {
@@ -46,14 +30,13 @@ int Sort(Context& c) {
     std::string error;
     if (!a.Parse(c.args, {"-o", "--join-gap"}, {"--live-only", "--no-reverse", "--no-join"}, error) ||
         a.Positional().size() != 1 || !a.Has("-o"))
-        return c.Usage(WithError(SortUsage, error));
+        return c.Usage(SortUsage, error);
     SortOptions options;
     options.liveOnly = a.Has("--live-only");
     options.allowReverse = !a.Has("--no-reverse");
     options.join = !a.Has("--no-join");
-    if (a.Has("--join-gap") && !ParseNumber(a.Value("--join-gap"), options.joinGap))
-        return c.Usage(WithError(SortUsage, "--join-gap takes a number in user units"));
-    Workspace ws(c.reporter);
+    if (!a.Number("--join-gap", {0, MaxUserLength}, options.joinGap, error)) return c.Usage(SortUsage, error);
+    Workspace ws(c.reporter, c.recordLimit);
     if (!OpenInput(c, ws, a.Positional()[0])) return ExitError;
     SortContours(ws, options);
     return SaveJob(ws, a.Value("-o")) ? ExitOk : ExitError;
@@ -67,18 +50,25 @@ bool ParsePark(const std::string& text, EndingChoice& choice) {
     const std::size_t comma = text.find(',');
     const std::string mode = text.substr(0, comma);
     static const char* const names[] = {"lower-left", "upper-left", "upper-right", "lower-right", "absolute", "relative"};
-    int m = 0;
-    if (!ParseInt(mode, m)) {
-        for (int i = 0; i < 6; ++i)
-            if (mode == names[i]) m = i + 1;
+    std::optional<double> m = NumberInRange(mode, {1, 6, true});
+    for (int i = 0; i < 6 && !m; ++i)
+        if (mode == names[i]) m = i + 1;
+    if (!m) return false;
+    EndingChoice parsed = choice;
+    parsed.mode = static_cast<int16_t>(*m);
+    if (comma != std::string::npos) {
+        const std::string rest = text.substr(comma + 1);
+        const std::size_t second = rest.find(',');
+        if (second == std::string::npos) return false;
+        const NumberRange length{-MaxUserLength, MaxUserLength};
+        const std::optional<double> x = NumberInRange(rest.substr(0, second), length);
+        const std::optional<double> y = NumberInRange(rest.substr(second + 1), length);
+        if (!x || !y) return false;
+        parsed.x = *x;
+        parsed.y = *y;
     }
-    if (m < 1 || m > 6) return false;
-    choice.mode = static_cast<int16_t>(m);
-    if (comma == std::string::npos) return true;
-    const std::string rest = text.substr(comma + 1);
-    const std::size_t second = rest.find(',');
-    if (second == std::string::npos) return false;
-    return ParseNumber(rest.substr(0, second), choice.x) && ParseNumber(rest.substr(second + 1), choice.y);
+    choice = parsed;
+    return true;
 }
 
 // Statistics after "Route All", the progress's 100 % mark.
@@ -92,8 +82,8 @@ int Route(Context& c) {
     std::string error;
     if (!a.Parse(c.args, {"-o", "--machine", "--park"}, {"--no-auto-z"}, error) || a.Positional().size() != 1 ||
         !a.Has("-o"))
-        return c.Usage(WithError(RouteUsage, error));
-    Workspace ws(c.reporter);
+        return c.Usage(RouteUsage, error);
+    Workspace ws(c.reporter, c.recordLimit);
     LoadStartupFiles(c, ws);
     RouteOptions options = RouteOptionsFromSettings(ws.settings);
     if (a.Has("--no-auto-z")) options.autoZ = false;
@@ -102,11 +92,12 @@ int Route(Context& c) {
         if (m == "router") options.machineType = MachineType::RouterMill;
         else if (m == "plasma") options.machineType = MachineType::Plasma;
         else if (m == "laser") options.machineType = MachineType::Laser;
-        else return c.Usage(WithError(RouteUsage, "unknown machine " + m));
+        else return c.Usage(RouteUsage, "unknown machine " + m);
     }
     if (a.Has("--park") && !ParsePark(a.Value("--park"), options.ending))
-        return c.Usage(WithError(RouteUsage, "--park takes 1..6 (or lower-left, upper-left, upper-right, "
-                                             "lower-right, absolute, relative) and optionally ,X,Y"));
+        return c.Usage(RouteUsage, "--park takes a mode 1..6 (or lower-left, upper-left, upper-right, lower-right, "
+                                   "absolute, relative) and optionally ,X,Y with numbers -100000..100000, not \"" +
+                                       a.Value("--park") + "\"");
     if (!OpenJob(ws, a.Positional()[0], true)) return ExitError;
     options.totalVectors = SelectAllForRoute(ws);
     const RouteResult result = GenerateRouterFile(ws, options, a.Value("-o"));
@@ -122,19 +113,16 @@ int Planer(Context& c) {
     std::string error;
     if (!a.Parse(c.args, {"-o", "--stepovers", "--stepover", "--zpasses", "--cut-per-pass"}, {"--no-flip-yz"}, error) ||
         a.Positional().size() != 1 || !a.Has("-o"))
-        return c.Usage(WithError(PlanerUsage, error));
+        return c.Usage(PlanerUsage, error);
     PlanerOptions planer;
     planer.flipYZ = !a.Has("--no-flip-yz");
-    if (a.Has("--stepovers") &&
-        (!ParseInt(a.Value("--stepovers"), planer.stepovers) || planer.stepovers < 0 || planer.stepovers > 10))
-        return c.Usage(WithError(PlanerUsage, "--stepovers takes 0..10"));
-    if (a.Has("--zpasses") && (!ParseInt(a.Value("--zpasses"), planer.zPasses) || planer.zPasses < 1 || planer.zPasses > 8))
-        return c.Usage(WithError(PlanerUsage, "--zpasses takes 1..8"));
-    if (a.Has("--stepover") && !ParseNumber(a.Value("--stepover"), planer.stepover))
-        return c.Usage(WithError(PlanerUsage, "--stepover takes a number in user units"));
-    if (a.Has("--cut-per-pass") && !ParseNumber(a.Value("--cut-per-pass"), planer.cutPerPass))
-        return c.Usage(WithError(PlanerUsage, "--cut-per-pass takes a number in user units"));
-    Workspace ws(c.reporter);
+    // The panel's ranges; lengths in user units.
+    if (!a.Number("--stepovers", {0, 10}, planer.stepovers, error) ||
+        !a.Number("--zpasses", {1, 8}, planer.zPasses, error) ||
+        !a.Number("--stepover", {0, MaxUserLength / 10}, planer.stepover, error) ||
+        !a.Number("--cut-per-pass", {0, MaxUserLength / 10}, planer.cutPerPass, error))
+        return c.Usage(PlanerUsage, error);
+    Workspace ws(c.reporter, c.recordLimit);
     if (!OpenInput(c, ws, a.Positional()[0])) return ExitError;
     RouteOptions options = RouteOptionsFromSettings(ws.settings);
     options.totalVectors = SelectAllForRoute(ws);
@@ -146,8 +134,8 @@ int Planer(Context& c) {
 int Stats(Context& c) {
     Arguments a;
     std::string error;
-    if (!a.Parse(c.args, {}, {}, error) || a.Positional().size() != 1) return c.Usage(WithError("stats IN.mvf", error));
-    Workspace ws(c.reporter);
+    if (!a.Parse(c.args, {}, {}, error) || a.Positional().size() != 1) return c.Usage("stats IN.mvf", error);
+    Workspace ws(c.reporter, c.recordLimit);
     if (!OpenInput(c, ws, a.Positional()[0])) return ExitError;
     SelectForRouteAll(ws);
     const RouteStatistics stats = ComputeRouteStatistics(ws.store, ws.layers);

@@ -2,36 +2,17 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <filesystem>
 
+#include "core/byte_order.h"
 #include "files/safe_file.h"
 #include "files/text_lines.h"
+#include "geometry/rounding.h"
 #include "store/layer_ops.h"
 
 namespace zarn {
 
 namespace {
-
-void PutInt32(char* out, int32_t v) {
-    const uint32_t u = static_cast<uint32_t>(v);
-    out[0] = static_cast<char>(u & 0xFF);
-    out[1] = static_cast<char>((u >> 8) & 0xFF);
-    out[2] = static_cast<char>((u >> 16) & 0xFF);
-    out[3] = static_cast<char>((u >> 24) & 0xFF);
-}
-
-int32_t GetInt32(const char* in) {
-    const auto b = [in](int i) { return static_cast<uint32_t>(static_cast<unsigned char>(in[i])); };
-    return static_cast<int32_t>(b(0) | (b(1) << 8) | (b(2) << 16) | (b(3) << 24));
-}
-
-int32_t RoundClamp(double v) {
-    if (!(v == v)) return 0;
-    if (v >= 2147483647.0) return INT32_MAX;
-    if (v <= -2147483648.0) return INT32_MIN;
-    return static_cast<int32_t>(std::lround(v));
-}
 
 constexpr int LayerShiftOnImport = 20;
 
@@ -41,9 +22,9 @@ void PackJobRecord(const JobRecord& r, char* out) {
     out[0] = static_cast<char>(r.kind);
     out[1] = static_cast<char>(r.auxA);
     out[2] = static_cast<char>(r.auxB);
-    PutInt32(out + 3, r.x);
-    PutInt32(out + 7, r.y);
-    PutInt32(out + 11, r.z);
+    PutInt32LE(out + 3, r.x);
+    PutInt32LE(out + 7, r.y);
+    PutInt32LE(out + 11, r.z);
 }
 
 JobRecord UnpackJobRecord(const char* in) {
@@ -51,9 +32,9 @@ JobRecord UnpackJobRecord(const char* in) {
     r.kind = static_cast<uint8_t>(in[0]);
     r.auxA = static_cast<uint8_t>(in[1]);
     r.auxB = static_cast<uint8_t>(in[2]);
-    r.x = GetInt32(in + 3);
-    r.y = GetInt32(in + 7);
-    r.z = GetInt32(in + 11);
+    r.x = GetInt32LE(in + 3);
+    r.y = GetInt32LE(in + 7);
+    r.z = GetInt32LE(in + 11);
     return r;
 }
 
@@ -103,8 +84,8 @@ std::string JobFileBytes(Workspace& ws) {
     buf.auxA = 0;
     buf.auxB = static_cast<uint8_t>(ws.DecimalPlaces);
     buf.x = JobFormatVersion;
-    buf.y = RoundClamp(ws.job.headerValue);
-    buf.z = RoundClamp(ws.UnitScale);
+    buf.y = RoundCoord(ws.job.headerValue);
+    buf.z = RoundCoord(ws.UnitScale);
     emit();
 
     for (int layer = 1; layer <= LayerTable::LayerCount; ++layer) {
@@ -127,7 +108,7 @@ std::string JobFileBytes(Workspace& ws) {
         buf.auxB = 3;
         buf.x = l.xyFeed;
         buf.y = l.zFeedOrPower;
-        buf.z = RoundClamp(l.rotaryAngle * 1000.0);
+        buf.z = RoundCoord(l.rotaryAngle * 1000.0);
         emit();
         buf.auxB = 4;
         buf.x = l.valueQ1;
@@ -137,8 +118,8 @@ std::string JobFileBytes(Workspace& ws) {
     }
 
     buf.kind = 90;
-    buf.x = RoundClamp(extents.width);
-    buf.y = RoundClamp(extents.height);
+    buf.x = RoundCoord(extents.width);
+    buf.y = RoundCoord(extents.height);
     buf.z = 0;
     emit();
     buf.kind = 86;
@@ -153,8 +134,8 @@ std::string JobFileBytes(Workspace& ws) {
     buf.z = 0;
     emit();
     buf.auxB = 5;
-    buf.x = RoundClamp(ws.job.endingX * ws.UnitScale);
-    buf.y = RoundClamp(ws.job.endingY * ws.UnitScale);
+    buf.x = RoundCoord(ws.job.endingX * ws.UnitScale);
+    buf.y = RoundCoord(ws.job.endingY * ws.UnitScale);
     buf.z = ws.job.endingMode;
     emit();
     buf.kind = 110;
@@ -188,8 +169,10 @@ bool SaveJob(Workspace& ws, const std::string& name, bool undo) {
     const std::string path = undo ? UndoSnapshotPath(ws) : name;
     ws.ShowPrompt("SAVING " + name + " ...");
     const std::string bytes = JobFileBytes(ws);
-    if (!ReplaceFileContents(path, bytes)) {
+    std::string reason;
+    if (!ReplaceFileContents(path, bytes, &reason)) {
         ws.ShowPrompt("  Error saving file !!");
+        ws.ShowError("Cannot write " + path + ": " + reason);
         return false;
     }
     ws.ShowPrompt(" ");
@@ -241,8 +224,14 @@ void ReadLayerSettings(Workspace& ws, const JobRecord& r, int layer) {
     }
 }
 
+// What a read that stopped at the full store says, after the store's own " MEMORY FULL !!! ".
+void ReportStoreFull(Workspace& ws, const std::string& name) {
+    ws.ShowError(name + ": the job does not fit the drawing store; only part of it was read");
+}
+
 // Reads binary job records into the workspace. `layerShift` is 0 for Open and 20 for Import Job.
-void ReadBinaryJob(Workspace& ws, const std::string& bytes, const std::string& name, bool clear,
+// False when the store filled up before every record was read.
+bool ReadBinaryJob(Workspace& ws, const std::string& bytes, const std::string& name, bool clear,
                    int layerShift) {
     DrawingStore& store = ws.store;
     const std::size_t count = bytes.size() / JobRecordSize;  // a trailing partial record is ignored
@@ -262,7 +251,8 @@ void ReadBinaryJob(Workspace& ws, const std::string& bytes, const std::string& n
     int currentLayer = 1;
     store.insertPoint = tails[1];
 
-    for (std::size_t i = 1; i < count && !store.memoryFull; ++i) {
+    bool complete = true;
+    for (std::size_t i = 1; i < count; ++i) {
         JobRecord r = UnpackJobRecord(data + i * JobRecordSize);
         if (r.kind >= 1 && r.kind <= 54) {
             if (version < 11) {
@@ -282,6 +272,10 @@ void ReadBinaryJob(Workspace& ws, const std::string& bytes, const std::string& n
                 r.y ^= r.z;
             }
             store.AppendRecord(r.kind, r.x, r.y, r.z);
+            if (store.memoryFull) {  // this record was dropped: stop here
+                complete = false;
+                break;
+            }
         } else if (r.kind == 55) {
             if (r.x < 1 || r.x > LayerTable::LayerCount) continue;
             const int layer = std::min(r.x + layerShift, LayerTable::LayerCount);
@@ -309,10 +303,52 @@ void ReadBinaryJob(Workspace& ws, const std::string& bytes, const std::string& n
     }
     ws.ShowPrompt(" ");
     ws.LastJobFile = name;
+    if (!complete) ReportStoreFull(ws, name);
+    if (bytes.size() % JobRecordSize != 0) ws.ShowError(name + ": the last record is incomplete");
+    return complete;
 }
 
 bool IsBinaryJob(const std::string& bytes) {
     return bytes.size() >= JobRecordSize && static_cast<uint8_t>(bytes[0]) == 99;
+}
+
+// The legacy text form is plain text that begins with a group of four integers. Anything else (an
+// empty file, a binary header cut short, binary bytes) is not a job: reading it as text would give an
+// empty job that looks like a success.
+bool IsTextJob(const std::string& bytes) {
+    for (const char ch : bytes) {
+        const auto c = static_cast<unsigned char>(ch);
+        // Control characters other than tab, line ends, form feed and the DOS end-of-file mark.
+        if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != 0x1A) || c == 0x7F) return false;
+    }
+    TextCursor in(bytes);
+    in.SkipSpace();
+    int32_t value = 0;
+    for (int i = 0; i < 4; ++i)
+        if (!in.ReadInt(value)) return false;
+    return true;
+}
+
+bool ReadTextJobBytes(Workspace& ws, const std::string& text, const std::string& name, bool clear);
+
+// Reads a job's bytes: the binary form, or the legacy text form. False (with a message) when the
+// bytes are not a job or the store filled up before all of it was read.
+bool ReadJobBytes(Workspace& ws, const std::string& bytes, const std::string& name, bool clear, int layerShift) {
+    bool complete = false;
+    if (IsBinaryJob(bytes)) {
+        complete = ReadBinaryJob(ws, bytes, name, clear, layerShift);
+    } else if (IsTextJob(bytes)) {
+        ws.UnitScale = 1000.0;
+        complete = ReadTextJobBytes(ws, bytes, name, clear);
+        ws.ShowPrompt(" ");
+    } else {
+        ws.ShowError(name + ": not a job file");
+        return false;
+    }
+    // The drawing was replaced by part of a job: it belongs to no file now, so that a plain Save
+    // cannot write it over the whole job (or over the job that was open before).
+    if (!complete && clear) ws.JobName = "untitled";
+    return complete;
 }
 
 }  // namespace
@@ -323,14 +359,7 @@ bool OpenJob(Workspace& ws, const std::string& name, bool clear) {
         ws.ShowPrompt("ERROR OPENING " + name + " !!");
         return false;
     }
-    if (!IsBinaryJob(bytes)) {
-        ws.UnitScale = 1000.0;
-        ReadTextJob(ws, name, clear);
-        ws.ShowPrompt(" ");
-        return true;
-    }
-    ReadBinaryJob(ws, bytes, name, clear, 0);
-    return true;
+    return ReadJobBytes(ws, bytes, name, clear, 0);
 }
 
 bool ImportJob(Workspace& ws, const std::string& name) {
@@ -339,14 +368,7 @@ bool ImportJob(Workspace& ws, const std::string& name) {
         ws.ShowPrompt("ERROR OPENING " + name + " !!");
         return false;
     }
-    if (!IsBinaryJob(bytes)) {
-        ws.UnitScale = 1000.0;
-        ReadTextJob(ws, name, false);
-        ws.ShowPrompt(" ");
-        return true;
-    }
-    ReadBinaryJob(ws, bytes, name, false, LayerShiftOnImport);
-    return true;
+    return ReadJobBytes(ws, bytes, name, false, LayerShiftOnImport);
 }
 
 bool RestoreUndoSnapshot(Workspace& ws) {
@@ -366,6 +388,16 @@ bool ReadTextJob(Workspace& ws, const std::string& name, bool clear) {
         ws.ShowPrompt("ERROR OPENING " + name + " !!");
         return false;
     }
+    if (!IsTextJob(text)) {
+        ws.ShowError(name + ": not a job file");
+        return false;
+    }
+    return ReadTextJobBytes(ws, text, name, clear);
+}
+
+namespace {
+
+bool ReadTextJobBytes(Workspace& ws, const std::string& text, const std::string& name, bool clear) {
     DrawingStore& store = ws.store;
     if (clear) ClearDrawing(ws);
     store.FindChainTails();
@@ -403,7 +435,8 @@ bool ReadTextJob(Workspace& ws, const std::string& name, bool clear) {
         }
     };
 
-    while (!store.memoryFull) {
+    bool complete = true;
+    while (true) {
         in.SkipSpace();
         if (in.AtEnd()) break;
         int32_t g[4];
@@ -428,6 +461,10 @@ bool ReadTextJob(Workspace& ws, const std::string& name, bool clear) {
                     k = 8;
             }
             store.AppendRecord(static_cast<uint8_t>(k), g[1], g[2], z);
+            if (store.memoryFull) {  // this record was dropped: stop here
+                complete = false;
+                break;
+            }
         } else if (kind == 55) {
             if (g[1] < 1 || g[1] > LayerTable::LayerCount) continue;
             tails[currentLayer] = store.insertPoint;
@@ -468,7 +505,10 @@ bool ReadTextJob(Workspace& ws, const std::string& name, bool clear) {
     ws.ShowPrompt("Mirvex version 1 MVF file ");
     ws.LastJobFile = name;
     if (errors > 0) ws.ShowPrompt(" Errors encountered reading file !!");
-    return true;
+    if (!complete) ReportStoreFull(ws, name);
+    return complete;
 }
+
+}  // namespace
 
 }  // namespace zarn

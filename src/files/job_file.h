@@ -37,11 +37,15 @@ bool SaveJob(Workspace& ws, const std::string& name, bool undo = false);
 std::string JobFileBytes(Workspace& ws);
 
 // Reads a binary job (or, failing the header, the legacy text form). With `clear` the drawing is
-// emptied first, but only once the file is known to be readable. False when it could not be opened.
+// emptied first, but only once the file is known to be a job. False when it could not be opened, is
+// not a job ("not a job file"; the job is left alone), or did not fit the store (read only in part:
+// what was read stays, but it must not be saved as the job). A binary file whose last record is cut
+// short is read up to it, with the message "the last record is incomplete".
 bool OpenJob(Workspace& ws, const std::string& name, bool clear);
-// Merges a binary job into the current one, its layers shifted up by 20 (capped at 50).
+// Merges a binary job into the current one, its layers shifted up by 20 (capped at 50); false as for
+// OpenJob.
 bool ImportJob(Workspace& ws, const std::string& name);
-// Reads the legacy text form of the job file.
+// Reads the legacy text form of the job file; false as for OpenJob.
 bool ReadTextJob(Workspace& ws, const std::string& name, bool clear);
 
 std::string UndoSnapshotPath(const Workspace& ws);

@@ -1,6 +1,7 @@
 #pragma once
 // Reading whole files and replacing files without ever leaving a half-written one behind.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -9,8 +10,43 @@ namespace zarn {
 // Reads the whole file into `data`; false when it cannot be opened or read.
 bool ReadWholeFile(const std::string& path, std::string& data);
 
-// Writes `data` to a temporary file in the target's folder and renames it over the target,
-// so a failed write keeps the previous file. False on any failure (the temporary file is removed).
-bool ReplaceFileContents(const std::string& path, std::string_view data);
+// Writes a file in full under a short temporary name in the target's folder, flushes it to the
+// disk and renames it over the target only when everything was written, so a failed or abandoned
+// write keeps the previous file. A target that is a symbolic link stays a link: the file it points
+// to is replaced. Every failure leaves the reason in Error() ("No space left on device").
+class SafeFileWriter {
+  public:
+    SafeFileWriter() = default;
+    SafeFileWriter(const SafeFileWriter&) = delete;
+    SafeFileWriter& operator=(const SafeFileWriter&) = delete;
+    // An uncommitted writer removes its temporary file (also when an exception unwinds past it).
+    ~SafeFileWriter();
+
+    // False when the temporary file cannot be created.
+    bool Open(const std::string& path);
+    // False once any write has failed; later writes are ignored.
+    bool Write(const char* data, std::size_t size);
+    bool Write(std::string_view data) { return Write(data.data(), data.size()); }
+    // Flushes to the disk, closes and renames over the target; false (nothing replaced) on any failure.
+    bool Commit();
+    // Gives up: the temporary file is removed and the target left as it was.
+    void Abandon();
+
+    bool IsOpen() const { return fd_ >= 0; }
+    const std::string& Error() const { return error_; }
+
+  private:
+    void Fail(int error);
+
+    std::string target_, tempPath_, error_;
+    int fd_ = -1;
+    bool failed_ = false;
+    std::size_t written_ = 0;  // bytes written so far
+    std::size_t started_ = 0;  // bytes whose writing to the disk has been started
+};
+
+// Replaces the file with `data` through a SafeFileWriter. False on any failure, with the reason in
+// `reason` when it is given.
+bool ReplaceFileContents(const std::string& path, std::string_view data, std::string* reason = nullptr);
 
 }  // namespace zarn

@@ -295,9 +295,11 @@ std::string SettingsFileText(const Workspace& ws, const SettingsDialogValues& v)
 }
 
 bool WriteSettings(Workspace& ws, const SettingsDialogValues& values, const std::string& path) {
-    if (ReplaceFileContents(path, SettingsFileText(ws, values)))
+    std::string reason;
+    if (ReplaceFileContents(path, SettingsFileText(ws, values), &reason))
         return true;
     ws.ShowPrompt("Error saving Zarncam.cfg !");
+    ws.ShowError("Cannot write " + path + ": " + reason);
     return false;
 }
 

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "geometry/rounding.h"
+
 namespace zarn {
 
 namespace {
@@ -235,20 +237,12 @@ void DrawingStore::RestoreCoordinates() {
     }
 }
 
-namespace {
-int32_t RoundToInt32(double v) {
-    if (v >= 2147483647.0) return INT32_MAX;
-    if (v <= -2147483648.0) return INT32_MIN;
-    return static_cast<int32_t>(std::lround(v));
-}
-}  // namespace
-
 void DrawingStore::ShiftAll(double dx, double dy) {
     for (int layer = 1; layer <= LayerCount; ++layer) {
         for (EntityRecord* r = chainHead[layer]->next; r != &nil_; r = r->next) {
             if (r->kind < 21) {
-                r->x = RoundToInt32(r->x - dx);
-                r->y = RoundToInt32(r->y - dy);
+                r->x = RoundCoord(r->x - dx);
+                r->y = RoundCoord(r->y - dy);
             }
         }
     }

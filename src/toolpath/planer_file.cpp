@@ -4,6 +4,8 @@
 #include <memory>
 #include <utility>
 
+#include "geometry/rounding.h"
+
 namespace zarn {
 
 std::array<int32_t, 11> PlanerStrokeOffsets(const PlanerOptions& options, double unitScale) {
@@ -11,7 +13,7 @@ std::array<int32_t, 11> PlanerStrokeOffsets(const PlanerOptions& options, double
     const double w = options.stepover * unitScale;
     const int n = std::clamp(options.stepovers, 0, 10);
     if (n > 1)
-        for (int i = 1; i <= n; ++i) offsets[i] = Round32(-(n - 1) * w / 2 + (i - 1) * w);
+        for (int i = 1; i <= n; ++i) offsets[i] = RoundCoord(-(n - 1) * w / 2 + (i - 1) * w);
     return offsets;
 }
 
@@ -60,7 +62,7 @@ struct PlanerRun {
         s.plungeAlwaysAutoZ = true;
         const int zPasses = std::clamp(options.zPasses, 1, 8);
         const int strokes = std::max(1, std::clamp(options.stepovers, 0, 10));
-        const int64_t cutPerPass = Round32(options.cutPerPass * ws.UnitScale);
+        const int64_t cutPerPass = RoundCoord(options.cutPerPass * ws.UnitScale);
         for (int number = 1; number <= LayerTable::LayerCount && !s.stop; ++number) {
             const LayerRecord& layer = ws.layers[number];
             if (layer.status == LayerStatus::Off || layer.toolNumber == 0 || layer.routeFlag != 'Y') continue;

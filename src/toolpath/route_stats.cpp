@@ -38,10 +38,10 @@ std::vector<std::string> RouteStatisticsLines(const RouteStatistics& stats, doub
     return {
         "Total Vectors " + std::to_string(stats.totalVectors),
         "Total Contours " + std::to_string(stats.totalContours),
-        "Object Width  (X) " + value(stats.maxX - stats.minX),
-        "Object Length (Y) " + value(stats.maxY - stats.minY),
-        "Z high (Z) " + value(stats.highZ),
-        "Z low  (Y) " + value(stats.lowZ),
+        "Object Width  (X) " + value(stats.Width()),
+        "Object Length (Y) " + value(stats.Length()),
+        "Z high (Z) " + value(stats.HighZ()),
+        "Z low  (Y) " + value(stats.LowZ()),
     };
 }
 

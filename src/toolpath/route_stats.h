@@ -18,6 +18,13 @@ struct RouteStatistics {
     int64_t minX = 1000000, maxX = -1000000;
     int64_t minY = 1000000, maxY = -1000000;
     int64_t lowZ = 1000000, highZ = -1000000;  // of -z, the layer's depth standing in for ZByLayer
+
+    // The figures the dialog shows: 0 when nothing was counted (the bounds above then still hold the
+    // start values of the search).
+    int64_t Width() const { return totalVectors > 0 ? maxX - minX : 0; }
+    int64_t Length() const { return totalVectors > 0 ? maxY - minY : 0; }
+    int64_t HighZ() const { return totalVectors > 0 ? highZ : 0; }
+    int64_t LowZ() const { return totalVectors > 0 ? lowZ : 0; }
 };
 
 // Clears the sentinel's selection first, so that it never counts.

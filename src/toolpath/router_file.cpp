@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 
+#include "geometry/rounding.h"
+
 namespace zarn {
 
 namespace {
@@ -152,7 +154,7 @@ void CutLayers(RouteSession& s) {
             s.WriteRouterRecord(RouterCode::SetFeed, layer.zFeedOrPower != 0 ? layer.zFeedOrPower : tool.zFeed, 2);
         if (o.tool3Aux1 && t == 3) s.WriteRouterRecord(RouterCode::Aux1Output, 2);
         if (o.tool4Aux2 && t == 4) s.WriteRouterRecord(RouterCode::Aux2Output, 2);
-        s.maxCut = Round32(tool.maxCut / (10000.0 / ws.UnitScale));
+        s.maxCut = RoundCoord(tool.maxCut / (10000.0 / ws.UnitScale));
 
         // After an arc error the rest of this layer is skipped; later layers are cut in full.
         bool arcError = false;

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "files/safe_file.h"
+
 namespace zarn {
 
 struct RouterRecord {
@@ -70,29 +72,22 @@ public:
     std::vector<RouterRecord> records;
 };
 
-// Writes a router file through a temporary file in the target's folder that replaces the target
-// only when everything was written, so a failed run never leaves half a file or destroys the old one.
+// Writes a router file through a safe file write (a temporary file that replaces the target only
+// when everything was written), so a failed run never leaves half a file or destroys the old one.
 class RouterFileWriter final : public RouterSink {
 public:
-    RouterFileWriter() = default;
-    RouterFileWriter(const RouterFileWriter&) = delete;
-    RouterFileWriter& operator=(const RouterFileWriter&) = delete;
-    ~RouterFileWriter() override;
-
-    // False when the temporary file cannot be created.
+    // False when the temporary file cannot be created (the reason is in Error()).
     bool Open(const std::string& path);
     void Write(const RouterRecord& r) override;
     // Flushes, closes and renames over the target; false (and nothing replaced) on any failure.
     bool Commit();
     int64_t Count() const { return count_; }
+    const std::string& Error() const { return file_.Error(); }
 
 private:
     void Flush();
-    void Abandon();
 
-    std::string path_, tempPath_;
-    int fd_ = -1;
-    bool failed_ = false;
+    SafeFileWriter file_;
     int64_t count_ = 0;
     std::vector<char> buffer_;
     std::size_t used_ = 0;

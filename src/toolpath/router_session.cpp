@@ -6,6 +6,7 @@
 #include <numbers>
 #include <utility>
 
+#include "geometry/rounding.h"
 #include "toolpath/route_stats.h"
 
 namespace zarn {
@@ -13,12 +14,6 @@ namespace zarn {
 int32_t Clamp32(int64_t v) {
     return static_cast<int32_t>(
         std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
-
-int32_t Round32(double v) {
-    if (std::isnan(v)) return 0;
-    return static_cast<int32_t>(std::clamp(std::round(v), double(std::numeric_limits<int32_t>::min()),
-                                           double(std::numeric_limits<int32_t>::max())));
 }
 
 RouteOptions RouteOptionsFromSettings(const SettingsRecord& settings) {
@@ -134,7 +129,7 @@ void RouteSession::Plunge(int32_t z) {
             if (options_.tool4Aux2 && currentTool == 4) WriteRouterRecord(RouterCode::Aux2Output, 1);
             if (options_.preheatOnDrop) {
                 WriteRouterRecord(RouterCode::PreheatOutput, 1);
-                const int32_t ms = Round32(options_.dwellSeconds * 1000);
+                const int32_t ms = RoundCoord(options_.dwellSeconds * 1000);
                 if (ms != 0) WriteRouterRecord(RouterCode::Dwell, ms);
             }
             WriteRouterRecord(RouterCode::HeadDown);
@@ -149,7 +144,7 @@ void RouteSession::Plunge(int32_t z) {
 }
 
 void RouteSession::ToolChange(int tool) {
-    currentZ = Round32(3 * ws_.UnitScale) + 1000;
+    currentZ = RoundCoord(3 * ws_.UnitScale) + 1000;
     if (tool != lastTool) {
         WriteRouterRecord(RouterCode::ToolChange, tool);
         lastTool = tool;
@@ -220,7 +215,7 @@ void WriteRouteEnd(RouteSession& s, const RouteExtents& e, bool router) {
                                                  Clamp32(e.maxX), Clamp32(e.maxY));
     ws.job.endingMode = s.options().ending.mode;
     s.Raise();
-    s.WriteRouterRecord(RouterCode::RapidMove, Round32(park.x), Round32(park.y), s.currentZ);
+    s.WriteRouterRecord(RouterCode::RapidMove, RoundCoord(park.x), RoundCoord(park.y), s.currentZ);
 }
 
 namespace {
@@ -233,7 +228,7 @@ RouteResult Run(Workspace& ws, const RouteOptions& options, const RouteGenerator
     if (file && !file->Open(path)) {
         ws.ShowPrompt(" ");
         ClearRouteSelection(ws);
-        ws.ShowPrompt("Error creating " + path + " !!");
+        ws.ShowPrompt("Error creating " + path + ": " + file->Error());
         result.failed = true;
         return result;
     }
@@ -249,7 +244,7 @@ RouteResult Run(Workspace& ws, const RouteOptions& options, const RouteGenerator
     ws.reporter().Progress(100, 100);
     ws.ShowPrompt(" ");
     ClearRouteSelection(ws);
-    if (!written) ws.ShowPrompt("Error writing " + path + " !!");
+    if (!written) ws.ShowPrompt("Error writing " + path + ": " + file->Error());
 
     result.created = written;
     result.aborted = s.aborted;

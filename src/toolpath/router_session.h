@@ -40,6 +40,9 @@ RouteOptions RouteOptionsFromSettings(const SettingsRecord& settings);
 // "Lines of Code =" and the count, as the dialog shows it.
 std::string LinesOfCodeText(int64_t count);
 
+// Where the head counts as being before a run has moved it: far outside any table.
+constexpr int32_t UnsetPosition = 3332120;
+
 struct RouteExtents {
     int64_t minX = 1000000, minY = 1000000, maxX = -1000000, maxY = -1000000;
     int64_t minZ = 1000000, maxZ = 0;  // stored convention, positive below the surface
@@ -86,8 +89,8 @@ public:
     bool headUp = false;
     bool spindleSet = false;
     int lastTool = -1;
-    int32_t currentZ = 3332120;
-    int32_t lastX = 3332120, lastY = 3332120;
+    int32_t currentZ = UnsetPosition;
+    int32_t lastX = UnsetPosition, lastY = UnsetPosition;
     int32_t lastDrillFeed = 0;
     int currentTool = 0;
     int32_t maxCut = 0;
@@ -125,8 +128,7 @@ RouteResult RunRouteGenerator(Workspace& ws, const RouteOptions& options, const 
 RouteResult RunRouteGenerator(Workspace& ws, const RouteOptions& options, const RouteGenerator& generator,
                               RouterSink& sink);
 
-// Saturating conversions for values computed wider than the file's 32 bits.
+// Saturating conversion for values computed wider than the file's 32 bits (rounding: RoundCoord).
 int32_t Clamp32(int64_t v);
-int32_t Round32(double v);
 
 }  // namespace zarn

@@ -113,7 +113,7 @@ TEST_F(RasterCliTest, BadUsageAndUnreadablePictures) {
     test::WriteFile(dir.Path("wide.bmp"), GreyBmp(2001, 1, std::vector<int>(2001, 9)));
     EXPECT_EQ(Run({dir.Path("wide.bmp"), "-o", o}), cli::ExitError);
     EXPECT_NE(err.str().find("Bitmap too Large. Max 600x600"), std::string::npos);
-    EXPECT_EQ(Run({in, "-o", o, "--margin", "1e9"}), cli::ExitError);
+    EXPECT_EQ(Run({in, "-o", o, "--margin", "1e9"}), cli::ExitUsage);  // beyond the margin box's range
     EXPECT_FALSE(std::filesystem::exists(o));
 }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <sstream>
+
 #include "cli/cli.h"
 #include "files/job_file.h"
 #include "support/test_support.h"
@@ -36,10 +39,14 @@ TEST(JobCli, ImportJobsShiftsAndResaveIsExact) {
     ws.layers[2].name = "Outline";
     ASSERT_TRUE(SaveJob(ws, dir.Path("a.mvf")));
 
-    const CliResult imp = Cli({"import", "--live", "3", "-o", dir.Path("b.mvf"), dir.Path("a.mvf"), dir.Path("a.MVF")});
-    // The second input does not exist (names are case-sensitive here): reported, status 1, job still saved.
-    EXPECT_EQ(imp.status, 1);
-    EXPECT_NE(imp.err.find("ERROR OPENING " + dir.Path("a.MVF") + " !!"), std::string::npos);
+    // The second input does not exist (names are case-sensitive here): reported, status 1, nothing saved.
+    const CliResult bad = Cli({"import", "--live", "3", "-o", dir.Path("b.mvf"), dir.Path("a.mvf"), dir.Path("a.MVF")});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.err.find("ERROR OPENING " + dir.Path("a.MVF") + " !!"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir.Path("b.mvf")));
+
+    const CliResult imp = Cli({"import", "--live", "3", "-o", dir.Path("b.mvf"), dir.Path("a.mvf")});
+    EXPECT_EQ(imp.status, 0) << imp.err;
     const CliResult dump = Cli({"dump", dir.Path("b.mvf")});
     EXPECT_NE(dump.out.find("55 1 4 22 "), std::string::npos) << dump.out;  // layer 2 lands on 22
 
@@ -69,6 +76,67 @@ TEST(JobCli, UsageAndErrors) {
         const CliResult r = Cli(c.args);
         EXPECT_EQ(r.status, c.status) << testing::PrintToString(c.args) << r.err;
     }
+}
+
+// A command whose input failed writes nothing: the output keeps what it held.
+TEST(JobCli, FailedInputsSaveNothing) {
+    test::TempDir dir;
+    const std::string keep = dir.Path("keep.mvf");
+    test::WriteFile(keep, "precious");
+    test::WriteFile(dir.Path("empty.mvf"), "");
+    test::WriteFile(dir.Path("garbage.mvf"), std::string("\x07\x00\xff\x10\x00\x01", 6));
+    const std::vector<std::vector<std::string>> runs = {
+        {"import", "-o", keep, dir.Path("missing.dxf")},
+        {"import", "-o", keep, dir.Path("empty.mvf")},
+        {"import", "--into", dir.Path("garbage.mvf"), "-o", keep},
+        {"resave", dir.Path("empty.mvf"), "-o", keep},
+        {"resave", dir.Path("garbage.mvf"), "-o", keep},
+        {"sort", dir.Path("garbage.mvf"), "-o", keep},
+        {"export-dxf", dir.Path("garbage.mvf"), "-o", keep},
+        {"export-dos", dir.Path("empty.mvf"), "-o", keep},
+    };
+    for (const auto& args : runs) {
+        const CliResult r = Cli(args);
+        EXPECT_EQ(r.status, 1) << testing::PrintToString(args) << r.err;
+        EXPECT_EQ(test::ReadFile(keep), "precious") << testing::PrintToString(args);
+    }
+    const CliResult r = Cli({"resave", dir.Path("garbage.mvf"), "-o", keep});
+    EXPECT_NE(r.err.find(dir.Path("garbage.mvf") + ": not a job file"), std::string::npos) << r.err;
+}
+
+// A job or an import larger than the store fails and is never saved, least of all over its source.
+TEST(JobCli, JobLargerThanTheStoreIsNeverSaved) {
+    test::TempDir dir;
+    std::string bytes(2 * JobRecordSize, '\0');
+    PackJobRecord({99, 0, 3, 50, 125, 1000}, bytes.data());
+    PackJobRecord({55, 0, 0, 1, 0, 0}, bytes.data() + JobRecordSize);
+    for (int i = 0; i < 7000; ++i) {
+        char record[JobRecordSize];
+        PackJobRecord({10, 0, 0, i, -i, 0}, record);
+        bytes.append(record, JobRecordSize);
+    }
+    const std::string big = dir.Path("big.mvf");
+    test::WriteFile(big, bytes);
+    const std::size_t limit = 6000;
+    const auto run = [&](const std::vector<std::string>& args) {
+        std::ostringstream out, err;
+        const int status = cli::RunCli(args, out, err, limit);
+        return CliResult{status, out.str(), err.str()};
+    };
+    CliResult r = run({"resave", big, "-o", big});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("MEMORY FULL"), std::string::npos) << r.err;
+    EXPECT_EQ(test::ReadFile(big), bytes);
+    r = run({"import", "-o", dir.Path("out.mvf"), big});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.Path("out.mvf")));
+    r = run({"route", big, "-o", dir.Path("out.mvs")});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.Path("out.mvs")));
+    // Without the limit the job fits and resaves byte for byte.
+    r = Cli({"resave", big, "-o", dir.Path("again.mvf")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(test::ReadFile(dir.Path("again.mvf")).size(), (206 + 1 + 7000) * std::size_t(JobRecordSize));
 }
 
 TEST(JobCli, DumpOfARouterFile) {

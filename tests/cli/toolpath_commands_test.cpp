@@ -66,6 +66,18 @@ TEST_F(ToolpathCommands, RouteWritesTheFileAndDumpShowsIt) {
     EXPECT_NE(s.out.find("Total Vectors 7\nTotal Contours 2\n"), std::string::npos) << s.out;
 }
 
+// With nothing to count the extents show 0, not the start values of the search.
+TEST_F(ToolpathCommands, StatsOfAJobWithNothingSelected) {
+    const std::string empty = dir.Path("empty.mvf");
+    ASSERT_EQ(Cli({"import", "-o", empty}).status, 0);
+    const CliRun s = Cli({"--settings", settings, "--tools", tools, "stats", empty});
+    EXPECT_EQ(s.status, 0) << s.err;
+    EXPECT_EQ(s.out.find("-2000"), std::string::npos) << s.out;
+    EXPECT_EQ(s.out.find("1000"), std::string::npos) << s.out;
+    EXPECT_NE(s.out.find("Total Vectors 0\nTotal Contours 0\nObject Width  (X)  0.000"), std::string::npos) << s.out;
+    EXPECT_NE(s.out.find("Z low  (Y)  0.000"), std::string::npos) << s.out;
+}
+
 TEST_F(ToolpathCommands, AutoZOffAndPlasma) {
     const std::string out = dir.Path("a.mvs");
     ASSERT_EQ(Cli({"--settings", settings, "--tools", tools, "route", job, "-o", out, "--no-auto-z"}).status, 0);
@@ -104,7 +116,9 @@ TEST_F(ToolpathCommands, BadUsageAndErrors) {
         EXPECT_EQ(r.status, c.status) << c.args[c.args.size() - 1] << "\n" << r.err;
     }
     const CliRun r = Cli({"--settings", settings, "--tools", tools, "route", job, "-o", dir.Path("no/such/dir.mvs")});
-    EXPECT_NE(r.err.find("Error creating " + dir.Path("no/such/dir.mvs") + " !!"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Error creating " + dir.Path("no/such/dir.mvs") + ": No such file or directory"),
+              std::string::npos)
+        << r.err;
 }
 
 TEST_F(ToolpathCommands, SortAndPlaner) {

@@ -215,6 +215,7 @@ TEST_F(JobFileTest, HostileRecordsAreSkipped) {
     bytes += "\x0a\x01";  // trailing partial record
     test::WriteFile(dir.Path("h.mvf"), bytes);
     ASSERT_TRUE(OpenJob(ws, dir.Path("h.mvf"), true));
+    EXPECT_TRUE(reporter.Saw(dir.Path("h.mvf") + ": the last record is incomplete"));
     EXPECT_EQ(Drawing(ws), (std::vector<Drawn>{{1, 10, 1, 1, 0}, {1, 10, 2, 2, 0}}));
     EXPECT_EQ(ws.layers[3].toolNumber, 0);
     EXPECT_EQ(ws.layers[3].name, "ABCD");
@@ -229,6 +230,74 @@ TEST_F(JobFileTest, UnopenableFileLeavesTheJobAlone) {
     EXPECT_EQ(Drawing(ws).size(), 1u);
     EXPECT_FALSE(ImportJob(ws, dir.Path("missing.mvf")));
     EXPECT_EQ(Drawing(ws).size(), 1u);
+}
+
+TEST_F(JobFileTest, BytesThatAreNotAJobAreRefusedAndLeaveTheJobAlone) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"empty", ""},
+        {"header cut short", Bytes({Header(50)}).substr(0, 9)},
+        {"binary garbage", std::string("\x13\x00\xff\xfe garbage \x01\x02\x03\x04\x05\x06\x07\x08 1 2 3 4", 29)},
+        {"text without a number group", "this is a letter\nnot a job\n"},
+        {"text cut inside its first group", "99 19\n"},
+    };
+    Append(1, RecordKind::Drill, 1, 2, 3);
+    for (const Case& c : cases) {
+        const std::string path = dir.Path("x.mvf");
+        test::WriteFile(path, c.bytes);
+        reporter.errors.clear();
+        EXPECT_FALSE(OpenJob(ws, path, true)) << c.name;
+        EXPECT_TRUE(reporter.Saw(path + ": not a job file")) << c.name;
+        EXPECT_FALSE(ImportJob(ws, path)) << c.name;
+        EXPECT_EQ(Drawing(ws), (std::vector<Drawn>{{1, 2, 1, 2, 3}})) << c.name;
+    }
+}
+
+TEST_F(JobFileTest, CutLastRecordIsReported) {
+    std::string bytes = Bytes({Header(50), {55, 0, 0, 2, 0, 0}, {19, 0, 0, 5, 6, 7}, {10, 0, 0, 8, 9, 10}});
+    bytes.resize(bytes.size() - 4);
+    test::WriteFile(dir.Path("cut.mvf"), bytes);
+    ASSERT_TRUE(OpenJob(ws, dir.Path("cut.mvf"), true));
+    EXPECT_TRUE(reporter.Saw(dir.Path("cut.mvf") + ": the last record is incomplete"));
+    EXPECT_EQ(Drawing(ws), (std::vector<Drawn>{{2, 19, 5, 6, 7}}));
+}
+
+// A job larger than the store is read as far as it fits, and the read says it failed, so that
+// nobody saves the cut job over the whole one.
+TEST_F(JobFileTest, JobLargerThanTheStoreIsAFailedRead) {
+    test::RecordingReporter small;
+    const std::size_t limit = 6000;
+    std::vector<JobRecord> records = {Header(50), {55, 0, 0, 1, 0, 0}};
+    for (int i = 0; i < 7000; ++i) records.push_back({10, 0, 0, i, i, 0});
+    const std::string path = Write(records, "big.mvf");
+    {
+        Workspace full(small, limit);
+        full.JobName = "before.mvf";
+        EXPECT_FALSE(OpenJob(full, path, true));
+        EXPECT_EQ(full.JobName, "untitled");  // a plain Save cannot put the cut job anywhere
+        EXPECT_TRUE(small.Saw(" MEMORY FULL !!! "));
+        EXPECT_TRUE(small.Saw(path + ": the job does not fit the drawing store; only part of it was read"));
+        EXPECT_GT(full.store.ChainLength(1), 0u);
+    }
+    {
+        Workspace full(small, limit);
+        EXPECT_FALSE(ImportJob(full, path));
+    }
+    {
+        // The legacy text form as well.
+        std::string text = "99 30 125 0\n55 1 0 0\n";
+        for (int i = 0; i < 7000; ++i) text += "10 " + std::to_string(i) + " 0 0\n";
+        test::WriteFile(dir.Path("big.txt"), text);
+        Workspace full(small, limit);
+        EXPECT_FALSE(OpenJob(full, dir.Path("big.txt"), true));
+    }
+    // The same job fits a store that is large enough.
+    Workspace roomy(small);
+    EXPECT_TRUE(OpenJob(roomy, path, true));
+    EXPECT_EQ(roomy.store.ChainLength(1), 7000u);
 }
 
 TEST_F(JobFileTest, ImportShiftsLayersBy20AndKeepsEveryLandingOn50) {

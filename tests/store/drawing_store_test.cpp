@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "core/workspace.h"
@@ -170,6 +171,19 @@ TEST(DrawingStore, BackupRestoreAndShift) {
     store.RestoreCoordinates();
     EXPECT_EQ(store.First(1)->x, 10);
     EXPECT_EQ(store.First(1)->y, 20);
+}
+
+// A shift beyond the 32-bit range flattens at its edge instead of wrapping; a shift that is not a
+// number leaves a defined value.
+TEST(DrawingStore, ShiftSaturatesAndSurvivesNaN) {
+    DrawingStore store;
+    store.AppendRecord(RecordKind::Vector, 10, 20, 30);
+    store.ShiftAll(-3e9, 3e9);
+    EXPECT_EQ(store.First(1)->x, INT32_MAX);
+    EXPECT_EQ(store.First(1)->y, INT32_MIN);
+    store.ShiftAll(std::nan(""), 0.0);
+    EXPECT_EQ(store.First(1)->x, 0);
+    EXPECT_EQ(store.First(1)->y, INT32_MIN);
 }
 
 TEST(DrawingStore, CheckNilRecordReportsDamage) {

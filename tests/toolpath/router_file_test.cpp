@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
+#include "geometry/rounding.h"
 #include "store/layer_ops.h"
 #include "support/test_support.h"
 #include "toolpath/chain_fixture.h"
@@ -20,6 +22,7 @@ namespace {
 
 constexpr int32_t Z = ZByLayer;
 using Records = std::vector<RouterRecord>;
+using namespace RouterCode;
 
 // Inch units, tool 1 an end mill cutting 0.1 inch per pass, layer 1 live at depth 0.250.
 class RouterFile : public ::testing::Test {
@@ -45,9 +48,9 @@ protected:
     }
     // The records from the first {0, layer} up to the layer's closing raise.
     static Records LayerSlice(const Records& all, int layer) {
-        auto begin = std::find(all.begin(), all.end(), RouterRecord{0, layer, 0, 0, 0});
+        auto begin = std::find(all.begin(), all.end(), RouterRecord{LayerBegin, layer, 0, 0, 0});
         auto end = std::find_if(begin + (begin != all.end()), all.end(),
-                                [](const RouterRecord& r) { return r.code == 0 || r.code == 99; });
+                                [](const RouterRecord& r) { return r.code == LayerBegin || r.code == LayersEnd; });
         return Records(begin, end);
     }
     static int Count(const Records& all, int32_t code) {
@@ -56,6 +59,8 @@ protected:
 
     RecordingReporter reporter;
     Workspace ws{reporter};
+    // Where a tool change leaves the head: three units above the surface, plus 1000.
+    const int32_t toolChangeZ = RoundCoord(3 * ws.UnitScale) + 1000;
     RouteOptions options;
     RouteResult result;
 };
@@ -63,16 +68,16 @@ protected:
 TEST_F(RouterFile, ClosedContourGoesDownInPassesWithoutLiftingTheTool) {
     Fill(ws.store, 1, SquareCcw(0, 0, 1000));
     const Records expected = {
-        {4, 0, 0, 1000, 1000}, {5, 250, 250, 0, 0}, {13},
-        {0, 1},  {51, 1}, {13}, {60}, {61, 10000}, {64}, {80, 25, 1}, {80, 20, 2},
-        {1, 1, 1}, {13}, {10, 0, 0, 4000}, {14}, {17, -100, 20},
-        {16, 1000, 0, -100}, {16, 1000, 1000, -100}, {16, 0, 1000, -100}, {16, 0, 0, -100},
-        {1, 1, 2}, {17, -200, 20}, {16, 0, 0, -200},
-        {16, 1000, 0, -200}, {16, 1000, 1000, -200}, {16, 0, 1000, -200}, {16, 0, 0, -200},
-        {1, 1, 3}, {17, -250, 20}, {16, 0, 0, -250},
-        {16, 1000, 0, -250}, {16, 1000, 1000, -250}, {16, 0, 1000, -250}, {16, 0, 0, -250},
-        {13},
-        {99}, {62}, {72}, {73, 0}, {13}, {10, 0, 1000, -250}};
+        {JobExtentsXY, 0, 0, 1000, 1000}, {JobExtentsZ, 250, 250, 0, 0}, {HeadUp},
+        {LayerBegin, 1},  {ToolChange, 1}, {HeadUp}, {SpindleOn}, {SpindleSpeed, 10000}, {CutterSection}, {SetFeed, 25, 1}, {SetFeed, 20, 2},
+        {PassBegin, 1, 1}, {HeadUp}, {RapidMove, 0, 0, toolChangeZ}, {HeadDown}, {ZFeedMove, -100, 20},
+        {LinearMove, 1000, 0, -100}, {LinearMove, 1000, 1000, -100}, {LinearMove, 0, 1000, -100}, {LinearMove, 0, 0, -100},
+        {PassBegin, 1, 2}, {ZFeedMove, -200, 20}, {LinearMove, 0, 0, -200},
+        {LinearMove, 1000, 0, -200}, {LinearMove, 1000, 1000, -200}, {LinearMove, 0, 1000, -200}, {LinearMove, 0, 0, -200},
+        {PassBegin, 1, 3}, {ZFeedMove, -250, 20}, {LinearMove, 0, 0, -250},
+        {LinearMove, 1000, 0, -250}, {LinearMove, 1000, 1000, -250}, {LinearMove, 0, 1000, -250}, {LinearMove, 0, 0, -250},
+        {HeadUp},
+        {LayersEnd}, {LaserSection}, {ProgramEnd}, {PreheatOutput, 0}, {HeadUp}, {RapidMove, 0, 1000, -250}};
     EXPECT_EQ(Route(), expected);
     EXPECT_EQ(result.linesOfCode, 15);
     EXPECT_FALSE(result.failed);
@@ -86,10 +91,10 @@ TEST_F(RouterFile, OpenContourRisesAndPlungesEveryPass) {
     Fill(ws.store, 1, {{19, 0, 0, Z}, {10, 1000, 0, Z}});
     const Records layer = LayerSlice(Route(), 1);
     const Records tail(layer.begin() + 8, layer.end());
-    const Records expected = {{1, 1, 1}, {13}, {10, 0, 0, 4000}, {14}, {17, -100, 20}, {16, 1000, 0, -100},
-                              {1, 1, 2}, {13}, {10, 0, 0, -100}, {14}, {17, -200, 20}, {16, 1000, 0, -200},
-                              {1, 1, 3}, {13}, {10, 0, 0, -200}, {14}, {17, -250, 20}, {16, 1000, 0, -250},
-                              {13}};
+    const Records expected = {{PassBegin, 1, 1}, {HeadUp}, {RapidMove, 0, 0, toolChangeZ}, {HeadDown}, {ZFeedMove, -100, 20}, {LinearMove, 1000, 0, -100},
+                              {PassBegin, 1, 2}, {HeadUp}, {RapidMove, 0, 0, -100}, {HeadDown}, {ZFeedMove, -200, 20}, {LinearMove, 1000, 0, -200},
+                              {PassBegin, 1, 3}, {HeadUp}, {RapidMove, 0, 0, -200}, {HeadDown}, {ZFeedMove, -250, 20}, {LinearMove, 1000, 0, -250},
+                              {HeadUp}};
     EXPECT_EQ(tail, expected);
 }
 
@@ -102,11 +107,11 @@ TEST_F(RouterFile, OwnDepthsDrillsAndArcs) {
     const Records layer = LayerSlice(Route(), 1);
     const Records body(layer.begin() + 8, layer.end());
     const Records expected = {
-        {1, 1, 1}, {13}, {10, 0, 0, 4000}, {14}, {17, -500, 20}, {16, 100, 0, -500}, {16, 200, 0, -400},
-        {1, 1, 2}, {13}, {10, 5, 5, -400}, {80, 20, 2}, {22, 5, 5, -250, 100},
-        {1, 1, 3}, {13}, {10, 0, 0, -400}, {14}, {17, -50, 20}, {16, 0, 0, -50}, {30, 500, 0, 1000, 0},
-        {31, 1500, 0, 1000, 0},
-        {13}};
+        {PassBegin, 1, 1}, {HeadUp}, {RapidMove, 0, 0, toolChangeZ}, {HeadDown}, {ZFeedMove, -500, 20}, {LinearMove, 100, 0, -500}, {LinearMove, 200, 0, -400},
+        {PassBegin, 1, 2}, {HeadUp}, {RapidMove, 5, 5, -400}, {SetFeed, 20, 2}, {DrillCycle, 5, 5, -250, 100},
+        {PassBegin, 1, 3}, {HeadUp}, {RapidMove, 0, 0, -400}, {HeadDown}, {ZFeedMove, -50, 20}, {LinearMove, 0, 0, -50}, {ArcCW, 500, 0, 1000, 0},
+        {ArcCCW, 1500, 0, 1000, 0},
+        {HeadUp}};
     EXPECT_EQ(body, expected);
 }
 
@@ -120,8 +125,19 @@ TEST_F(RouterFile, NothingToCutWritesOnlyTheFrame) {
         {"drafting layer", [](Workspace& w) { w.layers[1].toolNumber = 0; }},
         {"layer off", [](Workspace& w) { w.layers[1].status = LayerStatus::Off; }},
     };
-    const Records frame = {{4, 1000000, 1000000, -1000000, -1000000}, {5, 1000000, 0}, {13}, {99}, {62}, {72},
-                           {73, 0}, {13}, {10, 1000000, -1000000, 3332120}};
+    // The extents keep their start values and the park move goes to the upper left of that empty box
+    // at the height the head had before anything was cut.
+    const RouteExtents none;
+    const auto i32 = [](int64_t v) { return int32_t(v); };
+    const Records frame = {{JobExtentsXY, i32(none.minX), i32(none.minY), i32(none.maxX), i32(none.maxY)},
+                           {JobExtentsZ, i32(none.minZ), i32(none.maxZ)},
+                           {HeadUp},
+                           {LayersEnd},
+                           {LaserSection},
+                           {ProgramEnd},
+                           {PreheatOutput, 0},
+                           {HeadUp},
+                           {RapidMove, i32(none.minX), i32(none.maxY), UnsetPosition}};
     for (const Case& c : cases) {
         ClearDrawing(ws);
         if (std::string(c.name) != "empty drawing") Fill(ws.store, 1, SquareCcw(0, 0, 10));
@@ -148,11 +164,11 @@ TEST_F(RouterFile, MachineSwitchesChangeWhatRaisesAndPlungesWrite) {
     };
     const std::vector<Case> cases = {
         {"router", MachineType::RouterMill, true,
-         {{1, 1, 1}, {13}, {10, 0, 0, 4000}, {14}, {17, -250, 20}, {16, 1000, 0, -250}, {13}}},
+         {{PassBegin, 1, 1}, {HeadUp}, {RapidMove, 0, 0, toolChangeZ}, {HeadDown}, {ZFeedMove, -250, 20}, {LinearMove, 1000, 0, -250}, {HeadUp}}},
         {"router without auto Z", MachineType::RouterMill, false,
-         {{1, 1, 1}, {10, 0, 0, 4000}, {16, 1000, 0, -250}}},
+         {{PassBegin, 1, 1}, {RapidMove, 0, 0, toolChangeZ}, {LinearMove, 1000, 0, -250}}},
         {"plasma", MachineType::Plasma, true,
-         {{1, 1, 1}, {26}, {10, 0, 0, 3332120}, {25}, {16, 1000, 0, -250}, {26}}},
+         {{PassBegin, 1, 1}, {TorchOff}, {RapidMove, 0, 0, UnsetPosition}, {TorchOn}, {LinearMove, 1000, 0, -250}, {TorchOff}}},
     };
     for (const Case& c : cases) {
         ClearRouteSelection(ws);
@@ -160,14 +176,14 @@ TEST_F(RouterFile, MachineSwitchesChangeWhatRaisesAndPlungesWrite) {
         options.autoZ = c.autoZ;
         const Records all = Route();
         const Records layer = LayerSlice(all, 1);
-        auto pass = std::find(layer.begin(), layer.end(), RouterRecord{1, 1, 1});
+        auto pass = std::find(layer.begin(), layer.end(), RouterRecord{PassBegin, 1, 1});
         EXPECT_EQ(Records(pass, layer.end()), c.expected) << c.name;
         if (!c.autoZ) {
-            EXPECT_EQ(Count(all, 13) + Count(all, 14) + Count(all, 17), 0) << c.name;
+            EXPECT_EQ(Count(all, HeadUp) + Count(all, HeadDown) + Count(all, ZFeedMove), 0) << c.name;
         }
     }
     // The plasma cutter gets no tool change and no spindle.
-    EXPECT_EQ(LayerSlice(Route(), 1)[1], (RouterRecord{64}));
+    EXPECT_EQ(LayerSlice(Route(), 1)[1], (RouterRecord{CutterSection}));
 }
 
 TEST_F(RouterFile, AuxiliaryOutputsPreheatDwellAndKeypress) {
@@ -180,11 +196,11 @@ TEST_F(RouterFile, AuxiliaryOutputsPreheatDwellAndKeypress) {
     options.preheatOnDrop = true;
     options.dwellSeconds = 1.5;
     options.keypressOnDrop = true;
-    const Records expected = {{0, 1},         {51, 3},      {13},       {73, 0},         {60},
-                              {61, 10000},    {64},         {80, 25, 1}, {80, 20, 2},    {55, 2},
-                              {1, 1, 1},      {13},         {73, 0},    {10, 0, 0, 4000}, {55, 1},
-                              {73, 1},        {70, 1500},   {14},       {17, -250, 20},  {76},
-                              {16, 1000, 0, -250}, {55, 0}, {13},       {73, 0}};
+    const Records expected = {{LayerBegin, 1},         {ToolChange, 3},      {HeadUp},       {PreheatOutput, 0},         {SpindleOn},
+                              {SpindleSpeed, 10000},    {CutterSection},         {SetFeed, 25, 1}, {SetFeed, 20, 2},    {Aux1Output, 2},
+                              {PassBegin, 1, 1},      {HeadUp},         {PreheatOutput, 0},    {RapidMove, 0, 0, toolChangeZ}, {Aux1Output, 1},
+                              {PreheatOutput, 1},        {Dwell, 1500},   {HeadDown},       {ZFeedMove, -250, 20},  {WaitKeypress},
+                              {LinearMove, 1000, 0, -250}, {Aux1Output, 0}, {HeadUp},       {PreheatOutput, 0}};
     EXPECT_EQ(LayerSlice(Route(), 1), expected);
 }
 
@@ -192,10 +208,10 @@ TEST_F(RouterFile, LaserLayerWithGreyRuns) {
     ws.layers[2].toolNumber = 2;
     ws.layers[2].zFeedOrPower = 70;
     Fill(ws.store, 2, {{19, 0, 0, Z}, {16, 10, 0, 200}, {16, 20, 0, 120}, {19, 0, 5, Z}, {16, 10, 5, 90}});
-    const Records expected = {{0, 2},        {62},          {63, 1, 1},    {80, 300, 1}, {1, 2, 1},
-                              {28},          {10, 0, 0, 70}, {27, 200},    {26, 10, 0, 200}, {26, 20, 0, 120},
-                              {1, 2, 2},     {28},          {10, 0, 5, 120}, {27, 90},  {26, 10, 5, 90},
-                              {28},          {13}};
+    const Records expected = {{LayerBegin, 2},        {LaserSection},          {LaserSetup, 1, 1},    {SetFeed, 300, 1}, {PassBegin, 2, 1},
+                              {LaserOff},          {RapidMove, 0, 0, 70}, {LaserPower, 200},    {LaserMove, 10, 0, 200}, {LaserMove, 20, 0, 120},
+                              {PassBegin, 2, 2},     {LaserOff},          {RapidMove, 0, 5, 120}, {LaserPower, 90},  {LaserMove, 10, 5, 90},
+                              {LaserOff},          {HeadUp}};
     EXPECT_EQ(LayerSlice(Route(), 2), expected);
     EXPECT_FALSE(result.failed);
 }
@@ -243,13 +259,13 @@ TEST_F(RouterFile, ErrorsStopTheRunButTheFileIsFinished) {
         EXPECT_TRUE(reporter.Saw(c.message)) << c.name;
         EXPECT_EQ(LayerSlice(all, 2).empty(), !c.layerTwoCut) << c.name;
         ASSERT_GE(all.size(), 6u);
-        EXPECT_EQ(Records(all.end() - 6, all.end() - 2), (Records{{99}, {62}, {72}, {73, 0}})) << c.name;
+        EXPECT_EQ(Records(all.end() - 6, all.end() - 2), (Records{{LayersEnd}, {LaserSection}, {ProgramEnd}, {PreheatOutput, 0}})) << c.name;
     }
     // After the arc error the rest of its contour's pass is cut, the layer's later contours are not,
     // and both contours of the next layer are.
     const Records again = Route();
-    EXPECT_EQ(Count(LayerSlice(again, 1), 16), 2);
-    EXPECT_EQ(Count(LayerSlice(again, 2), 16), 2);
+    EXPECT_EQ(Count(LayerSlice(again, 1), LinearMove), 2);
+    EXPECT_EQ(Count(LayerSlice(again, 2), LinearMove), 2);
     EXPECT_TRUE(result.arcError);
 }
 
@@ -260,12 +276,12 @@ TEST_F(RouterFile, ParkPositions) {
         RouterRecord park;
     };
     const std::vector<Case> cases = {
-        {{EndingMode::LowerLeft, 9, 9}, {10, 1000, 1000, -250}},
-        {{EndingMode::UpperLeft, 9, 9}, {10, 1000, 3000, -250}},
-        {{EndingMode::UpperRight, 9, 9}, {10, 5000, 3000, -250}},
-        {{EndingMode::LowerRight, 9, 9}, {10, 5000, 1000, -250}},
-        {{EndingMode::Absolute, 2.5, -0.25}, {10, 2500, -250, -250}},
-        {{EndingMode::RelativeUpperRight, 1.0, 0.5}, {10, 6000, 3500, -250}},
+        {{EndingMode::LowerLeft, 9, 9}, {RapidMove, 1000, 1000, -250}},
+        {{EndingMode::UpperLeft, 9, 9}, {RapidMove, 1000, 3000, -250}},
+        {{EndingMode::UpperRight, 9, 9}, {RapidMove, 5000, 3000, -250}},
+        {{EndingMode::LowerRight, 9, 9}, {RapidMove, 5000, 1000, -250}},
+        {{EndingMode::Absolute, 2.5, -0.25}, {RapidMove, 2500, -250, -250}},
+        {{EndingMode::RelativeUpperRight, 1.0, 0.5}, {RapidMove, 6000, 3500, -250}},
     };
     ws.tools[1].maxCut = 0;
     for (const Case& c : cases) {
@@ -282,28 +298,30 @@ TEST_F(RouterFile, ExtentsFollowArcsAroundTheirSweep) {
         ClearDrawing(ws);
         Fill(ws.store, 1, {{19, 1000, 0, Z}, {4, 1000, 0, Z}, {3, 0, 0, sweep}, {1, -1000, 0, 30}});
         const RouterRecord extents = Route()[0];
-        if (sweep < 0) EXPECT_EQ(extents, (RouterRecord{4, -1000, -1000, 1000, 0}));
-        else EXPECT_EQ(extents, (RouterRecord{4, -1000, 0, 1000, 1000}));
+        if (sweep < 0) EXPECT_EQ(extents, (RouterRecord{JobExtentsXY, -1000, -1000, 1000, 0}));
+        else EXPECT_EQ(extents, (RouterRecord{JobExtentsXY, -1000, 0, 1000, 1000}));
     }
     // A quarter arc: its samples stop 2.5 units short of the top, where the end point lies.
     ClearDrawing(ws);
     Fill(ws.store, 1, {{19, 1000, 0, Z}, {4, 1000, 0, Z}, {3, 0, 0, 900000}, {1, 0, 1000, Z}});
     ws.layers[1].depth = -40;
     const Records all = Route();
-    EXPECT_EQ(all[0], (RouterRecord{4, 0, 0, 1000, 1000}));
-    EXPECT_EQ(all[1], (RouterRecord{5, -40, 0}));
+    EXPECT_EQ(all[0], (RouterRecord{JobExtentsXY, 0, 0, 1000, 1000}));
+    EXPECT_EQ(all[1], (RouterRecord{JobExtentsZ, -40, 0}));
 }
 
 TEST_F(RouterFile, ProgressAndClose) {
+    const int64_t total = 30;  // ten contours of three records
     for (int i = 0; i < 10; ++i) Fill(ws.store, 1, {{19, i * 10, 0, 5}, {10, i * 10 + 5, 0, 5}, {10, i * 10 + 5, 5, 5}});
     std::vector<std::pair<int, int64_t>> seen;
     options.progress = [&](int percent, int64_t lines) { seen.emplace_back(percent, lines); };
     Route();
-    ASSERT_GE(seen.size(), 3u);
-    EXPECT_EQ(seen[0], std::make_pair(40, int64_t(12)));
-    EXPECT_EQ(seen[1], std::make_pair(77, int64_t(23)));
-    EXPECT_EQ(seen.back(), std::make_pair(100, int64_t(30)));
-    EXPECT_EQ(LinesOfCodeText(30), "Lines of Code =30");
+    // After the 12th record and every 11th after it, the share of the total; 100 % at the end.
+    std::vector<std::pair<int, int64_t>> expected;
+    for (int64_t n = 12; n <= total; n += 11) expected.emplace_back(int(std::llround(100.0 * double(n) / double(total))), n);
+    expected.emplace_back(100, total);
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(LinesOfCodeText(total), "Lines of Code =30");
 
     // "Close" during the run: the walk stops at once, the end records are still written.
     struct Closing : RecordingReporter {
@@ -313,8 +331,8 @@ TEST_F(RouterFile, ProgressAndClose) {
     const Records all = Route();
     EXPECT_TRUE(result.aborted);
     EXPECT_EQ(result.linesOfCode, 12);
-    EXPECT_EQ(all.back().code, 10);
-    EXPECT_EQ(Count(all, 99), 1);
+    EXPECT_EQ(all.back().code, RapidMove);
+    EXPECT_EQ(Count(all, LayersEnd), 1);
     ws.SetReporter(reporter);
 }
 
@@ -330,7 +348,7 @@ TEST_F(RouterFile, FileIsReplacedOnlyWhenComplete) {
     const std::string bytes = ReadFile(path);
     ASSERT_EQ(int64_t(bytes.size()), 20 * r.recordsWritten);
     EXPECT_EQ(bytes.substr(0, 20), std::string("\x04\0\0\0\0\0\0\0\0\0\0\0\xe8\x03\0\0\xe8\x03\0\0", 20));
-    EXPECT_EQ(ParseRouterFile(bytes).back(), (RouterRecord{10, 0, 1000, -250}));
+    EXPECT_EQ(ParseRouterFile(bytes).back(), (RouterRecord{RapidMove, 0, 1000, -250}));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 
     // A folder that does not exist: reported, nothing written, the selection still cleared.
@@ -339,7 +357,7 @@ TEST_F(RouterFile, FileIsReplacedOnlyWhenComplete) {
     r = GenerateRouterFile(ws, options, bad);
     EXPECT_FALSE(r.created);
     EXPECT_TRUE(r.failed);
-    EXPECT_EQ(reporter.LastPrompt(), "Error creating " + bad + " !!");
+    EXPECT_EQ(reporter.LastPrompt(), "Error creating " + bad + ": No such file or directory");
     EXPECT_EQ(ws.store.First(1)->selected, 0);
     EXPECT_EQ(ReadFile(path), bytes);
 }
@@ -362,7 +380,13 @@ TEST_F(RouterFile, RouteAllLeavesOffLayersOutAndStatisticsLines) {
     const Records all = Route();
     EXPECT_TRUE(LayerSlice(all, 3).empty());
     EXPECT_EQ(ws.layers[3].routeFlag, 'N');
-    EXPECT_EQ(ComputeRouteStatistics(ws.store, ws.layers).totalVectors, 0);
+    // Nothing selected: nothing counted, and the extents show 0 rather than the start of the search.
+    const std::vector<std::string> none =
+        RouteStatisticsLines(ComputeRouteStatistics(ws.store, ws.layers), ws.UnitScale, ws.DecimalPlaces, ws.UnitSign);
+    const std::vector<std::string> zero = {"Total Vectors 0",          "Total Contours 0",
+                                           "Object Width  (X)  0.000\"", "Object Length (Y)  0.000\"",
+                                           "Z high (Z)  0.000\"",       "Z low  (Y)  0.000\""};
+    EXPECT_EQ(none, zero);
 }
 
 }  // namespace

@@ -1,8 +1,4 @@
 // raster: the bitmap window from the command line.
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
-#include <optional>
 #include <string>
 
 #include "bitmap/bitmap_filters.h"
@@ -26,24 +22,11 @@ const char* const RasterUsage =
     "raster IN.bmp -o OUT.mvf [--spacing N] [--margin M] [--gray] [--invert] [--compress] [--solarize] "
     "[--smooth] [--specfilter] [--floor N] [--ceiling N]";
 
-std::optional<double> ParseNumber(const std::string& text) {
-    if (text.empty())
-        return std::nullopt;
-    char* end = nullptr;
-    errno = 0;
-    const double v = std::strtod(text.c_str(), &end);
-    if (end != text.c_str() + text.size() || errno == ERANGE || !std::isfinite(v))
-        return std::nullopt;
-    return v;
-}
-
-// A whole number within [lo, hi], as the window's spin boxes allow.
-std::optional<int> ParseWhole(const std::string& text, int lo, int hi) {
-    const auto v = ParseNumber(text);
-    if (!v || *v != std::floor(*v) || *v < lo || *v > hi)
-        return std::nullopt;
-    return static_cast<int>(*v);
-}
+// The ranges of the window's spin boxes.
+constexpr NumberRange SpacingRange{5, 500, true};
+constexpr NumberRange MarginRange{0, 100};
+constexpr NumberRange FloorRange{1, 240, true};
+constexpr NumberRange CeilingRange{10, 255, true};
 
 }  // namespace
 
@@ -93,31 +76,21 @@ int Raster(Context& c) {
     if (!a.Parse(c.args, {"-o", "--spacing", "--margin", "--floor", "--ceiling"},
                  {"--gray", "--invert", "--compress", "--solarize", "--smooth", "--specfilter"}, error) ||
         a.Positional().size() != 1 || !a.Has("-o"))
-        return c.Usage(std::string(RasterUsage) + (error.empty() ? "" : "  (" + error + ")"));
+        return c.Usage(RasterUsage, error);
 
     int spacing = DefaultRasterSpacing;
-    if (a.Has("--spacing")) {
-        const auto v = ParseWhole(a.Value("--spacing"), 5, 500);
-        if (!v)
-            return c.Usage(std::string(RasterUsage) + "  (--spacing takes a whole number 5..500)");
-        spacing = *v;
-    }
     double margin = DefaultAccelMargin;
-    if (a.Has("--margin")) {
-        const auto v = ParseNumber(a.Value("--margin"));
-        if (!v)
-            return c.Usage(std::string(RasterUsage) + "  (--margin takes a number)");
-        margin = *v;
-    }
+    if (!a.Number("--spacing", SpacingRange, spacing, error) || !a.Number("--margin", MarginRange, margin, error))
+        return c.Usage(RasterUsage, error);
     // Check every filter value before anything is read.
     for (const auto& [name, value] : a.InOrder()) {
-        if (name == "--floor" && !ParseWhole(value, 1, 240))
-            return c.Usage(std::string(RasterUsage) + "  (--floor takes a whole number 1..240)");
-        if (name == "--ceiling" && !ParseWhole(value, 10, 255))
-            return c.Usage(std::string(RasterUsage) + "  (--ceiling takes a whole number 10..255)");
+        if (name == "--floor" && !NumberInRange(value, FloorRange))
+            return c.Usage(RasterUsage, NumberRangeError(name, FloorRange, value));
+        if (name == "--ceiling" && !NumberInRange(value, CeilingRange))
+            return c.Usage(RasterUsage, NumberRangeError(name, CeilingRange, value));
     }
 
-    Workspace ws(c.reporter);
+    Workspace ws(c.reporter, c.recordLimit);
     LoadStartupFiles(c, ws);
     GreyImage image;
     if (!LoadPicture(c, a.Positional()[0], image))
@@ -138,17 +111,16 @@ int Raster(Context& c) {
         else if (name == "--specfilter")
             SpecFilterImage(image);
         else if (name == "--floor")
-            ShiftFloor(image, *ParseWhole(value, 1, 240));
+            ShiftFloor(image, static_cast<int>(*NumberInRange(value, FloorRange)));
         else if (name == "--ceiling")
-            ShiftCeiling(image, *ParseWhole(value, 10, 255));
+            ShiftCeiling(image, static_cast<int>(*NumberInRange(value, CeilingRange)));
     }
 
     const int64_t added = CreateLaserVectors(ws, image, spacing, margin);
-    if (added < 0)
+    // A raster cut short by a full store is not saved as if it were the picture.
+    if (added < 0 || ws.store.memoryFull)
         return ExitError;
-    if (!SaveJob(ws, a.Value("-o")))
-        return ExitError;
-    return ws.store.memoryFull ? ExitError : ExitOk;
+    return SaveJob(ws, a.Value("-o")) ? ExitOk : ExitError;
 }
 
 const Registrar rasterCommand("raster", RasterUsage, Raster);

@@ -46,6 +46,14 @@ std::string CommentText(std::string_view s) {
     return out;
 }
 
+// A name without the blanks it was padded with.
+std::string Trimmed(const std::string& s) {
+    const std::size_t first = s.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return std::string();
+    return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
 std::string Duration(double seconds) {
     const int64_t s = std::llround(std::max(0.0, seconds));
     std::string out = std::to_string(s / 3600) + ":";
@@ -219,6 +227,9 @@ void Translator::HeadUp() {
 }
 
 void Translator::RapidMove(const RouterRecord& r) {
+    // On a laser layer a rapid carries the power the next cut starts with.
+    if (laserLayer_)
+        laserPower_ = r.c;
     if (posKnown_)
         Rapid(double(r.a - x_), double(r.b - y_), 0);
     o_ += "G0";
@@ -738,10 +749,11 @@ GcodeJobInfo GcodeJobInfoFromWorkspace(const Workspace& ws, const RouteOptions& 
     job.machineType = options.machineType;
     job.autoZ = options.autoZ && options.machineType != MachineType::Plasma;
     for (int l = 1; l <= LayerTable::LayerCount; ++l) {
-        job.layers[std::size_t(l)].name = ws.layers[l].name;
+        job.layers[std::size_t(l)].name = Trimmed(ws.layers[l].name);
         job.layers[std::size_t(l)].tool = ws.layers[l].toolNumber;
     }
-    for (int t = 1; t <= ToolLibrary::SlotCount; ++t) job.toolNames[std::size_t(t)] = ws.tools[t].name;
+    for (int t = 1; t <= ToolLibrary::SlotCount; ++t)
+        job.toolNames[std::size_t(t)] = Trimmed(ws.tools[t].name);
     return job;
 }
 

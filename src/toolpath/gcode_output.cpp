@@ -647,11 +647,13 @@ bool Translator::Run(const std::vector<RouterRecord>& records) {
                 spindlePending_ = true;
                 break;
             case RouterCode::SpindleSpeed:
-                o_ += spindlePending_ ? "M3" : "";
-                if (!spindlePending_)
-                    o_ += "S";
-                else
-                    o_ += " S";
+                if (r.a < 0) {
+                    // A controller refuses it, and running the spindle at some other speed is no answer.
+                    error_ = "Spindle speed " + std::to_string(r.a) + " below 0 in router record " +
+                             std::to_string(index_ + 1) + ": no G-code written";
+                    return false;
+                }
+                o_ += spindlePending_ ? "M3 S" : "S";
                 AppendInt(o_, std::llround(double(r.a) * set_.spindleScale));
                 End();
                 spindlePending_ = false;

@@ -463,7 +463,7 @@ TEST(GcodeExact, DegenerateArcsMakeNoCircle) {
     EXPECT_NE(program.find("(zero-length arc passed over)"), std::string::npos);
 }
 
-TEST(GcodeExact, MoveWithoutFeedWritesNothing) {
+TEST(GcodeExact, MoveWithoutFeedOrWithNegativeSpindleSpeedWritesNothing) {
     TempDir dir;
     const std::string path = dir.Path("old.nc");
     WriteFile(path, "old");
@@ -475,6 +475,10 @@ TEST(GcodeExact, MoveWithoutFeedWritesNothing) {
         EXPECT_NE(r.error.find("No feed rate above 0"), std::string::npos) << r.error;
         EXPECT_EQ(ReadFile(path), "old");
     }
+    const GcodeResult spindle = WriteGcodeFile({{60}, {61, -100}}, GcodeJobInfo{}, ExtraSettings{}, path);
+    EXPECT_FALSE(spindle.ok);
+    EXPECT_EQ(spindle.error, "Spindle speed -100 below 0 in router record 2: no G-code written");
+    EXPECT_EQ(ReadFile(path), "old");
 }
 
 // ---------------------------------------------------------------------------------------------

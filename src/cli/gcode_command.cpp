@@ -8,7 +8,7 @@
 #include "cli/startup.h"
 #include "files/extra_settings.h"
 #include "files/job_file.h"
-#include "toolpath/gcode_output.h"
+#include "toolpath/gcode_export.h"
 #include "toolpath/route_stats.h"
 #include "toolpath/router_file.h"
 

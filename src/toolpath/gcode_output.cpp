@@ -9,8 +9,6 @@
 
 #include "core/number_text.h"
 #include "files/safe_file.h"
-#include "toolpath/route_stats.h"
-#include "toolpath/router_file.h"
 
 namespace zarn {
 
@@ -43,22 +41,6 @@ std::string CommentText(std::string_view s) {
         else
             out += '?';
     }
-    return out;
-}
-
-// A name without the blanks it was padded with.
-std::string Trimmed(const std::string& s) {
-    const std::size_t first = s.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return std::string();
-    return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
-
-std::string Duration(double seconds) {
-    const int64_t s = std::llround(std::max(0.0, seconds));
-    std::string out = std::to_string(s / 3600) + ":";
-    const int64_t m = s / 60 % 60, r = s % 60;
-    out += (m < 10 ? "0" : "") + std::to_string(m) + ":" + (r < 10 ? "0" : "") + std::to_string(r);
     return out;
 }
 
@@ -729,7 +711,7 @@ std::string Translator::Header() const {
              value(extXY_.d));
     if (haveZ_ && extZ_.a <= extZ_.b)
         line("Depths Z " + value(-int64_t(extZ_.b)) + " .. " + value(-int64_t(extZ_.a)));
-    line("Estimated time " + Duration(seconds_) + " with rapids at " +
+    line("Estimated time " + GcodeDuration(seconds_) + " with rapids at " +
          FormatShortest(set_.rapidRateMmPerMin) + " mm/min");
     if (grbl_ && sawLaser_)
         line("Laser layers run in laser mode: set $32=1");
@@ -743,20 +725,12 @@ std::string Translator::Header() const {
 
 }  // namespace
 
-GcodeJobInfo GcodeJobInfoFromWorkspace(const Workspace& ws, const RouteOptions& options) {
-    GcodeJobInfo job;
-    job.jobName = ws.JobName;
-    job.unitScale = ws.UnitScale;
-    job.decimals = ws.DecimalPlaces;
-    job.machineType = options.machineType;
-    job.autoZ = options.autoZ && options.machineType != MachineType::Plasma;
-    for (int l = 1; l <= LayerTable::LayerCount; ++l) {
-        job.layers[std::size_t(l)].name = Trimmed(ws.layers[l].name);
-        job.layers[std::size_t(l)].tool = ws.layers[l].toolNumber;
-    }
-    for (int t = 1; t <= ToolLibrary::SlotCount; ++t)
-        job.toolNames[std::size_t(t)] = Trimmed(ws.tools[t].name);
-    return job;
+std::string GcodeDuration(double seconds) {
+    const int64_t s = std::llround(std::max(0.0, seconds));
+    std::string out = std::to_string(s / 3600) + ":";
+    const int64_t m = s / 60 % 60, r = s % 60;
+    out += (m < 10 ? "0" : "") + std::to_string(m) + ":" + (r < 10 ? "0" : "") + std::to_string(r);
+    return out;
 }
 
 GcodeResult TranslateRouterRecords(const std::vector<RouterRecord>& records, const GcodeJobInfo& job,
@@ -798,64 +772,6 @@ std::string GcodePathBeside(const std::string& routerPath, const ExtraSettings& 
     std::filesystem::path p(routerPath);
     p.replace_extension("." + settings.gcodeExtension);
     return p.string();
-}
-
-namespace {
-
-void Report(const Workspace& ws, const GcodeResult& r) {
-    if (r.ok)
-        ws.ShowPrompt("G-code written to " + r.path + " (" + std::to_string(r.lines) + " lines, about " +
-                      Duration(r.estimatedSeconds) + ")");
-    else
-        ws.ShowError(r.error);
-}
-
-}  // namespace
-
-GcodeResult WriteGcodeBesideRouterFile(const Workspace& ws, const RouteOptions& options,
-                                       const ExtraSettings& settings, const std::string& routerPath) {
-    GcodeResult result;
-    result.path = GcodePathBeside(routerPath, settings);
-    std::string bytes;
-    if (!ReadWholeFile(routerPath, bytes)) {
-        result.error = "Error opening " + routerPath;
-        Report(ws, result);
-        return result;
-    }
-    result =
-        WriteGcodeFile(ParseRouterFile(bytes), GcodeJobInfoFromWorkspace(ws, options), settings, result.path);
-    Report(ws, result);
-    return result;
-}
-
-GcodeResult ExportGcode(Workspace& ws, const RouteOptions& options, const ExtraSettings& settings,
-                        const std::string& path, bool wholeJob) {
-    // A run clears the selection; the operator's selection comes back afterwards.
-    std::vector<uint8_t> selection;
-    const auto walk = [&ws](auto&& f) {
-        for (int l = 1; l <= LayerTable::LayerCount; ++l)
-            for (EntityRecord* r = ws.store.First(l); !ws.store.IsNil(r); r = r->next) f(*r);
-    };
-    walk([&](EntityRecord& r) { selection.push_back(r.selected); });
-
-    RouteOptions o = options;
-    if (wholeJob)
-        SelectForRouteAll(ws);
-    o.totalVectors = ComputeRouteStatistics(ws.store, ws.layers).totalVectors;
-    RouterRecordList list;
-    const RouteResult route = GenerateRouterRecords(ws, o, list);
-    GcodeResult result;
-    result.path = path;
-    if (route.failed || route.aborted) {
-        result.error = route.aborted ? "G-code export stopped: nothing written"
-                                     : "The router run failed: no G-code written to " + path;
-    } else {
-        result = WriteGcodeFile(list.records, GcodeJobInfoFromWorkspace(ws, o), settings, path);
-    }
-    std::size_t i = 0;
-    walk([&](EntityRecord& r) { r.selected = i < selection.size() ? selection[i++] : 0; });
-    Report(ws, result);
-    return result;
 }
 
 }  // namespace zarn

@@ -30,8 +30,6 @@ struct GcodeJobInfo {
     std::array<std::string, ToolLibrary::SlotCount + 1> toolNames{};  // 1..30
 };
 
-GcodeJobInfo GcodeJobInfoFromWorkspace(const Workspace& ws, const RouteOptions& options);
-
 struct GcodeResult {
     bool ok = false;
     std::string error;  // why nothing was written
@@ -49,20 +47,11 @@ GcodeResult TranslateRouterRecords(const std::vector<RouterRecord>& records, con
 GcodeResult WriteGcodeFile(const std::vector<RouterRecord>& records, const GcodeJobInfo& job,
                            const ExtraSettings& settings, const std::string& path);
 
+// A time as h:mm:ss.
+std::string GcodeDuration(double seconds);
+
 // `routerPath` with its extension replaced by the G-code extension of the settings
 // ("Temp0.MVS" -> "Temp0.nc").
 std::string GcodePathBeside(const std::string& routerPath, const ExtraSettings& settings);
-
-// The route dialog's "Create toolpath file" with "Gcode file" chosen: after the router file at
-// `routerPath` was written, reads it back and writes its G-code beside it. Reports on the
-// prompt line (success) or the error line (failure).
-GcodeResult WriteGcodeBesideRouterFile(const Workspace& ws, const RouteOptions& options,
-                                       const ExtraSettings& settings, const std::string& routerPath);
-
-// File > "Export G-code": routes the whole job ("Route All" semantics) or the current selection
-// into memory with the router generator and writes its G-code at `path`. The selection is as it
-// was afterwards. Reports on the prompt or error line.
-GcodeResult ExportGcode(Workspace& ws, const RouteOptions& options, const ExtraSettings& settings,
-                        const std::string& path, bool wholeJob);
 
 }  // namespace zarn

@@ -6,7 +6,7 @@
 #include "cli/cli.h"
 #include "files/job_file.h"
 #include "support/test_support.h"
-#include "toolpath/gcode_output.h"
+#include "toolpath/gcode_export.h"
 #include "toolpath/router_record.h"
 
 namespace zarn::test {

@@ -12,6 +12,7 @@
 #include "import/gcode_reader.h"
 #include "support/test_support.h"
 #include "toolpath/chain_fixture.h"
+#include "toolpath/gcode_export.h"
 #include "toolpath/route_stats.h"
 #include "toolpath/router_file.h"
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "cli/cli.h"
+#include "cli/route_arguments.h"
 #include "cli/startup.h"
 #include "files/job_file.h"
 #include "toolpath/contour_sort.h"
@@ -86,18 +87,7 @@ int Route(Context& c) {
     Workspace ws(c.reporter, c.recordLimit);
     LoadStartupFiles(c, ws);
     RouteOptions options = RouteOptionsFromSettings(ws.settings);
-    if (a.Has("--no-auto-z")) options.autoZ = false;
-    if (a.Has("--machine")) {
-        const std::string m = a.Value("--machine");
-        if (m == "router") options.machineType = MachineType::RouterMill;
-        else if (m == "plasma") options.machineType = MachineType::Plasma;
-        else if (m == "laser") options.machineType = MachineType::Laser;
-        else return c.Usage(RouteUsage, "unknown machine " + m);
-    }
-    if (a.Has("--park") && !ParsePark(a.Value("--park"), options.ending))
-        return c.Usage(RouteUsage, "--park takes a mode 1..6 (or lower-left, upper-left, upper-right, lower-right, "
-                                   "absolute, relative) and optionally ,X,Y with numbers -100000..100000, not \"" +
-                                       a.Value("--park") + "\"");
+    if (!ApplyRouteArguments(a, options, error)) return c.Usage(RouteUsage, error);
     if (!OpenJob(ws, a.Positional()[0], true)) return ExitError;
     options.totalVectors = SelectAllForRoute(ws);
     const RouteResult result = GenerateRouterFile(ws, options, a.Value("-o"));
@@ -144,6 +134,30 @@ int Stats(Context& c) {
     ClearRouteSelection(ws);
     return ExitOk;
 }
+
+}  // namespace
+
+bool ApplyRouteArguments(const Arguments& a, RouteOptions& options, std::string& error) {
+    if (a.Has("--no-auto-z")) options.autoZ = false;
+    if (a.Has("--machine")) {
+        const std::string m = a.Value("--machine");
+        if (m == "router") options.machineType = MachineType::RouterMill;
+        else if (m == "plasma") options.machineType = MachineType::Plasma;
+        else if (m == "laser") options.machineType = MachineType::Laser;
+        else {
+            error = "unknown machine " + m;
+            return false;
+        }
+    }
+    if (a.Has("--park") && !ParsePark(a.Value("--park"), options.ending)) {
+        error = "--park takes a mode 1..6 (or lower-left, upper-left, upper-right, lower-right, absolute, relative) "
+                "and optionally ,X,Y with numbers -100000..100000, not \"" + a.Value("--park") + "\"";
+        return false;
+    }
+    return true;
+}
+
+namespace {
 
 const Registrar sortCommand("sort", SortUsage, Sort);
 const Registrar routeCommand("route", RouteUsage, Route);

@@ -71,6 +71,7 @@ Tzarnsettings::Tzarnsettings(zarn::Workspace& ws, QWidget* parent)
     Pages->addTab(BuildFilesPage(), "File Locations");
     Pages->addTab(BuildMachinePage(), "Machine Setup");
     Pages->addTab(BuildMultiHeadPage(), "Multi-Head");
+    Pages->addTab(BuildGcodePage(), "G-code output");
 
     Save = Named<QPushButton>("Save", "Save");
     Closecfg = Named<QPushButton>("Closecfg", "OK");
@@ -91,6 +92,10 @@ Tzarnsettings::Tzarnsettings(zarn::Workspace& ws, QWidget* parent)
 
     const zarn::SettingsReadResult read = zarn::ReadSettings(ws_);
     SettingsToDialog();
+    for (const std::string& problem :
+         zarn::ReadExtraSettings(zarn::ExtraSettingsPath(ws_.ProgramDir), extra_).problems)
+        ws_.ShowError(problem);
+    ExtraToDialog();
     // Without a file the spooler box keeps the folder it starts with.
     if (!read.opened)
         Spooler_dir->setText("C:\\zarncnc");
@@ -196,7 +201,6 @@ QWidget* Tzarnsettings::BuildMachinePage() {
     Inches->setChecked(true);
     Tenths->setEnabled(false);
     Out2_MVS->setChecked(true);
-    Out2_gcode->setEnabled(false);
 
     auto* table = new QGroupBox("Table Size");
     auto* grid = new QGridLayout(table);
@@ -252,6 +256,106 @@ QWidget* Tzarnsettings::BuildMultiHeadPage() {
     layout->addWidget(MV_autoZck);
     layout->addStretch();
     return page;
+}
+
+QWidget* Tzarnsettings::BuildGcodePage() {
+    auto* page = new QWidget;
+    page->setObjectName("GcodePage");
+    Gcode_LinuxCNC = Named<QRadioButton>("Gcode_LinuxCNC", "LinuxCNC (RS274/NGC)");
+    Gcode_GRBL = Named<QRadioButton>("Gcode_GRBL", "GRBL 1.1");
+    Gcode_LinuxCNC->setChecked(true);
+    Gcode_extension = Named<QLineEdit>("Gcode_extension", "nc");
+    Gcode_extension->setMaxLength(10);
+    Gcode_safeZ = Named<Treal_edit>("Gcode_safeZ", nullptr, 2);
+    Gcode_retract = Named<Treal_edit>("Gcode_retract", nullptr, 2);
+    Gcode_rapid = Named<Treal_edit>("Gcode_rapid", nullptr, 0);
+    Gcode_spindle_scale = Named<Treal_edit>("Gcode_spindle_scale", nullptr, 4);
+    Gcode_laser_smax = Named<Treal_edit>("Gcode_laser_smax", nullptr, 0);
+    Gcode_torch_s = Named<Treal_edit>("Gcode_torch_s", nullptr, 0);
+    Gcode_aux1_out = Named<Int_edit>("Gcode_aux1_out");
+    Gcode_aux2_out = Named<Int_edit>("Gcode_aux2_out");
+    Gcode_preheat_out = Named<Int_edit>("Gcode_preheat_out");
+    Gcode_grbl_m7 = Named<QCheckBox>("Gcode_grbl_m7", "GRBL has M7: Auxillary 2 as mist");
+
+    // Captions with a mnemonic, each the buddy of its box.
+    const auto row = [](QGridLayout* grid, const QString& caption, QWidget* control, const QString& note = QString()) {
+        const int r = grid->rowCount();
+        auto* label = new QLabel(caption);
+        label->setBuddy(control);
+        grid->addWidget(label, r, 0);
+        grid->addWidget(control, r, 1);
+        if (!note.isEmpty())
+            grid->addWidget(new QLabel(note), r, 2);
+    };
+    auto* machine = new QGroupBox("Machine values");
+    auto* grid = new QGridLayout(machine);
+    row(grid, "&Safe Z height", Gcode_safeZ, "mm above the surface, for every raise");
+    row(grid, "&Drill R plane", Gcode_retract, "mm above the surface");
+    row(grid, "&Rapid feed", Gcode_rapid, "mm/min, for the time estimate");
+    row(grid, "S&pindle S per rpm", Gcode_spindle_scale, "S = tool rpm x this");
+    row(grid, "&Laser S at power 600", Gcode_laser_smax, "grey levels scale alike");
+    row(grid, "&Torch S", Gcode_torch_s, "with M3 when the plasma torch is lit");
+    row(grid, "File e&xtension", Gcode_extension, "beside the router file");
+    auto* outputs = new QGroupBox("LinuxCNC outputs (M64/M65 P)");
+    auto* outGrid = new QGridLayout(outputs);
+    row(outGrid, "Auxillary &1", Gcode_aux1_out);
+    row(outGrid, "Auxillary &2", Gcode_aux2_out);
+    row(outGrid, "Torch pr&eheat", Gcode_preheat_out);
+
+    auto* upper = new QHBoxLayout;
+    upper->addWidget(Group("Dialect", {Gcode_LinuxCNC, Gcode_GRBL, Gcode_grbl_m7}));
+    upper->addWidget(outputs);
+    auto* layout = new QVBoxLayout(page);
+    layout->addLayout(upper);
+    layout->addWidget(machine);
+    layout->addStretch();
+    return page;
+}
+
+void Tzarnsettings::ExtraToDialog() {
+    (extra_.outputType == zarn::OutputType::Gcode ? Out2_gcode : Out2_MVS)->setChecked(true);
+    (extra_.gcodeDialect == zarn::GcodeDialect::Grbl ? Gcode_GRBL : Gcode_LinuxCNC)->setChecked(true);
+    Gcode_extension->setText(Q(extra_.gcodeExtension));
+    Gcode_safeZ->SetValue(extra_.safeZMm);
+    Gcode_retract->SetValue(extra_.drillRetractMm);
+    Gcode_rapid->SetValue(extra_.rapidRateMmPerMin);
+    Gcode_spindle_scale->SetValue(extra_.spindleScale);
+    Gcode_laser_smax->SetValue(extra_.laserSMax);
+    Gcode_torch_s->SetValue(extra_.torchS);
+    Gcode_aux1_out->SetValue(extra_.aux1Output);
+    Gcode_aux2_out->SetValue(extra_.aux2Output);
+    Gcode_preheat_out->SetValue(extra_.preheatOutput);
+    Gcode_grbl_m7->setChecked(extra_.grblM7);
+}
+
+void Tzarnsettings::DialogToExtra() {
+    // Each box goes through the file's own rule for its key.
+    const auto take = [this](const char* key, const QString& text) {
+        zarn::ExtraSettings trial = extra_;
+        if (zarn::ParseExtraSettings(std::string(key) + " = " + S(text) + "\n", trial).problems.empty())
+            extra_ = trial;
+    };
+    extra_.outputType = Out2_gcode->isChecked() ? zarn::OutputType::Gcode : zarn::OutputType::Spooler;
+    extra_.gcodeDialect = Gcode_GRBL->isChecked() ? zarn::GcodeDialect::Grbl : zarn::GcodeDialect::LinuxCnc;
+    extra_.grblM7 = Gcode_grbl_m7->isChecked();
+    take("gcode_extension", Gcode_extension->text().trimmed());
+    const std::pair<const char*, Treal_edit*> reals[] = {
+        {"gcode_safe_z_mm", Gcode_safeZ},         {"gcode_drill_retract_mm", Gcode_retract},
+        {"rapid_rate_mm_per_min", Gcode_rapid},   {"gcode_spindle_scale", Gcode_spindle_scale},
+        {"gcode_laser_s_max", Gcode_laser_smax}, {"gcode_torch_s", Gcode_torch_s}};
+    for (const auto& [key, box] : reals) {
+        box->GetValue();
+        take(key, box->text());
+    }
+    const std::pair<const char*, Int_edit*> ints[] = {
+        {"gcode_aux1_output", Gcode_aux1_out}, {"gcode_aux2_output", Gcode_aux2_out},
+        {"gcode_preheat_output", Gcode_preheat_out}};
+    for (const auto& [key, box] : ints) {
+        box->GetValue();
+        take(key, box->text());
+    }
+    // Refused boxes show the value still in force.
+    ExtraToDialog();
 }
 
 int Tzarnsettings::ExecAtPage(int page) {
@@ -385,11 +489,15 @@ void Tzarnsettings::SaveClick() {
     const zarn::SettingsDialogValues values = Values();
     zarn::DialogToSettings(ws_, values);
     zarn::WriteSettings(ws_, values);
+    DialogToExtra();
+    if (!zarn::WriteExtraSettings(zarn::ExtraSettingsPath(ws_.ProgramDir), extra_))
+        ws_.ShowError("Error saving Zarncam.ext !");
     TakeSnapshot();
 }
 
 void Tzarnsettings::ClosecfgClick() {
     DialogToSettings();
+    DialogToExtra();
     TakeSnapshot();
     accept();
 }

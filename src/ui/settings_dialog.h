@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "core/workspace.h"
+#include "files/extra_settings.h"
 #include "files/settings_file.h"
 
 class QAbstractButton;
@@ -20,6 +21,7 @@ class QTabWidget;
 
 namespace zarn::ui {
 
+class Int_edit;
 class Treal_edit;
 
 class Tzarnsettings : public QDialog {
@@ -29,13 +31,21 @@ class Tzarnsettings : public QDialog {
     // Reads the settings file from ProgramDir and fills the controls from it.
     Tzarnsettings(zarn::Workspace& ws, QWidget* parent = nullptr);
 
-    // Opens the dialog modally at a page (0 "Screen settings" .. 3 "Multi-Head").
+    // Opens the dialog modally at a page (0 "Screen settings" .. 3 "Multi-Head", 4 "G-code output").
     int ExecAtPage(int page);
 
     void SettingsToDialog();
     void DialogToSettings();
     // Everything the controls hold, read as the program reads them (numeric boxes are checked).
     zarn::SettingsDialogValues Values();
+
+    // The settings of "Zarncam.ext" as last taken by "OK" or "Save" (read when the dialog is
+    // created): output type, G-code dialect and machine values, rapid rate.
+    const zarn::ExtraSettings& Extra() const { return extra_; }
+    void ExtraToDialog();
+    // Takes the G-code page and the output type into Extra(); a box whose value the file would
+    // refuse keeps the value it had.
+    void DialogToExtra();
 
     // Moves a window to the position the settings file gave, when that is on a screen.
     static void ApplyWindowPosition(QWidget* window, const zarn::SettingsRecord& settings);
@@ -88,6 +98,20 @@ class Tzarnsettings : public QDialog {
     QCheckBox* CheckBox1;
     QCheckBox* CheckBox2;
     QCheckBox* MV_autoZck;
+    // "G-code output"
+    QRadioButton* Gcode_LinuxCNC;
+    QRadioButton* Gcode_GRBL;
+    QLineEdit* Gcode_extension;
+    Treal_edit* Gcode_safeZ;
+    Treal_edit* Gcode_retract;
+    Treal_edit* Gcode_rapid;
+    Treal_edit* Gcode_spindle_scale;
+    Treal_edit* Gcode_laser_smax;
+    Treal_edit* Gcode_torch_s;
+    Int_edit* Gcode_aux1_out;
+    Int_edit* Gcode_aux2_out;
+    Int_edit* Gcode_preheat_out;
+    QCheckBox* Gcode_grbl_m7;
     // Buttons
     QPushButton* Save;
     QPushButton* Closecfg;
@@ -107,12 +131,14 @@ class Tzarnsettings : public QDialog {
     QWidget* BuildFilesPage();
     QWidget* BuildMachinePage();
     QWidget* BuildMultiHeadPage();
+    QWidget* BuildGcodePage();
     void Browse(QLineEdit* edit);
     // What the controls held when the dialog was opened or last taken, for Cancel.
     void TakeSnapshot();
     void RestoreSnapshot();
 
     zarn::Workspace& ws_;
+    zarn::ExtraSettings extra_;
     QList<QPair<QLineEdit*, QString>> savedTexts_;
     QList<QPair<QAbstractButton*, bool>> savedChecks_;
 };

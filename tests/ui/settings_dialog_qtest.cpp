@@ -1,5 +1,6 @@
 #include <QCheckBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -75,6 +76,7 @@ class SettingsDialogTest : public QObject {
   private slots:
     void init() {
         QFile::remove(dir.filePath("Zarncam.cfg"));
+        QFile::remove(dir.filePath("Zarncam.ext"));
         reporter.prompts.clear();
     }
 
@@ -82,7 +84,8 @@ class SettingsDialogTest : public QObject {
         auto ws = Fresh();
         Tzarnsettings dialog(*ws);
         QCOMPARE(dialog.windowTitle(), QString("Zarncam Configuration"));
-        const QStringList pages = {"Screen settings", "File Locations", "Machine Setup", "Multi-Head"};
+        const QStringList pages = {"Screen settings", "File Locations", "Machine Setup", "Multi-Head",
+                                   "G-code output"};
         for (int i = 0; i < pages.size(); ++i) QCOMPARE(dialog.Pages->tabText(i), pages[i]);
 
         const std::pair<const char*, const char*> captions[] = {
@@ -113,6 +116,9 @@ class SettingsDialogTest : public QObject {
             {"CheckBox1", "Drop Z axis to Zero first"},
             {"CheckBox2", "Drop Z axis to Zero first"},
             {"MV_autoZck", "Auto Drop and Raise Z axis"},
+            {"Gcode_LinuxCNC", "LinuxCNC (RS274/NGC)"},
+            {"Gcode_GRBL", "GRBL 1.1"},
+            {"Gcode_grbl_m7", "GRBL has M7: Auxillary 2 as mist"},
             {"Save", "Save"},
             {"Closecfg", "OK"},
             {"Cancel", "Cancel"},
@@ -122,11 +128,18 @@ class SettingsDialogTest : public QObject {
 
         const std::pair<const char*, int> decimals[] = {
             {"Nest_angle", 2},   {"Cursor_step", 3}, {"Gridsize", 3},      {"hpglinscale", 5},
-            {"Table_length", 3}, {"Table_width", 3}, {"Table_Ztravel", 3}, {"Aux2_dwell", 2}};
+            {"Table_length", 3}, {"Table_width", 3}, {"Table_Ztravel", 3}, {"Aux2_dwell", 2},
+            {"Gcode_safeZ", 2},  {"Gcode_retract", 2}, {"Gcode_rapid", 0},  {"Gcode_spindle_scale", 4},
+            {"Gcode_laser_smax", 0}, {"Gcode_torch_s", 0}};
         for (const auto& [name, places] : decimals)
             QCOMPARE(Find<Treal_edit>(dialog, name)->Dec_places(), places);
-        for (const char* name : {"MVF_files", "DXF_files", "GCODE_files", "HPGL_files", "Spooler_dir"})
+        for (const char* name : {"MVF_files", "DXF_files", "GCODE_files", "HPGL_files", "Spooler_dir",
+                                 "Gcode_extension", "Gcode_aux1_out", "Gcode_aux2_out", "Gcode_preheat_out"})
             Find<QLineEdit>(dialog, name);
+        // Every box of the G-code page is reached from its caption's mnemonic.
+        for (QLabel* label : dialog.Pages->widget(4)->findChildren<QLabel*>())
+            if (label->text().contains('&'))
+                QVERIFY2(label->buddy(), qPrintable(label->text()));
     }
 
     void startsWithTheDesignedChoicesWithoutAFile() {
@@ -136,7 +149,11 @@ class SettingsDialogTest : public QObject {
         QVERIFY(dialog.Inches->isChecked());
         QVERIFY(!dialog.Tenths->isEnabled());
         QVERIFY(dialog.Out2_MVS->isChecked());
-        QVERIFY(!dialog.Out2_gcode->isEnabled());
+        QVERIFY(dialog.Out2_gcode->isEnabled());
+        QVERIFY(dialog.Gcode_LinuxCNC->isChecked());
+        QCOMPARE(dialog.Gcode_safeZ->text(), QString("5.00"));
+        QCOMPARE(dialog.Gcode_rapid->text(), QString("5000"));
+        QCOMPARE(dialog.Gcode_extension->text(), QString("nc"));
         QVERIFY(dialog.MV_autoZck->isChecked());
         QCOMPARE(dialog.Spooler_dir->text(), QString("C:\\zarncnc"));
         QCOMPARE(dialog.Cursor_step->text(), QString("0.250"));
@@ -256,6 +273,60 @@ class SettingsDialogTest : public QObject {
         answer = "/opt/zarn";
         dialog.SPOOLer_Browz->click();
         QCOMPARE(dialog.Spooler_dir->text(), QString("/opt/zarn"));
+    }
+
+    void gcodePageKeepsItsOwnFile() {
+        {
+            QFile file(dir.filePath("Zarncam.ext"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("output_type = gcode\ngcode_dialect = grbl\ngcode_safe_z_mm = 8\nroute_later = 3\n"
+                       "gcode_torch_s = lots\n");
+        }
+        auto ws = Fresh();
+        Tzarnsettings dialog(*ws);
+        QVERIFY(dialog.Out2_gcode->isChecked());
+        QVERIFY(dialog.Gcode_GRBL->isChecked());
+        QCOMPARE(dialog.Gcode_safeZ->text(), QString("8.00"));
+        QCOMPARE(dialog.Gcode_torch_s->text(), QString("1000"));
+        QCOMPARE(reporter.prompts, (std::vector<std::string>{"Zarncam.ext line 5: gcode_torch_s = lots is not a number; 1000 used"}));
+
+        // Cancel takes nothing.
+        dialog.show();
+        dialog.Out2_MVS->setChecked(true);
+        dialog.Gcode_safeZ->setText("3");
+        dialog.Cancel->click();
+        QVERIFY(dialog.Out2_gcode->isChecked());
+        QCOMPARE(dialog.Gcode_safeZ->text(), QString("8.00"));
+        QCOMPARE(dialog.Extra().safeZMm, 8.0);
+
+        // OK takes the boxes; a value the file would refuse keeps the old one.
+        dialog.show();
+        dialog.Gcode_LinuxCNC->setChecked(true);
+        dialog.Gcode_safeZ->setText("2.5");
+        dialog.Gcode_rapid->setText("-1");
+        dialog.Gcode_aux2_out->setText("7");
+        dialog.Gcode_extension->setText("ngc");
+        dialog.Closecfg->click();
+        QCOMPARE(dialog.Extra().gcodeDialect, zarn::GcodeDialect::LinuxCnc);
+        QCOMPARE(dialog.Extra().safeZMm, 2.5);
+        QCOMPARE(dialog.Extra().rapidRateMmPerMin, 5000.0);
+        QCOMPARE(dialog.Gcode_rapid->text(), QString("5000"));
+        QCOMPARE(dialog.Extra().aux2Output, 7);
+        QCOMPARE(dialog.Extra().gcodeExtension, std::string("ngc"));
+
+        // Save writes the file beside the settings file and keeps the line it does not know.
+        dialog.Save->click();
+        QFile file(dir.filePath("Zarncam.ext"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        for (const char* line : {"output_type = gcode\n", "gcode_dialect = linuxcnc\n", "gcode_safe_z_mm = 2.5\n",
+                                 "gcode_aux2_output = 7\n", "gcode_extension = ngc\n", "route_later = 3\n"})
+            QVERIFY2(text.contains(line), line);
+        // And the next start has it.
+        auto next = Fresh();
+        Tzarnsettings again(*next);
+        QCOMPARE(again.Gcode_extension->text(), QString("ngc"));
+        QVERIFY(again.Gcode_LinuxCNC->isChecked());
     }
 
     void opensAtAPage() {

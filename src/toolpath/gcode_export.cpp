@@ -1,0 +1,98 @@
+#include "toolpath/gcode_export.h"
+
+#include <string>
+#include <vector>
+
+#include "files/safe_file.h"
+#include "toolpath/route_stats.h"
+#include "toolpath/router_file.h"
+
+namespace zarn {
+
+namespace {
+
+// A name without the blanks it was padded with.
+std::string Trimmed(const std::string& s) {
+    const std::size_t first = s.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return std::string();
+    return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
+}  // namespace
+
+GcodeJobInfo GcodeJobInfoFromWorkspace(const Workspace& ws, const RouteOptions& options) {
+    GcodeJobInfo job;
+    job.jobName = ws.JobName;
+    job.unitScale = ws.UnitScale;
+    job.decimals = ws.DecimalPlaces;
+    job.machineType = options.machineType;
+    job.autoZ = options.autoZ && options.machineType != MachineType::Plasma;
+    for (int l = 1; l <= LayerTable::LayerCount; ++l) {
+        job.layers[std::size_t(l)].name = Trimmed(ws.layers[l].name);
+        job.layers[std::size_t(l)].tool = ws.layers[l].toolNumber;
+    }
+    for (int t = 1; t <= ToolLibrary::SlotCount; ++t)
+        job.toolNames[std::size_t(t)] = Trimmed(ws.tools[t].name);
+    return job;
+}
+
+namespace {
+
+void Report(const Workspace& ws, const GcodeResult& r) {
+    if (r.ok)
+        ws.ShowPrompt("G-code written to " + r.path + " (" + std::to_string(r.lines) + " lines, about " +
+                      GcodeDuration(r.estimatedSeconds) + ")");
+    else
+        ws.ShowError(r.error);
+}
+
+}  // namespace
+
+GcodeResult WriteGcodeBesideRouterFile(const Workspace& ws, const RouteOptions& options,
+                                       const ExtraSettings& settings, const std::string& routerPath) {
+    GcodeResult result;
+    result.path = GcodePathBeside(routerPath, settings);
+    std::string bytes;
+    if (!ReadWholeFile(routerPath, bytes)) {
+        result.error = "Error opening " + routerPath;
+        Report(ws, result);
+        return result;
+    }
+    result =
+        WriteGcodeFile(ParseRouterFile(bytes), GcodeJobInfoFromWorkspace(ws, options), settings, result.path);
+    Report(ws, result);
+    return result;
+}
+
+GcodeResult ExportGcode(Workspace& ws, const RouteOptions& options, const ExtraSettings& settings,
+                        const std::string& path, bool wholeJob) {
+    // A run clears the selection; the operator's selection comes back afterwards.
+    std::vector<uint8_t> selection;
+    const auto walk = [&ws](auto&& f) {
+        for (int l = 1; l <= LayerTable::LayerCount; ++l)
+            for (EntityRecord* r = ws.store.First(l); !ws.store.IsNil(r); r = r->next) f(*r);
+    };
+    walk([&](EntityRecord& r) { selection.push_back(r.selected); });
+
+    RouteOptions o = options;
+    if (wholeJob)
+        SelectForRouteAll(ws);
+    o.totalVectors = ComputeRouteStatistics(ws.store, ws.layers).totalVectors;
+    RouterRecordList list;
+    const RouteResult route = GenerateRouterRecords(ws, o, list);
+    GcodeResult result;
+    result.path = path;
+    if (route.failed || route.aborted) {
+        result.error = route.aborted ? "G-code export stopped: nothing written"
+                                     : "The router run failed: no G-code written to " + path;
+    } else {
+        result = WriteGcodeFile(list.records, GcodeJobInfoFromWorkspace(ws, o), settings, path);
+    }
+    std::size_t i = 0;
+    walk([&](EntityRecord& r) { r.selected = i < selection.size() ? selection[i++] : 0; });
+    Report(ws, result);
+    return result;
+}
+
+}  // namespace zarn

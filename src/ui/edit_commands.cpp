@@ -62,12 +62,6 @@ template <class Dialog>
 Dialog* Window(const TZarnform* form) {
     return form->findChild<Dialog*>(QString(), Qt::FindDirectChildrenOnly);
 }
-
-// The one single-stroke font, kept with the text dialog.
-struct TextFont : QObject {
-    using QObject::QObject;
-    Font font;
-};
 }  // namespace
 
 void TZarnform::Copy1Click() {
@@ -241,8 +235,9 @@ void TZarnform::GuitarFretwizzard1Click() {
 
 // The text goes in at the cursor, its capitals as high as the dialog says.
 void TZarnform::RunTextDialog() {
-    const Font& font = Window<TextFont>(this)->font;
-    const auto request = Window<TTextBox1>(this)->Run();
+    TTextBox1* dialog = Window<TTextBox1>(this);
+    const Font& font = dialog->font;
+    const auto request = dialog->Run();
     if (!request)
         return;
     if (font.Empty()) {
@@ -268,10 +263,9 @@ void TZarnform::InstallEditWindows() {
         DrawingEdited();
     };
     new TMulti2(this);
-    new TTextBox1(this);
+    auto* text = new TTextBox1(this);
+    LoadFont(text->font, ExecutableDir(), *reporter_);
     new TPasteArray(this);
-    auto* font = new TextFont(this);
-    LoadFont(font->font, ExecutableDir(), *reporter_);
 
     parameterDialog = [this](char kind, view::WorldPoint at) { RunParameterDialog(kind, at); };
     textDialog = [this] { RunTextDialog(); };

@@ -124,6 +124,7 @@ TMulti::TMulti(QWidget* parent) : QDialog(parent) {
     connect(CancelZ, &QPushButton::clicked, this, &QDialog::reject);
     for (QLineEdit* e : {CboxE1, CboxE2, CboxE4}) {
         connect(e, &QLineEdit::editingFinished, this, [this, e] { LeaveBoreBox(e); });
+        connect(e, &QLineEdit::textEdited, this, [this] { Okcirc->setEnabled(true); });
         e->installEventFilter(this);
     }
     setTabOrder(CboxE1, CboxE2);

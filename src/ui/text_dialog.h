@@ -36,6 +36,9 @@ class TTextBox1 : public QDialog {
     QPushButton* Ok = nullptr;
     QPushButton* Cancel = nullptr;
 
+    // The single-stroke font, loaded once when the main window is made.
+    Font font;
+
   private:
     void OkClick();
     TextRequest request_;

@@ -89,7 +89,8 @@ void BM_PasteArrayMillionRecords(benchmark::State& state) {
     CopyToClipboard(ws);
     int64_t records = 0;
     for (auto _ : state) {
-        records = PasteArray(ws, 0, 0, {.rows = 100, .columns = 100, .spacingX = 100, .spacingY = 100}).records;
+        records =
+            PasteArray(ws, 0, 0, {.rows = 100, .columns = 100, .spacingX = 100, .spacingY = 100}).records;
         state.PauseTiming();
         UndoLastAction(ws);
         state.ResumeTiming();
@@ -99,4 +100,3 @@ void BM_PasteArrayMillionRecords(benchmark::State& state) {
 BENCHMARK(BM_PasteArrayMillionRecords)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-

@@ -250,8 +250,8 @@ ArrayPasteResult PasteArray(Workspace& ws, int32_t px, int32_t py, const ArrayLa
     const double room = static_cast<double>(store.FreeCount()) +
                         (static_cast<double>(store.RecordLimit()) - static_cast<double>(store.NodeCount()));
     if (static_cast<double>(copies) * static_cast<double>(perCopy) > room) {
-        result.problem = "Array too large: " + std::to_string(copies) + " copies of " + std::to_string(perCopy) +
-                         " records do not fit in memory";
+        result.problem = "Array too large: " + std::to_string(copies) + " copies of " +
+                         std::to_string(perCopy) + " records do not fit in memory";
         return result;
     }
     // The box of the clipboard once normalised; measured before anything changes so that a refused

@@ -89,8 +89,8 @@ void TMulti2::PrepareDrillPattern() {
     Pattern_drl->show();
     OK_drill->setDefault(true);
     Ok_frets->setDefault(false);
-    for (QLineEdit* b : {static_cast<QLineEdit*>(stang), static_cast<QLineEdit*>(holes_int),
-                         static_cast<QLineEdit*>(diam)})
+    for (QLineEdit* b :
+         {static_cast<QLineEdit*>(stang), static_cast<QLineEdit*>(holes_int), static_cast<QLineEdit*>(diam)})
         MarkBox(b, false);
     stang->setFocus();
     stang->selectAll();

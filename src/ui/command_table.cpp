@@ -271,7 +271,6 @@ const std::vector<CommandRow>& CommandTable() {
          .menu = Popup,
          .caption = "Paste at Cursor",
          .name = "PasteatCursor1",
-         .handler = &F::Paste1Click,
          .disabled = true},
         {.place = Place::PopupMenu,
          .menu = Popup,

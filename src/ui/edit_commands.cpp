@@ -56,7 +56,7 @@ void TZarnform::Erase1Click() {
 
 namespace {
 // The entries that paste the clipboard, enabled once Copy or Cut has filled it.
-constexpr const char* PasteCommands[] = {"Paste1", "PasteArray1", "PasteatCursor1"};
+constexpr const char* PasteCommands[] = {"Paste1", "PasteArray1"};
 
 template <class Dialog>
 Dialog* Window(const TZarnform* form) {

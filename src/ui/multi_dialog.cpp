@@ -3,12 +3,12 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QRadioButton>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
 #include "core/number_text.h"
@@ -134,8 +134,7 @@ TMulti::TMulti(QWidget* parent) : QDialog(parent) {
     setTabOrder(CCW, Okcirc);
     setTabOrder(Okcirc, CancelZ);
 
-    for (QPushButton* ok : {OKabs, OKrel, OKpol})
-        connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    for (QPushButton* ok : {OKabs, OKrel, OKpol}) connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(P1V_ok, &QPushButton::clicked, this, [this] { P1V_okClick(); });
     for (QPushButton* cancel : {Button1, P1v_cancel})
         connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -233,6 +232,8 @@ void TMulti::PrepareBore(char kind) {
         move(parentWidget()->window()->geometry().topLeft() + QPoint(100, 100));
     CboxE1->setFocus();
     CboxE1->selectAll();
+    // Wide enough for the caption.
+    setMinimumWidth(360);
     adjustSize();
 }
 
@@ -288,6 +289,7 @@ bool TMulti::eventFilter(QObject* watched, QEvent* event) {
 
 void TMulti::PrepareCursorEntry(view::CursorEntryKind kind) {
     kind_ = kind;
+    setMinimumWidth(0);
     setWindowTitle("Enter new Cursor position");
     ShowPanel(Panel6);
     OKabs->setVisible(kind == view::CursorEntryKind::Absolute);
@@ -317,6 +319,7 @@ void TMulti::PrepareCursorEntry(view::CursorEntryKind kind) {
 }
 
 void TMulti::PrepareSingleValue(const QString& caption, const QString& label, double value) {
+    setMinimumWidth(0);
     setWindowTitle(caption);
     ShowPanel(Panel_1Val);
     MarkBox(P1V_edit, false);

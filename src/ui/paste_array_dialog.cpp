@@ -61,8 +61,8 @@ TPasteArray::TPasteArray(QWidget* parent) : QDialog(parent) {
 }
 
 void TPasteArray::Prepare() {
-    for (QLineEdit* b : {static_cast<QLineEdit*>(Rows_edit), static_cast<QLineEdit*>(Cols_edit), Xspace_edit,
-                         Yspace_edit})
+    for (QLineEdit* b :
+         {static_cast<QLineEdit*>(Rows_edit), static_cast<QLineEdit*>(Cols_edit), Xspace_edit, Yspace_edit})
         MarkBox(b, false);
     Problem_lab->setText(" ");
     if (parentWidget())
@@ -77,8 +77,8 @@ std::optional<ArrayLayout> TPasteArray::Layout() {
     const auto columns = ReadCountBox(Cols_edit, 1, MaxCount);
     const auto x = ReadValueBox(Xspace_edit);
     const auto y = ReadValueBox(Yspace_edit);
-    for (QLineEdit* b : {static_cast<QLineEdit*>(Rows_edit), static_cast<QLineEdit*>(Cols_edit), Xspace_edit,
-                         Yspace_edit})
+    for (QLineEdit* b :
+         {static_cast<QLineEdit*>(Rows_edit), static_cast<QLineEdit*>(Cols_edit), Xspace_edit, Yspace_edit})
         if (BoxMarked(b)) {
             b->setFocus();
             b->selectAll();

@@ -247,7 +247,8 @@ bool TModify::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TModify::ShowPage(Page page, bool selectionActive) {
-    for (QPushButton* apply : {SCapply, Applymov, Apply_rot_but, Apply_mirror}) apply->setEnabled(selectionActive);
+    for (QPushButton* apply : {SCapply, Applymov, Apply_rot_but, Apply_mirror})
+        apply->setEnabled(selectionActive);
     RefreshModifyNumbers();
     if (!isVisible() && parentWidget()) {
         const QRect main = parentWidget()->window()->geometry();

@@ -28,8 +28,7 @@ std::optional<int> ReadCountBox(QLineEdit* box, int low, int high) {
     const std::optional<double> value = ParseNumber(box->text().toStdString());
     const std::optional<int32_t> whole = value ? RoundToInt32(*value) : std::nullopt;
     if (!whole || *whole < low || *whole > high) {
-        MarkBox(box, true,
-                QStringLiteral("A whole number from %1 to %2").arg(low).arg(high));
+        MarkBox(box, true, QStringLiteral("A whole number from %1 to %2").arg(low).arg(high));
         return std::nullopt;
     }
     MarkBox(box, false);

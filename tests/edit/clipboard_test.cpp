@@ -302,7 +302,9 @@ TEST_F(PasteArrayTest, CopiesAreLaidOutByBoxGapOrCentreToCentre) {
         Put(w, 5, {{R, 11000, 20000, Z}, {V, 13000, 20000, Z}});
         SelectAllObjects(w);
         CopyToClipboard(w);
-        const ArrayPasteResult result = PasteArray(w, 100, 200, {.rows = 2, .columns = 3, .spacingX = c.sx, .spacingY = c.sy, .centreToCentre = c.centre});
+        const ArrayPasteResult result = PasteArray(
+            w, 100, 200,
+            {.rows = 2, .columns = 3, .spacingX = c.sx, .spacingY = c.sy, .centreToCentre = c.centre});
         EXPECT_TRUE(result.problem.empty());
         EXPECT_EQ(result.records, 6 * 7);
         const auto layer2 = Chain(w, 2);
@@ -324,7 +326,8 @@ TEST_F(PasteArrayTest, CopiesAreLaidOutByBoxGapOrCentreToCentre) {
 }
 
 TEST_F(PasteArrayTest, UndoPasteRemovesEveryCopy) {
-    ASSERT_TRUE(PasteArray(ws, 0, 0, {.rows = 10, .columns = 10, .spacingX = 250, .spacingY = 250}).problem.empty());
+    ASSERT_TRUE(
+        PasteArray(ws, 0, 0, {.rows = 10, .columns = 10, .spacingX = 250, .spacingY = 250}).problem.empty());
     EXPECT_EQ(Chain(ws, 2).size(), 5u + 100 * 5);
     EXPECT_TRUE(UndoLastAction(ws));
     EXPECT_EQ(Drawing(ws), original);
@@ -339,12 +342,14 @@ TEST_F(PasteArrayTest, RefusalsTouchNothing) {
         ArrayLayout layout;
         const char* problem;
     };
-    for (const Case& c : {Case{0, {.rows = 0, .columns = 3}, "Rows and columns must be at least 1"},
-                          Case{0, {.rows = 3, .columns = -1}, "Rows and columns must be at least 1"},
-                          Case{2147480000, {.rows = 1, .columns = 2}, "Array does not fit the coordinate range"},
-                          Case{0, {.rows = 1, .columns = 300000, .spacingX = -10000.0, .centreToCentre = true},
-                               "Array does not fit the coordinate range"},
-                          Case{0, {.rows = 100000, .columns = 100000}, nullptr}}) {
+    for (const Case& c :
+         {Case{0, {.rows = 0, .columns = 3}, "Rows and columns must be at least 1"},
+          Case{0, {.rows = 3, .columns = -1}, "Rows and columns must be at least 1"},
+          Case{2147480000, {.rows = 1, .columns = 2}, "Array does not fit the coordinate range"},
+          Case{0,
+               {.rows = 1, .columns = 300000, .spacingX = -10000.0, .centreToCentre = true},
+               "Array does not fit the coordinate range"},
+          Case{0, {.rows = 100000, .columns = 100000}, nullptr}}) {
         ws.undo = UndoKind::Modify;
         const ArrayPasteResult result = PasteArray(ws, c.px, 0, c.layout);
         EXPECT_EQ(result.records, 0);

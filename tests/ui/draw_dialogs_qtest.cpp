@@ -87,7 +87,9 @@ class DrawDialogsTest : public QObject {
         }
         zarn::Workspace& W() { return form.workspace(); }
         view::CommandState& S() { return form.engine().state(); }
-        void Key(int key, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(canvas, Qt::Key(key), m); }
+        void Key(int key, Qt::KeyboardModifiers m = Qt::NoModifier) {
+            QTest::keyClick(canvas, Qt::Key(key), m);
+        }
         // The cursor to (x, y) user units with the absolute cursor entry, then Enter takes the point.
         void Pick(double x, double y) {
             next = {x, y};
@@ -97,7 +99,8 @@ class DrawDialogsTest : public QObject {
         std::vector<Rec> Layer(int layer) {
             std::vector<Rec> out;
             auto& store = W().store;
-            for (auto* r = store.First(layer); !store.IsNil(r); r = r->next) out.push_back({r->kind, r->x, r->y, r->z});
+            for (auto* r = store.First(layer); !store.IsNil(r); r = r->next)
+                out.push_back({r->kind, r->x, r->y, r->z});
             return out;
         }
         QString Label(const char* name) { return form.findChild<QLabel*>(name)->text(); }
@@ -146,15 +149,28 @@ class DrawDialogsTest : public QObject {
         f.Key(Qt::Key_Escape);
 
         const int R = RecordKind::Rapid, V = RecordKind::VectorUser, Z = ZByLayer;
-        const std::vector<Rec> expected = {
-            {R, 0, 0, Z}, {V, 2000, 1000, Z},  // line
-            {R, 0, 0, Z}, {V, 0, 0, Z}, {V, 2000, 0, Z}, {V, 2000, 1000, Z}, {V, 0, 1000, Z}, {V, 0, 0, Z},  // box
-            {R, 0, 1000, Z}, {RecordKind::ArcEndA, 0, 1000, Z}, {RecordKind::ArcCenter, 0, 0, -1},
-            {RecordKind::ArcEndB, 1000, 0, Z},  // clockwise arc
-            {R, 0, 1000, Z}, {RecordKind::ArcEndB, 0, 1000, Z}, {RecordKind::ArcCenter, 0, 0, 1},
-            {RecordKind::ArcEndA, 1000, 0, Z},  // counter-clockwise arc
-            {R, 3000, 3000, Z}, {RecordKind::Drill, 3000, 3000, Z}, {R, 4000, 4000, Z},
-            {RecordKind::Drill, 4000, 4000, Z}, {R, 5000, 5000, Z}, {RecordKind::Drill, 5000, 5000, Z}};
+        const std::vector<Rec> expected = {{R, 0, 0, Z},
+                                           {V, 2000, 1000, Z},  // line
+                                           {R, 0, 0, Z},
+                                           {V, 0, 0, Z},
+                                           {V, 2000, 0, Z},
+                                           {V, 2000, 1000, Z},
+                                           {V, 0, 1000, Z},
+                                           {V, 0, 0, Z},  // box
+                                           {R, 0, 1000, Z},
+                                           {RecordKind::ArcEndA, 0, 1000, Z},
+                                           {RecordKind::ArcCenter, 0, 0, -1},
+                                           {RecordKind::ArcEndB, 1000, 0, Z},  // clockwise arc
+                                           {R, 0, 1000, Z},
+                                           {RecordKind::ArcEndB, 0, 1000, Z},
+                                           {RecordKind::ArcCenter, 0, 0, 1},
+                                           {RecordKind::ArcEndA, 1000, 0, Z},  // counter-clockwise arc
+                                           {R, 3000, 3000, Z},
+                                           {RecordKind::Drill, 3000, 3000, Z},
+                                           {R, 4000, 4000, Z},
+                                           {RecordKind::Drill, 4000, 4000, Z},
+                                           {R, 5000, 5000, Z},
+                                           {RecordKind::Drill, 5000, 5000, Z}};
         QCOMPARE(f.Layer(1), expected);
     }
 
@@ -205,10 +221,13 @@ class DrawDialogsTest : public QObject {
         QCOMPARE(f.Label("Prompt"), QString("Draw Circle, pick Center point <ESC> to exit"));
         f.Pick(5, 5);
         QVERIFY(stayedOpen);
-        const int R = RecordKind::Rapid, A = RecordKind::ArcEndA, B = RecordKind::ArcEndB, C = RecordKind::ArcCenter;
-        const std::vector<Rec> circle = {{R, 6000, 5000, -250},  {B, 6000, 5000, -250}, {C, 5000, 5000, 1800000},
-                                         {A, 4000, 5000, -250},  {B, 4000, 5000, -250}, {C, 5000, 5000, 1800000},
-                                         {A, 6000, 5000, -250},  {RecordKind::VectorUser, 6000, 5000, -250}};
+        const int R = RecordKind::Rapid, A = RecordKind::ArcEndA, B = RecordKind::ArcEndB,
+                  C = RecordKind::ArcCenter;
+        const std::vector<Rec> circle = {
+            {R, 6000, 5000, -250},    {B, 6000, 5000, -250},
+            {C, 5000, 5000, 1800000}, {A, 4000, 5000, -250},
+            {B, 4000, 5000, -250},    {C, 5000, 5000, 1800000},
+            {A, 6000, 5000, -250},    {RecordKind::VectorUser, 6000, 5000, -250}};
         QCOMPARE(f.Layer(1), circle);
         QCOMPARE(f.S().RepeatCode, std::string(""));  // the circle sets no repeat code
 
@@ -259,8 +278,7 @@ class DrawDialogsTest : public QObject {
         QCOMPARE(spiral.front().kind, int(RecordKind::Rapid));
         QCOMPARE(spiral.back().kind, int(RecordKind::VectorSpiral));
         QVERIFY(spiral.back().z >= 250);
-        for (const Rec& r : spiral)
-            QVERIFY(std::abs(std::hypot(r.x - 1000.0, r.y - 1000.0) - 250.0) <= 1.0);
+        for (const Rec& r : spiral) QVERIFY(std::abs(std::hypot(r.x - 1000.0, r.y - 1000.0) - 250.0) <= 1.0);
         QCOMPARE(f.S().RepeatCode, std::string("spb"));
 
         TMulti2* multi2 = f.Child<TMulti2>();
@@ -332,9 +350,10 @@ class DrawDialogsTest : public QObject {
 
     void everyDrawingEntryIsEnabled() {
         Fixture f;
-        for (const char* name : {"singleline1", "Polyline1", "CenterStartEnd1", "Circle1", "Box1",
-                                 "GuitarFretwizzard1", "Drillhole1", "SpiralBore1", "FlatBore1", "BoltCircle1",
-                                 "Addentryvector1", "Addexitvectors1", "Move2", "Scale2d1", "Rotate2", "Stretch2"})
+        for (const char* name :
+             {"singleline1", "Polyline1", "CenterStartEnd1", "Circle1", "Box1", "GuitarFretwizzard1",
+              "Drillhole1", "SpiralBore1", "FlatBore1", "BoltCircle1", "Addentryvector1", "Addexitvectors1",
+              "Move2", "Scale2d1", "Rotate2", "Stretch2"})
             QVERIFY2(f.form.Action(name)->isEnabled(), name);
         // Quick Text and Text Setup stay disabled.
         QVERIFY(!f.form.Action("QuickText1")->isEnabled());

@@ -43,9 +43,11 @@ class TransformDialogTest : public QObject {
             form.show();
             auto& s = form.workspace().store;
             s.insertPoint = s.LastNode(1);
-            for (auto [x, y] : {std::pair{1000, 1000}, {3000, 1000}, {3000, 2000}, {1000, 2000}, {1000, 1000}})
-                s.AppendRecord(x == 1000 && y == 1000 && s.ChainEmpty(1) ? RecordKind::Rapid : RecordKind::VectorUser,
-                               x, y, 100);
+            for (auto [x, y] :
+                 {std::pair{1000, 1000}, {3000, 1000}, {3000, 2000}, {1000, 2000}, {1000, 1000}})
+                s.AppendRecord(
+                    x == 1000 && y == 1000 && s.ChainEmpty(1) ? RecordKind::Rapid : RecordKind::VectorUser, x,
+                    y, 100);
             s.insertPoint = s.LastNode(2);
             s.AppendRecord(RecordKind::Rapid, 2000, 1500, 100);
             s.AppendRecord(RecordKind::ArcEndA, 2000, 1500, 100);
@@ -59,7 +61,8 @@ class TransformDialogTest : public QObject {
             auto& s = form.workspace().store;
             for (int layer = 1; layer <= 2; ++layer) {
                 job.emplace_back();
-                for (auto* r = s.First(layer); !s.IsNil(r); r = r->next) job.back().push_back({r->kind, r->x, r->y, r->z});
+                for (auto* r = s.First(layer); !s.IsNil(r); r = r->next)
+                    job.back().push_back({r->kind, r->x, r->y, r->z});
             }
             return job;
         }
@@ -82,11 +85,13 @@ class TransformDialogTest : public QObject {
             QVERIFY(f.modify->isVisible());
             QVERIFY(!f.modify->isModal());
             QCOMPARE(f.modify->Modbook->currentIndex(), page);
-            QCOMPARE(f.modify->Modbook->tabText(page), QString(std::array{"Scale", "Move", "Rotate", "Mirror"}[page]));
+            QCOMPARE(f.modify->Modbook->tabText(page),
+                     QString(std::array{"Scale", "Move", "Rotate", "Mirror"}[page]));
         }
         QCOMPARE(f.Undo(), QString("Undo Modify"));
         QCOMPARE(f.form.findChild<QLabel*>("changed_lab")->text(), QString("unsaved"));
-        for (QPushButton* apply : {f.modify->SCapply, f.modify->Applymov, f.modify->Apply_rot_but, f.modify->Apply_mirror})
+        for (QPushButton* apply :
+             {f.modify->SCapply, f.modify->Applymov, f.modify->Apply_rot_but, f.modify->Apply_mirror})
             QVERIFY(apply->isEnabled());
         // The size follows the selection (arc centres and bulges not counted).
         QCOMPARE(f.modify->Wid_edit->text(), QString("2.000"));

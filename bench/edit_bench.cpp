@@ -71,4 +71,32 @@ void BM_CopyPasteUndo(benchmark::State& state) {
 }
 BENCHMARK(BM_CopyPasteUndo)->Unit(benchmark::kMillisecond);
 
+// "Paste Array": a clipboard of 100 records (20 squares) pasted 100 x 100 times, one million records
+// in one paste; "Undo Paste" (not timed) clears them before the next round.
+void BM_PasteArrayMillionRecords(benchmark::State& state) {
+    NullReporter reporter;
+    Workspace ws(reporter);
+    for (int i = 0; i < 20; ++i) {
+        ws.store.insertPoint = ws.store.LastNode(1 + i % 4);
+        const int32_t x = i * 100;
+        ws.store.AppendRecord(RecordKind::Rapid, x, 0, ZByLayer);
+        ws.store.AppendRecord(RecordKind::VectorUser, x + 50, 0, ZByLayer);
+        ws.store.AppendRecord(RecordKind::VectorUser, x + 50, 50, ZByLayer);
+        ws.store.AppendRecord(RecordKind::VectorUser, x, 50, ZByLayer);
+        ws.store.AppendRecord(RecordKind::VectorUser, x, 0, ZByLayer);
+    }
+    SelectAllObjects(ws);
+    CopyToClipboard(ws);
+    int64_t records = 0;
+    for (auto _ : state) {
+        records =
+            PasteArray(ws, 0, 0, {.rows = 100, .columns = 100, .spacingX = 100, .spacingY = 100}).records;
+        state.PauseTiming();
+        UndoLastAction(ws);
+        state.ResumeTiming();
+    }
+    state.counters["records"] = static_cast<double>(records);
+}
+BENCHMARK(BM_PasteArrayMillionRecords)->Unit(benchmark::kMillisecond);
+
 }  // namespace

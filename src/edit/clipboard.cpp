@@ -1,10 +1,13 @@
 #include "edit/clipboard.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
+#include <vector>
 
 #include "edit/selection.h"
 #include "files/job_file.h"
+#include "geometry/rounding.h"
 #include "store/layer_ops.h"
 
 namespace zarn {
@@ -140,36 +143,82 @@ bool EraseSelected(Workspace& ws) {
     return true;
 }
 
-int64_t PasteClipboardRecords(Workspace& ws, int32_t px, int32_t py) {
+namespace {
+
+struct Offset {
+    int64_t x = 0, y = 0;
+};
+
+// Appends a copy of every clipboard block, offset by each of `offsets` in turn, to the end of its
+// layer. The layer tails are taken first (they are what "Undo Paste" cuts back to). Stops when the
+// store is full. Returns the number of records appended.
+int64_t AppendClipboardCopies(Workspace& ws, const Offset* offsets, std::size_t count) {
     DrawingStore& store = ws.store;
     RetakeChainTails(ws);
     // Each layer's own append point, so that the remembered tails stay where the paste began.
     std::array<EntityRecord*, DrawingStore::LayerCount + 1> appendPoint{};
     for (int layer = 1; layer <= DrawingStore::LayerCount; ++layer)
         appendPoint[layer] = store.chainTail[layer];
-    int destination = 1;
-    store.insertPoint = appendPoint[destination];
-    int64_t count = 0;
-    for (EntityRecord* r = store.First(Clipboard); !store.IsNil(r); r = r->next) {
-        if (r->kind == RecordKind::LayerMark) {
-            if (destination)
-                appendPoint[destination] = store.insertPoint;
-            destination = r->x >= 1 && r->x <= DrawingStore::LayerCount ? r->x : 0;
-            if (destination)
-                store.insertPoint = appendPoint[destination];
-            continue;
+    int64_t appended = 0;
+    for (std::size_t copy = 0; copy < count && !store.memoryFull; ++copy) {
+        const Offset o = offsets[copy];
+        int destination = 1;
+        store.insertPoint = appendPoint[destination];
+        for (EntityRecord* r = store.First(Clipboard); !store.IsNil(r); r = r->next) {
+            if (r->kind == RecordKind::LayerMark) {
+                if (destination)
+                    appendPoint[destination] = store.insertPoint;
+                destination = r->x >= 1 && r->x <= DrawingStore::LayerCount ? r->x : 0;
+                if (destination)
+                    store.insertPoint = appendPoint[destination];
+                continue;
+            }
+            if (!destination)
+                continue;  // a block for no layer we know: left out
+            const int64_t before = store.recordCount;
+            store.AppendRecord(r->kind, OffsetCoord(r->x, o.x), OffsetCoord(r->y, o.y), r->z);
+            if (store.recordCount == before)
+                break;
+            store.insertPoint->selected = Selected;
+            RememberCoordinates(*store.insertPoint);
+            ++appended;
         }
-        if (!destination)
-            continue;  // a block for no layer we know: left out
-        const int64_t before = store.recordCount;
-        store.AppendRecord(r->kind, OffsetCoord(r->x, px), OffsetCoord(r->y, py), r->z);
-        if (store.recordCount == before)
-            break;
-        store.insertPoint->selected = Selected;
-        RememberCoordinates(*store.insertPoint);
-        ++count;
+        if (destination)
+            appendPoint[destination] = store.insertPoint;
     }
-    return count;
+    return appended;
+}
+
+// Brings the clipboard's lower-left corner to (0, 0) and returns the box it then covers (records of
+// kind below 20 other than arc centres).
+SelectionBox NormaliseClipboard(Workspace& ws) {
+    DrawingStore& store = ws.store;
+    ws.layers[Clipboard].status = LayerStatus::Hot;
+    SelectionBox box;
+    for (EntityRecord* r = store.First(Clipboard); !store.IsNil(r); r = r->next)
+        if (r->kind < 20 && r->kind != RecordKind::ArcCenter)
+            box.Add(r->x, r->y);
+    if (box.Empty() || (box.minX == 0 && box.minY == 0))
+        return box;
+    const int64_t dx = box.minX, dy = box.minY;
+    for (EntityRecord* r = store.First(Clipboard); !store.IsNil(r); r = r->next) {
+        if (r->kind > 20)
+            continue;
+        r->x = OffsetCoord(r->x, -dx);
+        r->y = OffsetCoord(r->y, -dy);
+    }
+    box.minX = 0;
+    box.minY = 0;
+    box.maxX = static_cast<int32_t>(box.maxX - dx);
+    box.maxY = static_cast<int32_t>(box.maxY - dy);
+    return box;
+}
+
+}  // namespace
+
+int64_t PasteClipboardRecords(Workspace& ws, int32_t px, int32_t py) {
+    const Offset offset{px, py};
+    return AppendClipboardCopies(ws, &offset, 1);
 }
 
 int64_t PasteClipboard(Workspace& ws, int32_t px, int32_t py) {
@@ -177,22 +226,75 @@ int64_t PasteClipboard(Workspace& ws, int32_t px, int32_t py) {
     if (store.ChainEmpty(Clipboard))
         return 0;
     DeselectAll(store);
-    ws.layers[Clipboard].status = LayerStatus::Hot;
-    SelectionBox box;
-    for (EntityRecord* r = store.First(Clipboard); !store.IsNil(r); r = r->next)
-        if (r->kind < 20 && r->kind != RecordKind::ArcCenter)
-            box.Add(r->x, r->y);
-    if (!box.Empty() && (box.minX != 0 || box.minY != 0)) {
-        for (EntityRecord* r = store.First(Clipboard); !store.IsNil(r); r = r->next) {
-            if (r->kind > 20)
-                continue;
-            r->x = OffsetCoord(r->x, -static_cast<int64_t>(box.minX));
-            r->y = OffsetCoord(r->y, -static_cast<int64_t>(box.minY));
-        }
-    }
+    NormaliseClipboard(ws);
     const int64_t count = PasteClipboardRecords(ws, px, py);
     ws.undo = UndoKind::Paste;
     return count;
+}
+
+ArrayPasteResult PasteArray(Workspace& ws, int32_t px, int32_t py, const ArrayLayout& layout) {
+    DrawingStore& store = ws.store;
+    ArrayPasteResult result;
+    int64_t perCopy = 0;
+    for (const EntityRecord* r = store.First(Clipboard); !store.IsNil(r); r = r->next)
+        perCopy += r->kind != RecordKind::LayerMark ? 1 : 0;
+    if (store.ChainEmpty(Clipboard) || perCopy == 0) {
+        result.problem = "Clipboard is empty";
+        return result;
+    }
+    if (layout.rows < 1 || layout.columns < 1) {
+        result.problem = "Rows and columns must be at least 1";
+        return result;
+    }
+    const int64_t copies = static_cast<int64_t>(layout.rows) * layout.columns;
+    const double room = static_cast<double>(store.FreeCount()) +
+                        (static_cast<double>(store.RecordLimit()) - static_cast<double>(store.NodeCount()));
+    if (static_cast<double>(copies) * static_cast<double>(perCopy) > room) {
+        result.problem = "Array too large: " + std::to_string(copies) + " copies of " +
+                         std::to_string(perCopy) + " records do not fit in memory";
+        return result;
+    }
+    // The box of the clipboard once normalised; measured before anything changes so that a refused
+    // array leaves the clipboard as it was.
+    SelectionBox box;
+    for (const EntityRecord* r = store.First(Clipboard); !store.IsNil(r); r = r->next)
+        if (r->kind < 20 && r->kind != RecordKind::ArcCenter)
+            box.Add(r->x, r->y);
+    const double width = box.Empty() ? 0.0 : static_cast<double>(box.maxX) - box.minX;
+    const double height = box.Empty() ? 0.0 : static_cast<double>(box.maxY) - box.minY;
+    const double stepX = layout.centreToCentre ? layout.spacingX : width + layout.spacingX;
+    const double stepY = layout.centreToCentre ? layout.spacingY : height + layout.spacingY;
+    // Every record of every copy must stay within the coordinate range: check the corners of the
+    // first and the last copy (arc centres may lie outside the box: add their reach too).
+    int64_t reachMinX = 0, reachMinY = 0, reachMaxX = 0, reachMaxY = 0;
+    for (const EntityRecord* r = store.First(Clipboard); !store.IsNil(r); r = r->next) {
+        if (r->kind > 20 || box.Empty())
+            continue;
+        reachMinX = std::min<int64_t>(reachMinX, int64_t{r->x} - box.minX);
+        reachMinY = std::min<int64_t>(reachMinY, int64_t{r->y} - box.minY);
+        reachMaxX = std::max<int64_t>(reachMaxX, int64_t{r->x} - box.minX);
+        reachMaxY = std::max<int64_t>(reachMaxY, int64_t{r->y} - box.minY);
+    }
+    const double lastX = px + stepX * (layout.columns - 1), lastY = py + stepY * (layout.rows - 1);
+    for (double x : {px + static_cast<double>(reachMinX), px + static_cast<double>(reachMaxX),
+                     lastX + static_cast<double>(reachMinX), lastX + static_cast<double>(reachMaxX)})
+        for (double y : {py + static_cast<double>(reachMinY), py + static_cast<double>(reachMaxY),
+                         lastY + static_cast<double>(reachMinY), lastY + static_cast<double>(reachMaxY)})
+            if (!FitsCoord(x) || !FitsCoord(y)) {
+                result.problem = "Array does not fit the coordinate range";
+                return result;
+            }
+
+    DeselectAll(store);
+    NormaliseClipboard(ws);
+    std::vector<Offset> offsets;
+    offsets.reserve(static_cast<std::size_t>(copies));
+    for (int row = 0; row < layout.rows; ++row)
+        for (int column = 0; column < layout.columns; ++column)
+            offsets.push_back({RoundCoord(px + stepX * column), RoundCoord(py + stepY * row)});
+    result.records = AppendClipboardCopies(ws, offsets.data(), offsets.size());
+    ws.undo = UndoKind::Paste;
+    return result;
 }
 
 void TakeModifySnapshot(Workspace& ws) {

@@ -6,6 +6,7 @@
 // the two chains' heads exchanges their contents at once.
 
 #include <cstdint>
+#include <string>
 
 #include "core/workspace.h"
 
@@ -41,6 +42,25 @@ int64_t PasteClipboard(Workspace& ws, int32_t px, int32_t py);
 // what "Undo Paste" cuts back to), then every block goes to the end of its layer, offset by
 // (px, py). Stops when the store is full. Returns the number of records appended.
 int64_t PasteClipboardRecords(Workspace& ws, int32_t px, int32_t py);
+
+// "Paste Array": rows x columns copies of the clipboard, the first with its lower-left corner at
+// (px, py), the others to the right (columns) and upwards (rows). The spacing (stored units) is the
+// gap between the copies' boxes, or with `centreToCentre` the distance from one copy to the next.
+// It is one paste: "Undo Paste" removes every copy.
+struct ArrayLayout {
+    int rows = 1;
+    int columns = 1;
+    double spacingX = 0.0;
+    double spacingY = 0.0;
+    bool centreToCentre = false;
+};
+struct ArrayPasteResult {
+    int64_t records = 0;  // records appended
+    std::string problem;  // why nothing was pasted (empty when the paste ran)
+};
+// Refuses (touching nothing) with an empty clipboard, fewer than one row or column, copies that
+// would leave the coordinate range, or more records than the store has room for.
+ArrayPasteResult PasteArray(Workspace& ws, int32_t px, int32_t py, const ArrayLayout& layout);
 
 // A record added after the modify snapshot keeps its place when "Undo Modify" restores the rest.
 inline void RememberCoordinates(EntityRecord& r) {

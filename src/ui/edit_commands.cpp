@@ -1,13 +1,21 @@
-// The Edit and Layout menu commands that change the drawing: clipboard, erase, undo, moving objects
-// within their layers, arcs to vectors, the quarter turn, automatic positioning and the Z commands.
-// The operations themselves live in the edit library; these handlers ask, redraw and keep the
-// menus and counters in step.
+// The Edit and Layout menu commands that change the drawing: clipboard, erase, undo, paste arrays,
+// moving objects within their layers, arcs to vectors, the quarter turn, automatic positioning, the
+// Z commands and the transform window; and the dialogs of the drawing commands (circles and bores,
+// bolt circles, frets, text). The operations themselves live in the edit library; these handlers
+// ask, redraw and keep the menus and counters in step.
 #include <QAction>
 
 #include "edit/clipboard.h"
+#include "edit/draw_commands.h"
 #include "edit/edit_ops.h"
 #include "geometry/rounding.h"
+#include "import/font.h"
+#include "ui/circle_dialogs.h"
 #include "ui/form_view.h"
+#include "ui/multi_dialog.h"
+#include "ui/paste_array_dialog.h"
+#include "ui/text_dialog.h"
+#include "ui/transform_dialog.h"
 #include "ui/zarnform.h"
 
 namespace zarn::ui {
@@ -44,6 +52,13 @@ void TZarnform::Erase1Click() {
     engine_->ClearSelection();
     DrawingEdited();
 }
+
+namespace {
+template <class Dialog>
+Dialog* Window(const TZarnform* form) {
+    return form->findChild<Dialog*>(QString(), Qt::FindDirectChildrenOnly);
+}
+}  // namespace
 
 void TZarnform::Copy1Click() {
     CopyToClipboard(*ws_);
@@ -137,6 +152,127 @@ void TZarnform::ScaleZ1Click() {
 }
 void TZarnform::Scale3D1Click() {
     ModifyZClick('T', "Change XYZ Scale Factor", "XYZ Scale Factor", 1.0);
+}
+
+// ---- Paste Array ----
+
+void TZarnform::PasteArray1Click() {
+    auto* dialog = Window<TPasteArray>(this);
+    dialog->paste = [this](const ArrayLayout& user) -> std::string {
+        ArrayLayout layout = user;
+        layout.spacingX *= ws_->UnitScale;
+        layout.spacingY *= ws_->UnitScale;
+        const auto& s = engine_->state();
+        const ArrayPasteResult result = PasteArray(*ws_, RoundCoord(s.CurX), RoundCoord(s.CurY), layout);
+        if (!result.problem.empty())
+            return result.problem;
+        // As for a single paste: counting the copies must not replace "Undo Paste".
+        engine_->UpdateSelectionStatus();
+        ws_->undo = UndoKind::Paste;
+        ShowUndoCaption();
+        RedrawAll();
+        view_->MarkChanged(true);
+        ShowPrompt(QString("Pasted %1 x %2 copies").arg(layout.rows).arg(layout.columns));
+        return {};
+    };
+    dialog->Run();
+}
+
+// ---- Transform window ----
+
+void TZarnform::OpenModify(int page) {
+    TakeModifySnapshot(*ws_);
+    ShowUndoCaption();
+    Window<TModify>(this)->ShowPage(static_cast<TModify::Page>(page), engine_->state().SelectionActive);
+    view_->MarkChanged(true);
+}
+
+void TZarnform::Scale2d1Click() {
+    OpenModify(TModify::ScalePage);
+}
+void TZarnform::Move2Click() {
+    OpenModify(TModify::MovePage);
+}
+void TZarnform::Rotate2Click() {
+    OpenModify(TModify::RotatePage);
+}
+void TZarnform::mirror2Click() {
+    OpenModify(TModify::MirrorPage);
+}
+
+// ---- Dialogs of the drawing commands ----
+
+void TZarnform::RunParameterDialog(char kind, view::WorldPoint at) {
+    const int32_t cx = RoundCoord(at.x), cy = RoundCoord(at.y);
+    bool added = false;
+    if (kind == 'D') {
+        const auto values = Window<TMulti2>(this)->RunDrillPattern();
+        added = values && AddDrillPattern(*ws_, values->holes, values->startAngle, values->diameter, cx, cy);
+    } else {
+        const auto values = multi_->RunBore(kind);
+        added = values && RunBoreDialog(*ws_, kind, *values, cx, cy, engine_->state().ArcClockwise);
+    }
+    ShowPrompt(" ");
+    if (added) {
+        ShowUndoCaption();
+        DrawingEdited();
+    }
+}
+
+void TZarnform::GuitarFretwizzard1Click() {
+    if (engine_->state().CommandActive)
+        engine_->EndCommand();
+    const auto values = Window<TMulti2>(this)->RunFrets();
+    if (values && AddFrets(*ws_, *values)) {
+        ShowUndoCaption();
+        DrawingEdited();
+    }
+}
+
+// The text goes in at the cursor, its capitals as high as the dialog says.
+void TZarnform::RunTextDialog() {
+    TTextBox1* dialog = Window<TTextBox1>(this);
+    const Font& font = dialog->font;
+    const auto request = dialog->Run();
+    if (!request)
+        return;
+    if (font.Empty()) {
+        ShowError(QString("No font: %1 not found").arg(FontFileName));
+        return;
+    }
+    const auto& s = engine_->state();
+    BeginDrawing(*ws_);
+    TextPlacement placement;
+    placement.height = request->height;
+    placement.startX = RoundCoord(s.CurX);
+    placement.startY = RoundCoord(s.CurY);
+    if (DrawText(*ws_, font, request->text.toLatin1().toStdString(), placement) > 0) {
+        ShowUndoCaption();
+        DrawingEdited();
+    }
+}
+
+void TZarnform::InstallEditWindows() {
+    auto* modify = new TModify(*ws_, this);
+    modify->drawingChanged = [this] {
+        ShowUndoCaption();
+        DrawingEdited();
+    };
+    new TMulti2(this);
+    auto* text = new TTextBox1(this);
+    LoadFont(text->font, ExecutableDir(), *reporter_);
+    new TPasteArray(this);
+
+    parameterDialog = [this](char kind, view::WorldPoint at) { RunParameterDialog(kind, at); };
+    textDialog = [this] { RunTextDialog(); };
+    // The transform window follows the selection while it is open.
+    selectionCounted = [modify, previous = selectionCounted](int selected) {
+        if (previous)
+            previous(selected);
+        if (modify->isVisible())
+            modify->RefreshModifyNumbers();
+        modify->SelectionChanged(selected > 0);
+    };
 }
 
 }  // namespace zarn::ui

@@ -81,6 +81,7 @@ TZarnform::TZarnform(QWidget* parent) : QMainWindow(parent) {
         return multi_->RunSingleValue(caption, label, value);
     };
     chooseZValueSource = [this] { return ZvalueDialog()->Run(); };
+    InstallEditWindows();
     beep = [] { QApplication::beep(); };
 
     // Creation: no changes yet, the code list hidden until the window is first shown.

@@ -171,6 +171,13 @@ class TZarnform : public QMainWindow {
     void ShiftZ1Click();
     void ScaleZ1Click();
     void Scale3D1Click();
+    // Transform window, paste array, frets (edit_commands.cpp).
+    void Scale2d1Click();
+    void Move2Click();
+    void Rotate2Click();
+    void mirror2Click();
+    void PasteArray1Click();
+    void GuitarFretwizzard1Click();
     // Import entries (import_commands.cpp).
     void GCodeImport2Click();
     void HPGLImport1Click();
@@ -256,6 +263,11 @@ class TZarnform : public QMainWindow {
     void PasteAt(int32_t x, int32_t y);
     void AutoPositionAll(AutoPositionMode mode);
     void ModifyZClick(char letter, const QString& caption, const QString& label, double start);
+    // The drawing and editing dialogs and the hooks that open them (edit_commands.cpp).
+    void InstallEditWindows();
+    void OpenModify(int page);
+    void RunParameterDialog(char kind, view::WorldPoint at);
+    void RunTextDialog();
     QString ChooseImportFile(const QString& title, const std::string& folder, const char* filter);
     void ImportChosenFile(const QString& path, ImportFormat format, bool useFileZ);
 

@@ -274,5 +274,96 @@ TEST_F(ClipboardTest, AFullStoreStopsThePastePartWayAndUndoRemovesThePart) {
     EXPECT_TRUE(tight.store.ChainEmpty(1));
 }
 
+// A 1 x 1 square on layer 2 and a 2-long line on layer 5, copied: the clipboard box is 3 x 1.
+class PasteArrayTest : public ClipboardTest {
+  protected:
+    PasteArrayTest() {
+        PutSquare(ws, 2, 10000, 20000, 1000);
+        Put(ws, 5, {{R, 11000, 20000, Z}, {V, 13000, 20000, Z}});
+        SelectAllObjects(ws);
+        CopyToClipboard(ws);
+        original = Drawing(ws);
+    }
+    std::vector<std::vector<Rec>> original;
+};
+
+TEST_F(PasteArrayTest, CopiesAreLaidOutByBoxGapOrCentreToCentre) {
+    struct Case {
+        bool centre;
+        double sx, sy;
+        int32_t stepX, stepY;
+    };
+    // The box is 3000 x 1000: a gap of 500 steps by 3500 and 1500; centre to centre steps by the spacing.
+    for (const Case c : {Case{false, 500, 500, 3500, 1500}, Case{true, 4000, 2500, 4000, 2500},
+                         Case{false, 0, 0, 3000, 1000}}) {
+        Workspace w{reporter};
+        w.ProgramDir = ws.ProgramDir;
+        PutSquare(w, 2, 10000, 20000, 1000);
+        Put(w, 5, {{R, 11000, 20000, Z}, {V, 13000, 20000, Z}});
+        SelectAllObjects(w);
+        CopyToClipboard(w);
+        const ArrayPasteResult result = PasteArray(
+            w, 100, 200,
+            {.rows = 2, .columns = 3, .spacingX = c.sx, .spacingY = c.sy, .centreToCentre = c.centre});
+        EXPECT_TRUE(result.problem.empty());
+        EXPECT_EQ(result.records, 6 * 7);
+        const auto layer2 = Chain(w, 2);
+        const auto layer5 = Chain(w, 5);
+        ASSERT_EQ(layer2.size(), 5u + 6 * 5);
+        ASSERT_EQ(layer5.size(), 2u + 6 * 2);
+        for (int row = 0; row < 2; ++row)
+            for (int column = 0; column < 3; ++column) {
+                const int copy = row * 3 + column;
+                const int32_t x = 100 + column * c.stepX, y = 200 + row * c.stepY;
+                EXPECT_EQ(layer2[5 + copy * 5], (Rec{R, x, y, Z})) << copy;
+                EXPECT_EQ(layer2[5 + copy * 5 + 2], (Rec{V, x + 1000, y + 1000, Z})) << copy;
+                EXPECT_EQ(layer5[2 + copy * 2 + 1], (Rec{V, x + 3000, y, Z})) << copy;
+            }
+        EXPECT_EQ(SelectedBytes(w, 2)[0], 0);
+        EXPECT_EQ(SelectedBytes(w, 2).back(), Selected);
+        EXPECT_EQ(w.undo, UndoKind::Paste);
+    }
+}
+
+TEST_F(PasteArrayTest, UndoPasteRemovesEveryCopy) {
+    ASSERT_TRUE(
+        PasteArray(ws, 0, 0, {.rows = 10, .columns = 10, .spacingX = 250, .spacingY = 250}).problem.empty());
+    EXPECT_EQ(Chain(ws, 2).size(), 5u + 100 * 5);
+    EXPECT_TRUE(UndoLastAction(ws));
+    EXPECT_EQ(Drawing(ws), original);
+    // The same clipboard still pastes.
+    EXPECT_EQ(PasteArray(ws, 0, 0, {.rows = 1, .columns = 2}).records, 14);
+}
+
+TEST_F(PasteArrayTest, RefusalsTouchNothing) {
+    const auto clipboard = Chain(ws, Clip);
+    struct Case {
+        int32_t px;
+        ArrayLayout layout;
+        const char* problem;
+    };
+    for (const Case& c :
+         {Case{0, {.rows = 0, .columns = 3}, "Rows and columns must be at least 1"},
+          Case{0, {.rows = 3, .columns = -1}, "Rows and columns must be at least 1"},
+          Case{2147480000, {.rows = 1, .columns = 2}, "Array does not fit the coordinate range"},
+          Case{0,
+               {.rows = 1, .columns = 300000, .spacingX = -10000.0, .centreToCentre = true},
+               "Array does not fit the coordinate range"},
+          Case{0, {.rows = 100000, .columns = 100000}, nullptr}}) {
+        ws.undo = UndoKind::Modify;
+        const ArrayPasteResult result = PasteArray(ws, c.px, 0, c.layout);
+        EXPECT_EQ(result.records, 0);
+        if (c.problem)
+            EXPECT_EQ(result.problem, c.problem);
+        else
+            EXPECT_NE(result.problem.find("Array too large"), std::string::npos) << result.problem;
+        EXPECT_EQ(Drawing(ws), original);
+        EXPECT_EQ(Chain(ws, Clip), clipboard);
+        EXPECT_EQ(ws.undo, UndoKind::Modify);
+    }
+    Workspace empty{reporter};
+    EXPECT_EQ(PasteArray(empty, 0, 0, {}).problem, "Clipboard is empty");
+}
+
 }  // namespace
 }  // namespace zarn

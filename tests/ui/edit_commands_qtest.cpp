@@ -1,20 +1,48 @@
 // The Edit menu's clipboard, erase and undo commands and the whole-drawing commands, driven through
 // the window's menu actions.
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include "files/job_file.h"
 #include "store/layer_ops.h"
+#include "ui/draw_canvas.h"
+#include "ui/multi_dialog.h"
+#include "ui/numeric_edit.h"
+#include "ui/paste_array_dialog.h"
+#include "ui/value_boxes.h"
 #include "ui/zarnform.h"
 
 namespace RecordKind = zarn::RecordKind;
 using zarn::ui::TZarnform;
 
 namespace {
+// Runs `action` once `dialog` is showing modally; a dialog still open afterwards is cancelled.
+void WhenShown(QDialog* dialog, std::function<void()> action) {
+    auto* timer = new QTimer(dialog);
+    auto ticks = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, dialog, [=] {
+        if (QApplication::activeModalWidget() == dialog) {
+            timer->stop();
+            timer->deleteLater();
+            action();
+            if (dialog->isVisible())
+                dialog->reject();
+        } else if (++*ticks > 500) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start(10);
+}
+
 struct Point {
     int32_t x, y, z;
     bool operator==(const Point&) const = default;
@@ -58,7 +86,8 @@ class EditCommandsTest : public QObject {
         std::vector<Point> Layer(int layer) {
             std::vector<Point> points;
             auto& store = W().store;
-            for (auto* r = store.First(layer); !store.IsNil(r); r = r->next) points.push_back({r->x, r->y, r->z});
+            for (auto* r = store.First(layer); !store.IsNil(r); r = r->next)
+                points.push_back({r->x, r->y, r->z});
             return points;
         }
         // Selects every record of the given layers, as a pick would, and counts the selection.
@@ -81,7 +110,7 @@ class EditCommandsTest : public QObject {
         f.Add(7, RecordKind::VectorUser, 8000, 5500);
         const auto layer7 = f.Layer(7);
         QVERIFY(!f.UndoEnabled());
-        QVERIFY(!f.form.RunAction("Copy1"));  // nothing selected yet
+        QVERIFY(!f.form.RunAction("Copy1"));   // nothing selected yet
         QVERIFY(!f.form.RunAction("Paste1"));  // nothing copied yet
         f.Select({3, 7});
         QVERIFY(f.form.RunAction("Copy1"));
@@ -122,7 +151,8 @@ class EditCommandsTest : public QObject {
         f.AddSquare(2, 4000, 1000, 500);
         auto& store = f.W().store;
         for (auto* r = store.First(2); !store.IsNil(r); r = r->next)
-            if (r->x >= 4000) r->selected = zarn::Selected;
+            if (r->x >= 4000)
+                r->selected = zarn::Selected;
         f.form.engine().UpdateSelectionStatus();
         QVERIFY(f.form.RunAction("Cut1"));
         QCOMPARE(f.Layer(2).size(), 5u);
@@ -220,6 +250,96 @@ class EditCommandsTest : public QObject {
         QCOMPARE(f.Layer(1)[1].z, 2200);
         QCOMPARE(asked.first(), QString("Change XYZ Scale Factor/XYZ Scale Factor"));
         QCOMPARE(asked.last(), QString("Z Shift (up or down)/Z Shift Amount"));
+    }
+
+    // "Paste Array": rows and columns of copies at the cursor in one paste; Undo Paste takes them all.
+    void pasteArrayThroughItsDialog() {
+        Fixture f;
+        QVERIFY(!f.form.Action("PasteArray1")->isEnabled());
+        f.AddSquare(3, 5000, 5000, 1000);
+        const auto before = f.Layer(3);
+        f.Select({3});
+        QVERIFY(f.form.RunAction("Copy1"));
+        QVERIFY(f.form.Action("PasteArray1")->isEnabled());
+        f.form.engine().state().CurX = 20000;
+        f.form.engine().state().CurY = 10000;
+        auto* dialog = f.form.findChild<zarn::ui::TPasteArray*>();
+        QVERIFY(dialog);
+        QString refusal;
+        WhenShown(dialog, [&] {
+            QCOMPARE(dialog->windowTitle(), QString("Paste Array"));
+            dialog->Rows_edit->setText("0");  // refused, the dialog stays
+            dialog->OK_array->click();
+            QVERIFY(zarn::ui::BoxMarked(dialog->Rows_edit));
+            dialog->Rows_edit->setText("10");
+            dialog->Cols_edit->setText("10");
+            dialog->Xspace_edit->setText("0.5");
+            dialog->Yspace_edit->setText("x");  // not a number: stays open
+            dialog->OK_array->click();
+            QVERIFY(dialog->isVisible());
+            dialog->Yspace_edit->setText("2");
+            dialog->Centre_check->setChecked(true);
+            dialog->OK_array->click();
+            refusal = dialog->Problem_lab->text();
+        });
+        QVERIFY(f.form.RunAction("PasteArray1"));
+        QCOMPARE(refusal, QString(" "));
+        const auto pasted = f.Layer(3);
+        QCOMPARE(pasted.size(), 5u + 100 * 5);
+        // The first copy at the cursor, the next 0.5 to the right (centre to centre), rows 2 apart.
+        QCOMPARE(pasted[5], (Point{20000, 10000, 100}));
+        QCOMPARE(pasted[10], (Point{20500, 10000, 100}));
+        QCOMPARE(pasted[5 + 10 * 5], (Point{20000, 12000, 100}));
+        QCOMPARE(f.Undo(), QString("Undo Paste"));
+        QCOMPARE(f.Label("selected_objs"), QString("Selected 100"));
+        QCOMPARE(f.Label("changed_lab"), QString("unsaved"));
+        QVERIFY(f.form.RunAction("Undo_com"));
+        QCOMPARE(f.Layer(3), before);
+
+        // Cancel pastes nothing.
+        WhenShown(dialog, [&] { dialog->Cancel_array->click(); });
+        QVERIFY(f.form.RunAction("PasteArray1"));
+        QCOMPARE(f.Layer(3), before);
+    }
+
+    // The single-value dialog of Shift Z: a value that is not a number keeps it open, marked.
+    void shiftZDialogRefusesWhatIsNotANumber() {
+        Fixture f;
+        f.AddSquare(1, 0, 0, 1000);
+        f.Select({1});
+        zarn::ui::TMulti* multi = f.form.Multi();
+        bool stayed = false;
+        WhenShown(multi, [&] {
+            QCOMPARE(multi->windowTitle(), QString("Z Shift (up or down)"));
+            QCOMPARE(multi->P1V_label->text(), QString("Z Shift Amount"));
+            multi->P1V_edit->setText("deep");
+            multi->P1V_ok->click();
+            stayed = multi->isVisible() && zarn::ui::BoxMarked(multi->P1V_edit);
+            multi->P1V_edit->setText("-0.5");
+            multi->P1V_ok->click();
+        });
+        QVERIFY(f.form.RunAction("ShiftZ1"));
+        QVERIFY(stayed);
+        QCOMPARE(f.Layer(1)[0].z, -400);
+    }
+
+    // + and - turn the selection by the nest angle about its centre.
+    void nestKeysTurnTheSelection() {
+        Fixture f;
+        f.W().settings.NestAngle = 90;
+        f.Add(1, RecordKind::Rapid, 0, 1000);
+        f.Add(1, RecordKind::VectorUser, 2000, 1000);
+        f.Select({1});
+        f.form.DrawArea->setFocus();
+        QTest::keyClicks(f.form.DrawArea, "+");
+        QCOMPARE(f.Layer(1), (std::vector<Point>{{1000, 2000, 100}, {1000, 0, 100}}));
+        QCOMPARE(f.Label("changed_lab"), QString("unsaved"));
+        QTest::keyClicks(f.form.DrawArea, "-");
+        QCOMPARE(f.Layer(1), (std::vector<Point>{{0, 1000, 100}, {2000, 1000, 100}}));
+        QVERIFY(f.form.RunAction("RotateCWPress1"));
+        QVERIFY(f.form.RunAction("RotateCCWPress1"));
+        QCOMPARE(f.Layer(1), (std::vector<Point>{{0, 1000, 100}, {2000, 1000, 100}}));
+        QCOMPARE(f.Undo(), QString("Undo Modify"));
     }
 };
 

@@ -1,11 +1,15 @@
 // The cursor entry and single-value panels.
+#include <QCheckBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 #include <QtTest>
 
 #include "ui/multi_dialog.h"
+#include "ui/value_boxes.h"
 
 using zarn::ui::TMulti;
 using Kind = zarn::view::CursorEntryKind;
@@ -83,6 +87,53 @@ class MultiDialogTest : public QObject {
                  std::optional<double>(0.125));
         QTimer::singleShot(0, &dialog, [&] { dialog.P1v_cancel->click(); });
         QVERIFY(!dialog.RunSingleValue("Change Cursor Step", "Cursor Step", 0.25).has_value());
+    }
+
+    // The circle and bore panel: captions per kind, the boxes checked on leaving, depth by layer.
+    void boreParameterPanel() {
+        TMulti dialog;
+        struct Case {
+            char kind;
+            const char* caption;
+            bool spiral;
+        };
+        for (const Case& c :
+             {Case{'C', "Enter Circle Parameters", false}, Case{'F', "Enter Flat Bore Parameters", false},
+              Case{'S', "Enter Spiral Bore Parameters", true}}) {
+            dialog.PrepareBore(c.kind);
+            dialog.show();
+            QCOMPARE(dialog.windowTitle(), QString(c.caption));
+            QVERIFY(dialog.Panel4->isVisible() && !dialog.Panel6->isVisible() &&
+                    !dialog.Panel_1Val->isVisible());
+            QCOMPARE(dialog.Layer_Setting->isEnabled(), !c.spiral);
+            QCOMPARE(dialog.CboxE2->isEnabled(), c.spiral);
+            QCOMPARE(dialog.CWpanel->isEnabled(), !c.spiral);
+            dialog.hide();
+        }
+        dialog.PrepareBore('C');
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        dialog.CboxE1->setFocus();
+        dialog.CboxE1->selectAll();
+        QTest::keyClicks(dialog.CboxE1, "abc");
+        dialog.CboxE4->setFocus();  // leaving the box
+        QVERIFY(zarn::ui::BoxMarked(dialog.CboxE1));
+        QCOMPARE(dialog.CboxE1->text(), QString("abc"));
+        QVERIFY(!dialog.Okcirc->isEnabled());
+        dialog.CboxE1->setFocus();
+        dialog.CboxE1->selectAll();
+        QTest::keyClicks(dialog.CboxE1, "1.5");
+        dialog.CboxE4->setFocus();
+        QCOMPARE(dialog.CboxE1->text(), QString("1.500"));
+        QVERIFY(dialog.Okcirc->isEnabled());
+        dialog.Layer_Setting->setChecked(true);
+        QCOMPARE(dialog.CboxE4->text(), QString("by Layer"));
+        QVERIFY(!dialog.CboxE4->isEnabled());
+        QVERIFY(dialog.BoreValues().depthByLayer);
+        dialog.Layer_Setting->setChecked(false);
+        QCOMPARE(dialog.CboxE4->text(), QString("0.0"));
+        QCOMPARE(dialog.BoreValues().depth, std::optional<double>(0.0));
+        QCOMPARE(dialog.BoreValues().diameter, std::optional<double>(1.5));
     }
 };
 

@@ -48,8 +48,8 @@ void BM_DxfImportMillionLines(benchmark::State& state) {
     zarn::NullReporter reporter;
     for (auto _ : state) {
         zarn::Workspace ws(reporter);
-        const zarn::DxfImportResult result = zarn::ReadDxf(ws, path);
-        if (result.entitiesRead != LineCount) state.SkipWithError("not every line was read");
+        const zarn::ImportReport result = zarn::ReadDxf(ws, path);
+        if (result.read != LineCount) state.SkipWithError("not every line was read");
         benchmark::DoNotOptimize(ws.store.recordCount);
     }
     state.SetBytesProcessed(state.iterations() * bytes);

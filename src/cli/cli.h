@@ -28,6 +28,11 @@ public:
     void ShowPrompt(const std::string& text) override { Print(text); }
     void ShowError(const std::string& text) override { Print(text); }
     void Warning(const std::string& text) override { Print(text); }
+    // The summary and every problem, one per line.
+    void ShowImportReport(const ImportReport& report, bool) override {
+        Print(report.Summary());
+        for (const ImportProblem& problem : report.problems) Print(report.ProblemText(problem));
+    }
     // A batch run answers every question with the first choice the program offers.
     bool AskYesNo(const std::string& question) override {
         Print(question + " Yes");

@@ -162,4 +162,56 @@ IntEntry ReadIntEntry(std::string_view text) {
     return entry;
 }
 
+std::optional<double> ParseDecimal(std::string_view text) {
+    std::size_t p = 0;
+    const std::size_t n = text.size();
+    bool negative = false;
+    if (p < n && (text[p] == '+' || text[p] == '-')) {
+        negative = text[p] == '-';
+        ++p;
+    }
+    const std::size_t start = p;
+    std::size_t digits = 0;
+    while (p < n && IsDigit(text[p])) ++p, ++digits;
+    if (p < n && text[p] == '.') {
+        ++p;
+        while (p < n && IsDigit(text[p])) ++p, ++digits;
+    }
+    if (digits == 0 || p != n)
+        return std::nullopt;
+    double value = 0.0;
+    const char* last = text.data() + n;
+    const auto result = std::from_chars(text.data() + start, last, value, std::chars_format::fixed);
+    if (result.ec != std::errc() || result.ptr != last || !std::isfinite(value))
+        return std::nullopt;
+    return negative ? -value : value;
+}
+
+std::string_view ScanParameter(std::string_view text, std::size_t& pos) {
+    std::size_t p = pos;
+    const std::size_t n = text.size();
+    while (p < n && IsParameterSeparator(text[p])) ++p;
+    const std::size_t start = p;
+    while (p < n && IsDecimalCharacter(text[p])) ++p;
+    pos = p;
+    return text.substr(start, p - start);
+}
+
+std::string_view ScanWordNumber(std::string_view line, std::size_t& pos, std::string& scratch) {
+    const std::size_t start = pos;
+    const std::size_t n = line.size();
+    std::size_t p = pos;
+    bool blanks = false;
+    for (; p < n && (IsDecimalCharacter(line[p]) || line[p] == ' '); ++p) blanks |= line[p] == ' ';
+    pos = p;
+    const std::string_view text = line.substr(start, p - start);
+    if (!blanks)
+        return text;
+    scratch.clear();
+    for (const char c : text)
+        if (c != ' ')
+            scratch.push_back(c);
+    return scratch;
+}
+
 }  // namespace zarn

@@ -59,4 +59,39 @@ struct IntEntry {
 };
 IntEntry ReadIntEntry(std::string_view text);
 
+// ---- Numbers inside drawing files -----------------------------------------------------------
+// Every reader takes its numbers from here. The whole-text rules above serve files whose values
+// stand alone on a line or between blanks (DXF values, PostScript tokens, font files); the rules
+// below serve formats whose numbers are runs of characters inside a line.
+
+// A plain decimal: an optional sign, then digits with an optional point ("-.5", "+12", "3.").
+// No exponent, no blanks, one sign only ("+-5" and "--5" are not numbers), no hex, inf or nan.
+std::optional<double> ParseDecimal(std::string_view text);
+
+// The characters such a number is collected from.
+constexpr bool IsDecimalCharacter(char c) {
+    return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+}
+
+// Parameters of plotter (HPGL) commands, and the line-level numbers of profile data: blanks,
+// commas, semicolons and control characters separate numbers; the number itself is the run of
+// decimal characters that follows, read by ParseDecimal.
+constexpr bool IsParameterSeparator(char c) {
+    return c == ' ' || c == ',' || c == ';' || static_cast<unsigned char>(c) < 32;
+}
+// Skips separators from `pos`, then returns the run of decimal characters (empty when something
+// else, or the end, comes first) and leaves `pos` behind it.
+std::string_view ScanParameter(std::string_view text, std::size_t& pos);
+
+// The number of a word in G-code and Excellon lines: the run of digits, signs, points and blanks
+// after the word's letter, with the blanks dropped ("X 1 2.5" is 12.5). `pos` starts after the
+// letter and is left behind the run; `scratch` holds the text when blanks had to be removed.
+// The text is returned as written (Excellon pads it); ParseDecimal gives its value.
+std::string_view ScanWordNumber(std::string_view line, std::size_t& pos, std::string& scratch);
+
+// G-code word letters are read in either case (RS274/NGC words are case-insensitive).
+constexpr char UpperWordLetter(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 }  // namespace zarn

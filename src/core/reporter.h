@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/import_report.h"
 #include "store/store_messages.h"
 
 namespace zarn {
@@ -25,6 +26,14 @@ public:
     virtual void Progress(int /*value*/, int /*max*/) {}
     // Lets pending events run during a long loop; true when the user asked to stop.
     virtual bool ProcessEventsAndCheckAbort() { return false; }
+    // What an import did: the summary on the prompt line and, while the code list is shown
+    // (`codeListOn`), each problem as a line of it. A front end without a code list shows both
+    // its own way.
+    virtual void ShowImportReport(const ImportReport& report, bool codeListOn) {
+        ShowPrompt(report.Summary());
+        if (!codeListOn) return;
+        for (const ImportProblem& problem : report.problems) AddCodeLine(report.ProblemText(problem));
+    }
 };
 
 // A reporter that swallows everything (for benchmarks and callers that do not care).

@@ -1,7 +1,6 @@
 #include "geometry/arcs.h"
 
 #include <cmath>
-#include <utility>
 
 namespace zarn {
 
@@ -29,23 +28,20 @@ int ArcSegmentCount(double radiusUser, double unitScale, double quality) {
 }
 
 CircleFit CircleThroughThreePoints(double x1, double y1, double x2, double y2, double x3, double y3) {
-    // Bisector of the chord from the first point to point j: a cx + b cy = c.
-    if (x2 == x1) {
-        std::swap(x2, x3);
-        std::swap(y2, y3);
-    }
-    const double a1 = 2.0 * (x2 - x1), b1 = 2.0 * (y2 - y1);
-    const double c1 = x2 * x2 - x1 * x1 + y2 * y2 - y1 * y1;
-    const double a2 = 2.0 * (x3 - x1), b2 = 2.0 * (y3 - y1);
-    const double c2 = x3 * x3 - x1 * x1 + y3 * y3 - y1 * y1;
-    const auto nonZero = [](double d) { return d == 0.0 ? 0.00001 : d; };
-    const double firstDivisor = nonZero(a1);
-    const double secondDivisor = nonZero(b2 * a1 - a2 * b1);
+    // The crossing of the chords' perpendicular bisectors, worked out relative to the first point
+    // so that large coordinates keep their precision. A zero divisor (collinear points) becomes
+    // 0.00001: a huge circle, reported as not ok.
+    const double bx = x2 - x1, by = y2 - y1, qx = x3 - x1, qy = y3 - y1;
+    double d = 2.0 * (bx * qy - by * qx);
+    if (d == 0.0)
+        d = 0.00001;
+    const double b2 = bx * bx + by * by, q2 = qx * qx + qy * qy;
+    const double ux = (qy * b2 - by * q2) / d;
+    const double uy = (bx * q2 - qx * b2) / d;
     CircleFit fit;
-    fit.cy = (c2 * a1 - a2 * c1) / secondDivisor;
-    fit.cx = (c1 - b1 * fit.cy) / firstDivisor;
-    const double dx = (x1 - fit.cx) / 1000.0, dy = (y1 - fit.cy) / 1000.0;
-    fit.radius = std::sqrt(dx * dx + dy * dy);
+    fit.cx = x1 + ux;
+    fit.cy = y1 + uy;
+    fit.radius = std::sqrt((ux / 1000.0) * (ux / 1000.0) + (uy / 1000.0) * (uy / 1000.0));
     fit.ok = fit.radius < 500.0;
     return fit;
 }

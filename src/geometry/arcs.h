@@ -20,8 +20,9 @@ struct CircleFit {
 };
 
 // Circle through three points in stored units, from the crossing of the perpendicular bisectors of
-// the chords from the first point to the other two. Collinear points give a huge circle (a zero
-// divisor is replaced by 0.00001), which is then reported as not ok.
+// the chords from the first point to the other two (worked out relative to the first point).
+// Collinear points give a huge circle (a zero divisor is replaced by 0.00001), which is then
+// reported as not ok.
 CircleFit CircleThroughThreePoints(double x1, double y1, double x2, double y2, double x3, double y3);
 
 }  // namespace zarn

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 namespace zarn {
 
@@ -22,6 +23,15 @@ inline int32_t RoundCoord(double v) {
 // True when a value rounds to a whole stored unit without leaving the 32-bit range.
 inline bool FitsCoord(double v) {
     return v == v && v < 2147483647.5 && v > -2147483648.5;
+}
+
+// A value read from a file, in stored units, as a stored coordinate: nearest whole unit (halves away
+// from zero), or nothing when it is not a number or does not fit 32 bits (-2147483648.5 included).
+// Readers refuse such values instead of saturating or wrapping them.
+inline std::optional<int32_t> CheckedCoord(double v) {
+    if (!FitsCoord(v))
+        return std::nullopt;
+    return static_cast<int32_t>(std::lround(v));
 }
 
 }  // namespace zarn

@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "geometry/bearing.h"
+
 namespace zarn {
 
 namespace {
 
-constexpr double TwoPi = 6.283185307179586;
 // Segments of one knot span, or of a whole ellipse: enough for smooth curves, bounded for hostile ones.
 constexpr int MaxSpanSegments = 64;
 constexpr int MaxEllipseSegments = 360;

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "geometry/bearing.h"
+
 namespace zarn {
 
 struct CurvePoint {
@@ -26,7 +28,7 @@ struct EllipseData {
     CurvePoint centre;
     CurvePoint majorAxis;  // end of the major axis, relative to the centre
     double ratio = 1.0;    // minor / major
-    double startParam = 0.0, endParam = 6.283185307179586;
+    double startParam = 0.0, endParam = TwoPi;
     bool clockwise = false;  // drawn seen from below (extrusion direction -Z)
 };
 

@@ -1,17 +1,20 @@
 #include "import/dxf_reader.h"
 
 #include <array>
-#include <cerrno>
 #include <climits>
 #include <cmath>
-#include <cstdio>
-#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/number_text.h"
+#include "geometry/arcs.h"
+#include "geometry/bearing.h"
+#include "geometry/rounding.h"
 #include "import/dxf_curves.h"
 #include "import/dxf_groups.h"
+#include "import/reader_file.h"
+#include "import/record_room.h"
 #include "store/layer_ops.h"
 
 namespace zarn {
@@ -19,9 +22,9 @@ namespace zarn {
 namespace {
 
 using dxf::GroupReader;
-using dxf::ParseNumber;
 
-constexpr double Pi = 3.14159265358979323846;
+constexpr char UnreadableNumbers[] = "entity skipped, unreadable numbers";
+constexpr char OutOfRange[] = "entity skipped, coordinates out of range";
 // How many pairs pass between two looks at the abort button.
 constexpr long AbortPollPairs = 16384;
 // Distinct names of entity kinds listed in the "not imported" message.
@@ -46,7 +49,7 @@ public:
           useFileZ_(ws.import.UseFileZ),
           binary_(text.substr(0, 18) == "AutoCAD Binary DXF") {}
 
-    DxfImportResult Run();
+    ImportReport Run();
 
 private:
     // ---- reading pairs
@@ -64,6 +67,7 @@ private:
     void ReadEntity(F&& onGroup, bool vertex = false) {
         bad_ = false;
         cut_ = false;
+        entityStart_ = in_.Position();
         for (;;) {
             Next();
             if (in_.code == 0 || aborted_) break;
@@ -77,15 +81,21 @@ private:
         if (in_.endOfFile) cut_ = true;
     }
     void Number(double& out) {
-        if (!ParseNumber(in_.value, out)) bad_ = true;
-    }
-    void Flags(int& out) {
-        double d = 0.0;
-        if (ParseNumber(in_.value, d) && d >= INT_MIN && d <= INT_MAX)
-            out = static_cast<int>(d);
+        if (const std::optional<double> v = ParseNumberTrimmed(in_.value))
+            out = *v;
         else
             bad_ = true;
     }
+    void Flags(int& out) {
+        const std::optional<double> d = ParseNumberTrimmed(in_.value);
+        if (d && *d >= INT_MIN && *d <= INT_MAX)
+            out = static_cast<int>(*d);
+        else
+            bad_ = true;
+    }
+    // The line of the entity being read (its name is on the line before its first group).
+    int EntityLine() const { return std::max(1, in_.LineAt(entityStart_) - 1); }
+    void Skipped(const char* why) { result_.Skip(EntityLine(), why); }
     // After an entity's pairs: false when it must be dropped (counted).
     bool EntityUsable() {
         if (aborted_) return false;
@@ -94,7 +104,8 @@ private:
             return false;
         }
         if (bad_) {
-            ++result_.unreadable;
+            ++unreadable_;
+            Skipped(UnreadableNumbers);
             return false;
         }
         return true;
@@ -102,13 +113,18 @@ private:
 
     // ---- numbers
     bool ToStored(double drawingValue, Conv conv, int32_t& out) const {
-        const double s = drawingValue * scale_;
-        double r = std::round(s);
+        double s = drawingValue * scale_;
         // Truncation is of the value as written: 4.35 x 1000 is 4350, not 4349.999999999999.
-        if (conv == Conv::Truncate && !(std::fabs(s - r) <= 1e-9 * std::fabs(s) + 1e-9)) r = std::trunc(s);
-        if (!(r >= -2147483648.0 && r <= 2147483647.0)) return false;
-        out = static_cast<int32_t>(r);
+        if (conv == Conv::Truncate && !(std::fabs(s - std::round(s)) <= 1e-9 * std::fabs(s) + 1e-9))
+            s = std::trunc(s);
+        const std::optional<int32_t> stored = CheckedCoord(s);
+        if (!stored) return false;
+        out = *stored;
         return true;
+    }
+    void OutOfRangeSkip() {
+        ++outOfRange_;
+        Skipped(OutOfRange);
     }
     static bool Fits(int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; }
 
@@ -137,7 +153,8 @@ private:
     void StartLayers();
     void SelectImportLayer(std::string_view name);
 
-    // ---- entities
+public:
+    // ---- entities (called through the table of entity names)
     void ReadLineEntity();
     void ReadPoint();
     void ReadCircle();
@@ -146,6 +163,7 @@ private:
     void ReadLwPolyline();
     void ReadSpline();
     void ReadEllipse();
+private:
     // A curve flattened into points: a rapid to the first, straight moves through the rest.
     void AddCurve(const std::vector<CurvePoint>& points);
 
@@ -168,7 +186,9 @@ private:
     GroupReader in_;
     const double scale_;
     const bool useFileZ_;
-    DxfImportResult result_;
+    ImportReport result_;
+    std::size_t entityStart_ = 0;
+    long outOfRange_ = 0, unreadable_ = 0;
     bool aborted_ = false;
     bool bad_ = false;
     bool cut_ = false;
@@ -199,6 +219,35 @@ private:
     std::vector<std::pair<std::string, long>> skippedKinds_;
     long skippedOther_ = 0;
 };
+
+// The entities this reader understands, in the order their names are tested. A reader that stops
+// at the next entity's name leaves it in the buffer for the tests after its own in the same pass
+// (and for all of them in the next); only a polyline that used up its SEQEND asks for a new pair.
+struct EntityReader {
+    std::string_view name;
+    bool (*read)(DxfReader&);  // true: the pair in the buffer has been used up
+};
+constexpr std::array<EntityReader, 9> EntityReaders{{
+    {"POINT", [](DxfReader& r) { return r.ReadPoint(), false; }},
+    {"POLYLINE", [](DxfReader& r) { return r.ReadPolyline(); }},
+    {"LINE", [](DxfReader& r) { return r.ReadLineEntity(), false; }},
+    {"CIRCLE", [](DxfReader& r) { return r.ReadCircle(), false; }},
+    {"3DLINE", [](DxfReader& r) { return r.ReadLineEntity(), false; }},
+    {"ARC", [](DxfReader& r) { return r.ReadArc(), false; }},
+    {"LWPOLYLINE", [](DxfReader& r) { return r.ReadLwPolyline(), false; }},
+    {"SPLINE", [](DxfReader& r) { return r.ReadSpline(), false; }},
+    {"ELLIPSE", [](DxfReader& r) { return r.ReadEllipse(), false; }},
+}};
+// Names in the entities section that draw nothing but lose nothing either.
+constexpr std::array<std::string_view, 4> QuietNames{{"SEQEND", "VERTEX", "VIEWPORT", "EOF"}};
+
+bool KnownEntity(std::string_view name) {
+    for (const EntityReader& e : EntityReaders)
+        if (e.name == name) return true;
+    for (const std::string_view q : QuietNames)
+        if (q == name) return true;
+    return false;
+}
 
 void DxfReader::StartLayers() {
     store_.FindChainTails();
@@ -267,14 +316,14 @@ void DxfReader::ReadLineEntity() {
     int32_t sx, sy, sz, ex, ey, ez;
     if (!ToStored(x1, Conv::Round, sx) || !ToStored(y1, Conv::Round, sy) || !ToStored(z1, Conv::Round, sz) ||
         !ToStored(x2, Conv::Round, ex) || !ToStored(y2, Conv::Round, ey) || !ToStored(z2, Conv::Round, ez)) {
-        ++result_.outOfRange;
+        OutOfRangeSkip();
         return;
     }
     const ImportState& pen = ws_.import;
     if (pen.PenUp || sx != pen.PenX || sy != pen.PenY || sz != penZ_) PutFileZ(RecordKind::Rapid, sx, sy, sz);
     PutFileZ(RecordKind::VectorUser, ex, ey, ez);
     SetPen(ex, ey, ez);
-    ++result_.entitiesRead;
+    ++result_.read;
 }
 
 void DxfReader::ReadPoint() {
@@ -290,13 +339,13 @@ void DxfReader::ReadPoint() {
     if (!EntityUsable()) return;
     int32_t px, py, pz;
     if (!ToStored(x, Conv::Round, px) || !ToStored(y, Conv::Round, py) || !ToStored(z, Conv::Round, pz)) {
-        ++result_.outOfRange;
+        OutOfRangeSkip();
         return;
     }
     PutFileZ(RecordKind::Rapid, px, py, pz);
     PutFileZ(RecordKind::Drill, px, py, pz);
     ws_.import.PenUp = true;
-    ++result_.entitiesRead;
+    ++result_.read;
 }
 
 // An arc or circle drawn with the extrusion direction (0, 0, -1) is seen from below: its x is mirrored.
@@ -329,9 +378,11 @@ void DxfReader::ReadCircle() {
     if (!ToStored(cx, Conv::Truncate, x) || !ToStored(cy, Conv::Truncate, y) ||
         !ToStored(radius, Conv::Truncate, r) || !ToStored(z, Conv::Round, sz) || !Fits(int64_t{x} + r) ||
         !Fits(int64_t{x} - r)) {
-        ++result_.outOfRange;
+        OutOfRangeSkip();
         return;
     }
+    // A circle goes into the store whole (seven records) or not at all.
+    if (r > 0 && !ReserveRecords(ws_, 7)) return;
     if (r > 0) {
         const int32_t rz = useFileZ_ ? sz : ZByLayer;
         const int32_t right = x + r, left = x - r;
@@ -344,7 +395,7 @@ void DxfReader::ReadCircle() {
         Put(RecordKind::ArcEndA, right, y, rz);
     }
     ws_.import.PenUp = true;
-    ++result_.entitiesRead;
+    ++result_.read;
 }
 
 void DxfReader::ReadArc() {
@@ -374,52 +425,34 @@ void DxfReader::ReadArc() {
     }
     int32_t r;
     if (!ToStored(radius, Conv::Round, r)) {
-        ++result_.outOfRange;
+        OutOfRangeSkip();
         return;
     }
     if (r == 0) {
-        ++result_.entitiesRead;
+        ++result_.read;
         return;
     }
     if (end < start) end += 360.0;
     const double sweep = end - start;
-    const double a0 = start * Pi / 180.0;
-    const double a1 = (start + sweep) * Pi / 180.0;
-    int32_t x, y, sz, sx, sy, ex, ey, sweepZ;
+    // DXF angles run counter-clockwise from +X; the store's bearings clockwise from +Y.
+    const PointD first = PointAtBearing(cx, cy, radius, Pi / 2.0 - start * Pi / 180.0);
+    const PointD last = PointAtBearing(cx, cy, radius, Pi / 2.0 - (start + sweep) * Pi / 180.0);
+    int32_t x, y, sz, sx, sy, ex, ey;
+    const std::optional<int32_t> sweepZ = CheckedCoord(sweep * 10000.0);
     if (!ToStored(cx, Conv::Round, x) || !ToStored(cy, Conv::Round, y) || !ToStored(z, Conv::Round, sz) ||
-        !ToStored(cx + radius * std::cos(a0), Conv::Round, sx) ||
-        !ToStored(cy + radius * std::sin(a0), Conv::Round, sy) ||
-        !ToStored(cx + radius * std::cos(a1), Conv::Round, ex) ||
-        !ToStored(cy + radius * std::sin(a1), Conv::Round, ey) ||
-        !(std::fabs(sweep * 10000.0) < 2147483647.0)) {
-        ++result_.outOfRange;
+        !ToStored(first.x, Conv::Round, sx) || !ToStored(first.y, Conv::Round, sy) ||
+        !ToStored(last.x, Conv::Round, ex) || !ToStored(last.y, Conv::Round, ey) || !sweepZ) {
+        OutOfRangeSkip();
         return;
     }
-    sweepZ = static_cast<int32_t>(std::lround(sweep * 10000.0));
+    if (!ReserveRecords(ws_, 4)) return;
     PutFileZ(RecordKind::Rapid, sx, sy, sz);
     PutFileZ(RecordKind::ArcEndB, sx, sy, sz);
-    Put(RecordKind::ArcCenter, x, y, sweepZ);
+    Put(RecordKind::ArcCenter, x, y, *sweepZ);
     PutFileZ(RecordKind::ArcEndA, ex, ey, sz);
     // A line that goes on from the arc's end continues its contour.
     SetPen(ex, ey, sz);
-    ++result_.entitiesRead;
-}
-
-// The circle through three points, in stored units; the radius comes back in thousands of stored
-// units. False for circles of radius 500 or more (or none), which the caller draws straight.
-bool CircleThroughThreePoints(double x1, double y1, double x2, double y2, double x3, double y3, double& cx,
-                              double& cy, double& radius) {
-    // Relative to the first point, so large coordinates keep their precision.
-    const double bx = x2 - x1, by = y2 - y1, qx = x3 - x1, qy = y3 - y1;
-    double d = 2.0 * (bx * qy - by * qx);
-    if (d == 0.0) d = 0.00001;
-    const double b2 = bx * bx + by * by, q2 = qx * qx + qy * qy;
-    const double ux = (qy * b2 - by * q2) / d;
-    const double uy = (bx * q2 - qx * b2) / d;
-    cx = x1 + ux;
-    cy = y1 + uy;
-    radius = std::sqrt((ux / 1000.0) * (ux / 1000.0) + (uy / 1000.0) * (uy / 1000.0));
-    return radius < 500.0;
+    ++result_.read;
 }
 
 void DxfReader::AddBulgeArc(const Vertex& p0, const Vertex& p1, double bulge) {
@@ -431,19 +464,19 @@ void DxfReader::AddBulgeArc(const Vertex& p0, const Vertex& p1, double bulge) {
     // The arc's middle lies right of the chord for a positive bulge (counter-clockwise), left otherwise.
     const double side = bulge > 0 ? 1.0 : -1.0;
     const double ax = mx + side * h * dy / chord, ay = my - side * h * dx / chord;
-    double cx = 0, cy = 0, radius = 0;
-    const bool found = CircleThroughThreePoints(p0.x, p0.y, ax, ay, p1.x, p1.y, cx, cy, radius);
-    const bool fits = found && std::fabs(cx) < 2147483647.0 && std::fabs(cy) < 2147483647.0;
-    if (!fits || (chord < 100.0 && std::fabs(bulge) < 0.0001)) {
+    const CircleFit circle = CircleThroughThreePoints(p0.x, p0.y, ax, ay, p1.x, p1.y);
+    const std::optional<int32_t> cx = CheckedCoord(circle.cx), cy = CheckedCoord(circle.cy);
+    if (!circle.ok || !cx || !cy || (chord < 100.0 && std::fabs(bulge) < 0.0001)) {
         PutFileZ(RecordKind::Vector, p0.x, p0.y, 0);
         PutFileZ(RecordKind::Vector, p1.x, p1.y, 0);
         return;
     }
+    // The arc goes in whole or not at all.
+    if (!ReserveRecords(ws_, 4)) return;
     // The centre keeps the sweep in degrees x 10000, as arcs and circles do.
-    const int32_t sweepZ = static_cast<int32_t>(std::lround(4.0 * std::atan(bulge) * 180.0 / Pi * 10000.0));
+    const auto sweepZ = static_cast<int32_t>(std::lround(4.0 * std::atan(bulge) * 180.0 / Pi * 10000.0));
     PutFileZ(RecordKind::ArcEndB, p0.x, p0.y, 0);
-    Put(RecordKind::ArcCenter, static_cast<int32_t>(std::lround(cx)), static_cast<int32_t>(std::lround(cy)),
-        sweepZ);
+    Put(RecordKind::ArcCenter, *cx, *cy, sweepZ);
     PutFileZ(RecordKind::ArcEndA, p1.x, p1.y, 0);
     PutFileZ(RecordKind::VectorUser, p1.x, p1.y, 0);
 }
@@ -519,13 +552,13 @@ bool DxfReader::ReadPolyline() {
         Vertex v;
         if (!ToStored(x, Conv::Truncate, v.x) || !ToStored(y, Conv::Truncate, v.y) ||
             !ToStored(z, Conv::Truncate, v.z)) {
-            ++result_.outOfRange;
+            OutOfRangeSkip();
             continue;
         }
         v.bulge = bulge;
         v.frame = (vertexFlags & 16) != 0;
         AddVertex(v);
-        ++result_.entitiesRead;
+        ++result_.read;
     }
     EndPolyline(closed);
     return IsEntity("SEQEND");
@@ -563,7 +596,7 @@ void DxfReader::ReadLwPolyline() {
     const bool mirrored = ext.Mirrored();
     int32_t z;
     if (!ToStored(mirrored ? -elevation : elevation, Conv::Truncate, z)) {
-        ++result_.outOfRange;
+        OutOfRangeSkip();
         return;
     }
     BeginPolyline();
@@ -579,9 +612,9 @@ void DxfReader::ReadLwPolyline() {
         }
         AddVertex(v);
     }
-    if (skipped) ++result_.outOfRange;
+    if (skipped) OutOfRangeSkip();
     EndPolyline((flags & 1) != 0);
-    ++result_.entitiesRead;
+    ++result_.read;
 }
 
 void DxfReader::AddCurve(const std::vector<CurvePoint>& points) {
@@ -590,14 +623,14 @@ void DxfReader::AddCurve(const std::vector<CurvePoint>& points) {
         if (!ToStored(points[i].x, Conv::Round, stored[i].x) ||
             !ToStored(points[i].y, Conv::Round, stored[i].y) ||
             !ToStored(points[i].z, Conv::Round, stored[i].z)) {
-            ++result_.outOfRange;
+            OutOfRangeSkip();
             return;
         }
     }
     for (std::size_t i = 0; i < stored.size() && !store_.memoryFull; ++i)
         PutFileZ(i == 0 ? RecordKind::Rapid : RecordKind::VectorUser, stored[i].x, stored[i].y, stored[i].z);
     if (!stored.empty()) SetPen(stored.back().x, stored.back().y, stored.back().z);
-    ++result_.entitiesRead;
+    ++result_.approximated;  // the curve comes in as straight moves
 }
 
 void DxfReader::ReadSpline() {
@@ -632,7 +665,8 @@ void DxfReader::ReadSpline() {
     if (!EntityUsable()) return;
     std::vector<CurvePoint> points;
     if (!FlattenSpline(spline, 0.5 / scale_, points)) {
-        ++result_.unreadable;
+        ++unreadable_;
+        Skipped(UnreadableNumbers);
         return;
     }
     AddCurve(points);
@@ -662,7 +696,8 @@ void DxfReader::ReadEllipse() {
     ellipse.clockwise = ext.Mirrored();
     std::vector<CurvePoint> points;
     if (!FlattenEllipse(ellipse, 0.5 / scale_, points)) {
-        ++result_.unreadable;
+        ++unreadable_;
+        Skipped(UnreadableNumbers);
         return;
     }
     AddCurve(points);
@@ -686,28 +721,31 @@ void DxfReader::Tally(std::string_view name) {
 
 void DxfReader::Report() {
     ws_.ShowPrompt(aborted_ ? "Dxf import aborted !" : " ");
+    const auto problem = [this](const std::string& text) {
+        ws_.ShowError(text);
+        result_.AddProblem(0, text);
+    };
     // A file that is no text DXF at all should not pass for an empty drawing.
     if (noEntities_)
-        ws_.ShowError(binary_ ? "Dxf import: binary DXF files are not read, save the drawing as text DXF"
-                              : "Dxf import: the file has no ENTITIES section, nothing was imported");
-    if (result_.outOfRange > 0)
-        ws_.ShowError("Dxf import: " + std::to_string(result_.outOfRange) +
-                      " entities skipped, coordinates out of range");
-    if (result_.unreadable > 0)
-        ws_.ShowError("Dxf import: " + std::to_string(result_.unreadable) +
-                      " entities skipped, unreadable numbers");
-    if (result_.truncated) ws_.ShowError("Dxf import: the file ends inside an entity, which was not read");
+        problem(binary_ ? "Dxf import: binary DXF files are not read, save the drawing as text DXF"
+                        : "Dxf import: the file has no ENTITIES section, nothing was imported");
+    // Each skipped entity is in the report with its line; the error line sums them up.
+    if (outOfRange_ > 0)
+        ws_.ShowError("Dxf import: " + std::to_string(outOfRange_) + " entities skipped, coordinates out of range");
+    if (unreadable_ > 0)
+        ws_.ShowError("Dxf import: " + std::to_string(unreadable_) + " entities skipped, unreadable numbers");
+    if (result_.truncated) problem("Dxf import: the file ends inside an entity, which was not read");
     if (!skippedKinds_.empty()) {
         std::string text = "Dxf import: not imported:";
         for (std::size_t i = 0; i < skippedKinds_.size(); ++i)
             text += (i == 0 ? " " : ", ") + std::to_string(skippedKinds_[i].second) + " " +
                     skippedKinds_[i].first;
         if (skippedOther_ > 0) text += ", " + std::to_string(skippedOther_) + " others";
-        ws_.ShowError(text);
+        problem(text);
     }
 }
 
-DxfImportResult DxfReader::Run() {
+ImportReport DxfReader::Run() {
     result_.opened = true;
     prevBulge_ = 0.0;
     ws_.import.PenUp = true;
@@ -732,86 +770,45 @@ DxfImportResult DxfReader::Run() {
             const std::string_view v = in_.value;
             if (v == "ENDSEC") {
                 inEntities_ = false;
-            } else if (v != "POINT" && v != "POLYLINE" && v != "LINE" && v != "CIRCLE" && v != "3DLINE" &&
-                       v != "ARC" && v != "LWPOLYLINE" && v != "SPLINE" && v != "ELLIPSE" && v != "SEQEND" &&
-                       v != "VERTEX" && v != "VIEWPORT" && v != "EOF" && !in_.endOfFile && !in_.cutValue) {
+            } else if (!KnownEntity(v) && !in_.endOfFile && !in_.cutValue) {
                 Tally(v);
-                ++result_.notImported;
+                result_.Skip(in_.LineAt(in_.Position()) - 1, "not imported: " + std::string(v.substr(0, 24)));
             }
         }
-        // A reader that stops at the next entity's name leaves it for the tests after its own.
-        if (IsEntity("POINT")) {
-            ReadPoint();
-            readNext = false;
-        }
-        if (IsEntity("POLYLINE")) readNext = ReadPolyline();
-        if (IsEntity("LINE")) {
-            ReadLineEntity();
-            readNext = false;
-        }
-        if (IsEntity("CIRCLE")) {
-            ReadCircle();
-            readNext = false;
-        }
-        if (IsEntity("3DLINE")) {
-            ReadLineEntity();
-            readNext = false;
-        }
-        if (IsEntity("ARC")) {
-            ReadArc();
-            readNext = false;
-        }
-        if (IsEntity("LWPOLYLINE")) {
-            ReadLwPolyline();
-            readNext = false;
-        }
-        if (IsEntity("SPLINE")) {
-            ReadSpline();
-            readNext = false;
-        }
-        if (IsEntity("ELLIPSE")) {
-            ReadEllipse();
-            readNext = false;
-        }
+        for (const EntityReader& entity : EntityReaders)
+            if (IsEntity(entity.name)) readNext = entity.read(*this);
         if (IsEntity("EOF") || in_.AtEnd()) break;
     }
     result_.aborted = aborted_;
+    result_.storeFull = store_.memoryFull;
     // The remembered tails are the chains' ends again, so nothing later cuts off what came in.
     tails_[layer_] = store_.insertPoint;
     store_.FindChainTails();
     Report();
-    return result_;
+    return std::move(result_);
 }
 
 }  // namespace
 
-DxfImportResult ReadDxfText(Workspace& ws, std::string_view text) {
+ImportReport ReadDxfText(Workspace& ws, std::string_view text) {
     DxfReader reader(ws, text);
     return reader.Run();
 }
 
-DxfImportResult ReadDxf(Workspace& ws, const std::string& path) {
-    std::string text;
-    int error = 0;
-    errno = 0;
-    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-        std::error_code ec;
-        const auto size = std::filesystem::file_size(path, ec);
-        if (!ec) text.reserve(static_cast<std::size_t>(size));
-        char buffer[1 << 16];
-        std::size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-        if (std::ferror(f)) error = errno != 0 ? errno : EIO;
-        std::fclose(f);
-    } else {
-        error = errno != 0 ? errno : ENOENT;
-    }
-    if (error != 0) {
-        ws.ShowPrompt("File error " + std::to_string(error));
+ImportReport ReadDxf(Workspace& ws, const std::string& path) {
+    InputFile file;
+    ImportReport report;
+    if (!OpenDrawingFile(ws, path, file, report)) {
+        if (file.Refused())
+            ws.ShowError(OpenFailureText(path, file));
+        else
+            ws.ShowPrompt("File error " + std::to_string(file.ErrorNumber()));
         ws.reporter().Warning("    Error opening " + path + "    ");
-        return DxfImportResult{};
+        return report;
     }
-    return ReadDxfText(ws, text);
+    report = ReadDxfText(ws, file.Data());
+    report.file = path;
+    return report;
 }
 
 }  // namespace zarn

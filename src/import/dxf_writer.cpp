@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "files/safe_file.h"
+#include "geometry/bearing.h"
 
 namespace zarn {
 
 namespace {
 
-constexpr double Pi = 3.14159265358979323846;
 // How many contours pass between two chances for the window to repaint.
 constexpr long EventsEveryRuns = 256;
 

@@ -5,8 +5,11 @@
 #include <limits>
 #include <vector>
 
-#include "files/safe_file.h"
+#include "core/byte_order.h"
+#include "geometry/rounding.h"
+#include "import/gcode_staging.h"
 #include "import/postscript_paths.h"
+#include "import/reader_file.h"
 #include "store/layer_ops.h"
 
 namespace zarn {
@@ -25,6 +28,7 @@ public:
 
     bool Full() const override { return store_.memoryFull; }
     int SkippedPaths() const { return skippedPaths_; }
+    int64_t Paths() const { return paths_; }
     int64_t Emitted() const { return emitted_; }
 
     void Paint(const std::vector<PsElement>& e) override {
@@ -38,16 +42,10 @@ public:
     }
 
 private:
-    bool Fits(PsPoint p) const {
-        const double x = p.x * unitsPerPoint_, y = p.y * unitsPerPoint_;
-        const auto ok = [](double s) {
-            return std::isfinite(s) && s > std::numeric_limits<int32_t>::min() + 0.5 &&
-                   s < std::numeric_limits<int32_t>::max() - 0.5;
-        };
-        return ok(x) && ok(y);
-    }
+    bool Fits(PsPoint p) const { return FitsCoord(p.x * unitsPerPoint_) && FitsCoord(p.y * unitsPerPoint_); }
     PsPoint Stored(PsPoint p) const { return {p.x * unitsPerPoint_, p.y * unitsPerPoint_}; }
-    static int32_t Round(double v) { return static_cast<int32_t>(std::lround(v)); }
+    // Every point was checked to fit (curve points lie inside their checked control points).
+    static int32_t Round(double v) { return CheckedCoord(v).value_or(0); }
 
     void Append(uint8_t kind, PsPoint stored) {
         const int64_t before = store_.recordCount;
@@ -66,6 +64,7 @@ private:
                 }
             }
         }
+        ++paths_;
         const PsPoint start = Stored(e[begin].p[0]);
         PsPoint pen = start;
         Append(RecordKind::Rapid, start);
@@ -118,71 +117,67 @@ private:
     DrawingStore& store_;
     double unitsPerPoint_ = 1.0;
     int skippedPaths_ = 0;
+    int64_t paths_ = 0;
     int64_t emitted_ = 0;
 };
 
-uint32_t LittleEndian32(std::string_view s, std::size_t at) {
-    uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(s[at + static_cast<std::size_t>(i)]);
-    return v;
-}
-
 }  // namespace
 
-void CopyStagingChainToLayers(DrawingStore& store) {
-    store.FindChainTails();
-    store.insertPoint = store.LastNode(1);
-    for (EntityRecord* r = store.First(DrawingStore::ClipboardChain); !store.IsNil(r); r = r->next) {
-        if (r->kind == RecordKind::LayerMark) {
-            store.insertPoint = store.LastNode(std::clamp(r->x, 1, DrawingStore::LayerCount));
-            continue;
-        }
-        const int64_t before = store.recordCount;
-        store.AppendRecord(r->kind, r->x, r->y, r->z);
-        if (store.recordCount == before) break;
-        store.insertPoint->selected = Selected;
-    }
-}
-
-bool ReadEps(Workspace& ws, std::string_view data, const std::string& name) {
+ImportReport ReadEps(Workspace& ws, std::string_view data, const std::string& name) {
+    ImportReport report;
+    report.file = name;
+    report.opened = true;
     // A DOS EPS file holds the PostScript section at an offset given in its binary header.
     if (data.size() >= 12 && static_cast<unsigned char>(data[0]) == 0xC5 &&
         static_cast<unsigned char>(data[1]) == 0xD0 && static_cast<unsigned char>(data[2]) == 0xD3 &&
         static_cast<unsigned char>(data[3]) == 0xC6) {
-        const std::size_t offset = LittleEndian32(data, 4), length = LittleEndian32(data, 8);
+        const std::size_t offset = GetUInt32LE(data.data() + 4), length = GetUInt32LE(data.data() + 8);
         data = offset < data.size() ? data.substr(offset, length) : std::string_view();
     }
     if (data.starts_with("%PDF")) {
-        ws.ShowError(name + " is a PDF file: save it as EPS (or as Illustrator 8 or older) to import it");
-        return false;
+        const std::string text = name + " is a PDF file: save it as EPS (or as Illustrator 8 or older) to import it";
+        ws.ShowError(text);
+        report.opened = false;
+        report.AddProblem(0, text);
+        return report;
     }
     DrawingStore& store = ws.store;
-    store.FindChainTails();
-    store.ClearChain(DrawingStore::ClipboardChain);
-    store.insertPoint = store.Head(DrawingStore::ClipboardChain);
+    BeginStaging(store);
     store.AppendRecord(RecordKind::LayerMark, LiveLayer(ws.layers), 0, 0);
 
     RecordWriter writer(ws);
-    const bool whole = RunPostScriptPaths(data, writer);
-    CopyStagingChainToLayers(store);
+    const PsRunEnd end = RunPostScriptPaths(data, writer);
+    CopyStagingToLayers(ws);
 
-    if (!whole) ws.ShowError(name + " is too complex: the rest of it was left out");
-    if (writer.SkippedPaths() > 0)
-        ws.ShowError(std::to_string(writer.SkippedPaths()) +
-                     " paths lie outside the coordinate range and were left out");
-    else if (writer.Emitted() == 0 && !store.memoryFull)
-        ws.ShowError("No paths found in " + name);
+    const auto problem = [&](const std::string& text) {
+        ws.ShowError(text);
+        report.AddProblem(0, text);
+    };
+    if (end == PsRunEnd::TooComplex) problem(name + " is too complex: the rest of it was left out");
+    if (end == PsRunEnd::PathTooLong)
+        problem(name + ": a path grows beyond " + std::to_string(PostScriptMaxPathElements) +
+                " segments without being painted: the rest of it was left out");
+    if (end != PsRunEnd::Whole) report.truncated = true;
+    if (writer.SkippedPaths() > 0) {
+        report.skipped += writer.SkippedPaths();
+        problem(std::to_string(writer.SkippedPaths()) + " paths lie outside the coordinate range and were left out");
+    } else if (writer.Emitted() == 0 && !store.memoryFull) {
+        problem("No paths found in " + name);
+    }
+    report.read = writer.Paths();
+    report.storeFull = store.memoryFull;
     if (writer.Emitted() > 0) ws.Changed = true;
-    return true;
+    return report;
 }
 
-bool ImportEps(Workspace& ws, const std::string& path) {
-    std::string data;
-    if (!ReadWholeFile(path, data)) {
-        ws.ShowError("Error opening " + path);
-        return false;
+ImportReport ImportEps(Workspace& ws, const std::string& path) {
+    InputFile file;
+    ImportReport report;
+    if (!OpenDrawingFile(ws, path, file, report)) {
+        ws.ShowError(OpenFailureText(path, file));
+        return report;
     }
-    return ReadEps(ws, data, path);
+    return ReadEps(ws, file.Data(), path);
 }
 
 }  // namespace zarn

@@ -5,18 +5,16 @@
 #include <string>
 #include <string_view>
 
+#include "core/import_report.h"
 #include "core/workspace.h"
 
 namespace zarn {
 
-// Reads the file and appends its paths. False (with a message) when the file cannot be opened or
-// is not PostScript the reader understands.
-bool ImportEps(Workspace& ws, const std::string& path);
+// Reads the file and appends its paths (through the staging chain, like the G-code reader). Not
+// opened (with a message) when the file cannot be opened or is not PostScript the reader
+// understands.
+ImportReport ImportEps(Workspace& ws, const std::string& path);
 // The same for a file already in memory; `name` is used in messages.
-bool ReadEps(Workspace& ws, std::string_view data, const std::string& name);
-
-// Copies the staging chain (54) into the layers: a LayerMark sends the records after it to the end
-// of the layer its x names; every copied record is selected.
-void CopyStagingChainToLayers(DrawingStore& store);
+ImportReport ReadEps(Workspace& ws, std::string_view data, const std::string& name);
 
 }  // namespace zarn

@@ -1,12 +1,14 @@
 #include "import/excellon_reader.h"
 
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <limits>
 
-#include "files/safe_file.h"
+#include "core/number_text.h"
 #include "files/text_lines.h"
+#include "geometry/rounding.h"
+#include "import/reader_file.h"
+#include "import/record_room.h"
 
 namespace zarn {
 
@@ -25,17 +27,24 @@ class ExcellonReader {
 public:
     explicit ExcellonReader(Workspace& ws) : ws_(ws), store_(ws.store) {}
 
-    void Run(std::string_view text) {
+    ImportReport Run(std::string_view text) {
         store_.FindChainTails();
         // Holes before the first tool go behind whatever layer 31 already holds.
         SelectLayer(ExcellonDefaultLayer);
         const int64_t before = store_.recordCount;
         TextCursor cursor(text);
-        std::string line;
-        while (!store_.memoryFull && cursor.ReadLine(line)) Line(line);
+        std::string_view line;
+        std::string scratch;
+        while (!store_.memoryFull && cursor.NextLine(line, scratch)) {
+            ++lineNumber_;
+            Line(line);
+        }
         if (skipped_ > 0)
             ws_.ShowError(std::to_string(skipped_) + " holes with unreadable or out-of-range coordinates were skipped");
         if (store_.recordCount != before) ws_.Changed = true;
+        report_.opened = true;
+        report_.storeFull = store_.memoryFull;
+        return std::move(report_);
     }
 
 private:
@@ -68,17 +77,11 @@ private:
         while (i < line.size() && !store_.memoryFull) {
             const char letter = line[i++];
             if (letter != 'C' && letter != 'T' && letter != 'X' && letter != 'Y') continue;
-            std::string number;
-            while (i < line.size() &&
-                   (IsDigit(line[i]) || line[i] == '+' || line[i] == '-' || line[i] == '.' || line[i] == ' ')) {
-                if (line[i] != ' ') number.push_back(line[i]);
-                ++i;
-            }
-            Word(letter, number);
+            Word(letter, ScanWordNumber(line, i, number_));
         }
     }
 
-    void Word(char letter, const std::string& number) {
+    void Word(char letter, std::string_view number) {
         switch (letter) {
             case 'X': {
                 int32_t value;
@@ -90,69 +93,55 @@ private:
                 int32_t y;
                 if (!Coordinate(number, y) || xRefused_) {
                     ++skipped_;
+                    report_.Skip(lineNumber_, "hole skipped, unreadable or out-of-range coordinate");
                     break;
                 }
+                // The rapid and the drill of a hole go in together.
+                if (!ReserveRecords(ws_, 2)) break;
                 store_.AppendRecord(RecordKind::Rapid, x_, y, ZByLayer);
                 store_.AppendRecord(RecordKind::Drill, x_, y, ZByLayer);
+                ++report_.read;
                 break;
             }
             case 'T': {
-                double t;
-                if (!ParseDecimal(number, t)) break;
+                const std::optional<double> tool = ParseDecimal(number);
+                if (!tool) break;
+                const double t = *tool;
                 // T0 (unload) and negative numbers select no layer; tools above 50 share layer 50.
                 if (t < 0.5) break;
                 SelectLayer(t >= LayerTable::LayerCount ? LayerTable::LayerCount : static_cast<int>(std::lround(t)));
                 break;
             }
             case 'C':
-                if (!number.empty()) ws_.layers[layer_].name = number.substr(0, 30);
+                if (!number.empty()) ws_.layers[layer_].name = std::string(number.substr(0, 30));
                 break;
             default:
                 break;
         }
     }
 
-    static bool ParseDecimal(std::string_view text, double& value) {
-        if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-        if (text.empty()) return false;
-        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-        return ec == std::errc() && end == text.data() + text.size() && std::isfinite(value);
-    }
-
     // A coordinate in stored units. Without a decimal point the number has its trailing zeros
     // suppressed: it is filled up to five characters and taken as stored units. With one it is a
     // length in the file's unit.
-    bool Coordinate(const std::string& text, int32_t& out) const {
+    bool Coordinate(std::string_view text, int32_t& out) const {
         if (text.empty()) return false;
-        if (text.find('.') != std::string::npos) {
-            double v;
-            if (!ParseDecimal(text, v)) return false;
+        if (text.find('.') != std::string_view::npos) {
+            const std::optional<double> v = ParseDecimal(text);
+            if (!v) return false;
             const bool jobMetric = ws_.UnitScale == 100.0;
             double perFileUnit = 1.0;
             if (metric_ && !jobMetric) perFileUnit = 1.0 / 25.4;
             if (!metric_ && jobMetric) perFileUnit = 25.4;
-            const double stored = v * perFileUnit * ws_.UnitScale;
-            if (!(stored > std::numeric_limits<int32_t>::min() - 0.5 &&
-                  stored < std::numeric_limits<int32_t>::max() + 0.5))
-                return false;
-            out = static_cast<int32_t>(std::lround(stored));
+            const std::optional<int32_t> stored = CheckedCoord(*v * perFileUnit * ws_.UnitScale);
+            if (!stored) return false;
+            out = *stored;
             return true;
         }
-        std::string padded = text;
+        std::string padded(text);
         while (padded.size() < 5) padded.push_back('0');
-        std::size_t p = 0;
-        bool negative = false;
-        if (padded[p] == '+' || padded[p] == '-') negative = padded[p++] == '-';
-        if (p == padded.size()) return false;
-        int64_t v = 0;
-        for (; p < padded.size(); ++p) {
-            if (!IsDigit(padded[p])) return false;
-            v = v * 10 + (padded[p] - '0');
-            if (v > int64_t{1} << 32) return false;
-        }
-        if (negative) v = -v;
-        if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) return false;
-        out = static_cast<int32_t>(v);
+        const std::optional<int32_t> v = ParseInt32Trimmed(padded);
+        if (!v) return false;
+        out = *v;
         return true;
     }
 
@@ -164,22 +153,27 @@ private:
     int32_t x_ = 0;
     bool xRefused_ = false;
     int skipped_ = 0;
+    int lineNumber_ = 0;
+    std::string number_;
+    ImportReport report_;
 };
 
 }  // namespace
 
-void ReadExcellon(Workspace& ws, std::string_view text) { ExcellonReader(ws).Run(text); }
+ImportReport ReadExcellon(Workspace& ws, std::string_view text) { return ExcellonReader(ws).Run(text); }
 
-bool ImportExcellon(Workspace& ws, const std::string& path) {
-    std::string text;
-    if (!ReadWholeFile(path, text)) {
-        ws.ShowError("Error opening " + path);
-        return false;
+ImportReport ImportExcellon(Workspace& ws, const std::string& path) {
+    InputFile file;
+    ImportReport report;
+    if (!OpenDrawingFile(ws, path, file, report)) {
+        ws.ShowError(OpenFailureText(path, file));
+        return report;
     }
     ws.ShowPrompt("Loading " + path + ", Please Wait...");
-    ReadExcellon(ws, text);
+    report = ReadExcellon(ws, file.Data());
+    report.file = path;
     ws.ShowPrompt(" ");
-    return true;
+    return report;
 }
 
 }  // namespace zarn

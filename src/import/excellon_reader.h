@@ -5,15 +5,16 @@
 #include <string>
 #include <string_view>
 
+#include "core/import_report.h"
 #include "core/workspace.h"
 
 namespace zarn {
 
 constexpr int ExcellonDefaultLayer = 31;
 
-// Reads the file and appends its holes. False (with "Error opening ...") when it cannot be read.
-bool ImportExcellon(Workspace& ws, const std::string& path);
+// Reads the file and appends its holes. Not opened (with "Error opening ...") when it cannot be read.
+ImportReport ImportExcellon(Workspace& ws, const std::string& path);
 // The same for a file already in memory.
-void ReadExcellon(Workspace& ws, std::string_view text);
+ImportReport ReadExcellon(Workspace& ws, std::string_view text);
 
 }  // namespace zarn

@@ -6,12 +6,18 @@
 #include <filesystem>
 #include <limits>
 
-#include "files/safe_file.h"
+#include "core/number_text.h"
+#include "files/input_file.h"
 #include "files/text_lines.h"
+#include "geometry/rounding.h"
+#include "import/reader_file.h"
 
 namespace zarn {
 
 namespace {
+
+// A font file is a few hundred kilobytes; anything far larger is not one.
+constexpr std::size_t MaxFontBytes = 64u << 20;
 
 // Walks the font text token by token (tokens are separated by blanks and line ends).
 class Tokens {
@@ -50,17 +56,17 @@ private:
 };
 
 bool ParseInt(std::string_view token, int32_t& value) {
-    if (!token.empty() && token.front() == '+') token.remove_prefix(1);
-    if (token.empty()) return false;
-    const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), value);
-    return ec == std::errc() && end == token.data() + token.size();
+    const std::optional<int32_t> v = ParseInt32Trimmed(token);
+    if (!v) return false;
+    value = *v;
+    return true;
 }
 
 bool ParseReal(std::string_view token, double& value) {
-    if (!token.empty() && token.front() == '+') token.remove_prefix(1);
-    if (token.empty()) return false;
-    const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), value);
-    return ec == std::errc() && end == token.data() + token.size() && std::isfinite(value);
+    const std::optional<double> v = ParseNumber(token);
+    if (!v) return false;
+    value = *v;
+    return true;
 }
 
 std::string Quoted(std::string_view token) {
@@ -68,12 +74,8 @@ std::string Quoted(std::string_view token) {
     return "\"" + shown + (token.size() > 20 ? "...\"" : "\"");
 }
 
-constexpr double Int32Low = static_cast<double>(std::numeric_limits<int32_t>::min());
-constexpr double Int32High = static_cast<double>(std::numeric_limits<int32_t>::max());
-
-bool FitsInt32(double v) { return std::isfinite(v) && v > Int32Low - 0.5 && v < Int32High + 0.5; }
-
-int32_t RoundInt32(double v) { return static_cast<int32_t>(std::llround(v)); }
+// Every point was checked with FitsCoord before it is rounded.
+int32_t RoundInt32(double v) { return CheckedCoord(v).value_or(0); }
 
 }  // namespace
 
@@ -158,10 +160,10 @@ FontSource LoadFont(Font& font, const std::string& executableDir, Reporter& repo
     for (const std::filesystem::path& candidate : candidates) {
         std::error_code ec;
         if (!std::filesystem::is_regular_file(candidate, ec)) continue;
-        std::string text;
-        if (!ReadWholeFile(candidate.string(), text)) continue;
+        InputFile file;
+        if (!file.Open(candidate.string(), MaxFontBytes)) continue;
         FontSource source{candidate.string(), std::string()};
-        if (!ReadFont(font, text, source.problem))
+        if (!ReadFont(font, file.Data(), source.problem))
             reporter.ShowError("Error reading font file " + source.path + ": " + source.problem);
         return source;
     }
@@ -193,7 +195,7 @@ std::size_t DrawText(Workspace& ws, const Font& font, std::string_view text, con
         afterHighByte = c >= 0x80;
         if (const std::vector<StrokeNode>* glyph = font.Glyph(c)) {
             const bool fits = std::all_of(glyph->begin(), glyph->end(), [&](const StrokeNode& n) {
-                return n.kind < 1 || n.kind > 19 || (FitsInt32(n.x * unit + ox) && FitsInt32(n.y * unit + oy));
+                return n.kind < 1 || n.kind > 19 || (FitsCoord(n.x * unit + ox) && FitsCoord(n.y * unit + oy));
             });
             if (!fits) {
                 ++outside;
@@ -216,34 +218,42 @@ std::size_t DrawText(Workspace& ws, const Font& font, std::string_view text, con
     return added;
 }
 
-bool ImportTextFile(Workspace& ws, const std::string& path) {
-    std::string data;
-    if (!ReadWholeFile(path, data)) {
-        ws.ShowError("Error opening " + path);
-        return false;
+ImportReport ImportTextFile(Workspace& ws, const std::string& path) {
+    InputFile file;
+    ImportReport report;
+    if (!OpenDrawingFile(ws, path, file, report)) {
+        ws.ShowError(OpenFailureText(path, file));
+        return report;
     }
     Font font;
     if (!LoadFont(font, ExecutableDir(), ws.reporter()).Found()) {
-        ws.ShowError(std::string("Font file ") + FontFileName + " not found");
-        return false;
+        const std::string text = std::string("Font file ") + FontFileName + " not found";
+        ws.ShowError(text);
+        report.opened = false;
+        report.AddProblem(0, text);
+        return report;
     }
     TextPlacement placement;
     placement.height = DefaultTextHeight;
     const double pitch = 1.6 * DefaultTextHeight * ws.UnitScale;  // capitals, descenders and a gap
     double y = placement.startY;
     bool ok = true;
-    ForEachLine(data, [&](const std::string& line) {
+    ForEachLine(file.Data(), [&](const std::string& line) {
         if (!ok || ws.store.memoryFull) return;
-        if (!FitsInt32(y)) {
-            ws.ShowError("The text runs outside the coordinate range; the rest was left out");
+        if (!FitsCoord(y)) {
+            const std::string text = "The text runs outside the coordinate range; the rest was left out";
+            ws.ShowError(text);
+            report.AddProblem(0, text);
             ok = false;
             return;
         }
         placement.startY = RoundInt32(y);
         DrawText(ws, font, line, placement);
+        ++report.read;
         y -= pitch;
     });
-    return true;
+    report.storeFull = ws.store.memoryFull;
+    return report;
 }
 
 }  // namespace zarn

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/import_report.h"
 #include "core/workspace.h"
 
 namespace zarn {
@@ -81,6 +82,6 @@ struct TextPlacement {
 std::size_t DrawText(Workspace& ws, const Font& font, std::string_view text, const TextPlacement& placement = {});
 
 // Places the lines of a text file, one under the other, at the default text height.
-bool ImportTextFile(Workspace& ws, const std::string& path);
+ImportReport ImportTextFile(Workspace& ws, const std::string& path);
 
 }  // namespace zarn

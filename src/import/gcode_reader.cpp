@@ -4,9 +4,12 @@
 #include <cstring>
 #include <vector>
 
-#include "files/safe_file.h"
+#include "core/number_text.h"
+#include "files/text_lines.h"
+#include "geometry/rounding.h"
 #include "import/gcode_staging.h"
-#include "import/hpgl_numbers.h"
+#include "import/reader_file.h"
+#include "import/record_room.h"
 
 namespace zarn {
 
@@ -59,8 +62,13 @@ bool IsWordLetter(char c) {
     }
 }
 
-bool IsNumberCharacter(char c) {
-    return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == ' ';
+// A stored coordinate, refused (false) when the value does not fit 32 bits or is not a number.
+bool ToStoredUnits(double v, int32_t& out) {
+    const std::optional<int32_t> stored = CheckedCoord(v);
+    if (!stored)
+        return false;
+    out = *stored;
+    return true;
 }
 
 // Everything a line may change, so that a line with a bad value can be taken back whole.
@@ -86,22 +94,19 @@ class GcodeReader {
         jobMetric_ = ws.UnitScale < 500.0;
     }
 
-    void Run(std::string_view program) {
+    ImportReport Run(std::string_view program) {
         BeginStaging(store_);
         Append(RecordKind::LayerMark, 1, 1, 1);
         Append(RecordKind::Rapid, 0, 0, 0);
-        std::size_t p = 0;
-        while (p < program.size() && !s_.stop && !store_.memoryFull) {
-            std::size_t end = program.find('\n', p);
-            if (end == std::string_view::npos)
-                end = program.size();
-            ProcessLine(Clean(program.substr(p, end - p)));
-            p = end + 1;
-        }
+        TextCursor in(program);
+        std::string_view raw;
+        while (!s_.stop && !store_.memoryFull && in.NextLine(raw, rawScratch_)) ProcessLine(Clean(raw));
         CopyStagingToLayers(ws_);
         if (skipped_ > 0)
             ws_.ShowError(std::to_string(skipped_) + " lines skipped (" + SkipReason +
                           "), the first is line " + std::to_string(firstSkipped_));
+        report_.storeFull = store_.memoryFull;
+        return std::move(report_);
     }
 
   private:
@@ -123,11 +128,9 @@ class GcodeReader {
             ws_.AddCodeLine(text);
     }
 
-    // The line without control characters (carriage returns, tabs); copied only when it has some.
+    // The line without control characters (tabs and the like); copied only when it has some.
     std::string_view Clean(std::string_view raw) {
-        std::size_t n = raw.size();
-        if (n > 0 && raw[n - 1] == '\r')
-            --n;
+        const std::size_t n = raw.size();
         std::size_t i = 0;
         while (i < n && static_cast<unsigned char>(raw[i]) >= 32) ++i;
         if (i == n)
@@ -167,6 +170,7 @@ class GcodeReader {
         }
         if (!ok) {
             s_ = saved;
+            report_.Skip(lineNumber_, std::string(SkipReason) + ": " + std::string(line.substr(0, 60)));
             if (skipped_++ == 0)
                 firstSkipped_ = lineNumber_;
             if (ws_.import.CodeListOn)
@@ -185,12 +189,14 @@ class GcodeReader {
         } else if ((s_.mode == 0 || s_.mode == 1) && w.counted) {
             Append(s_.mode == 0 ? RecordKind::Rapid : RecordKind::VectorImport, Stored(s_.x), Stored(s_.y),
                    z);
+            ++report_.read;
         }
         if (s_.mode == 28 && s_.incremental) {
             CodeList(G28Ignored);
             s_.mode = NoMotion;
         }
         if (IsDrillMode(s_.mode) && w.counted) {
+            ++report_.read;
             Append(RecordKind::Rapid, Stored(s_.x), Stored(s_.y), z);
             Append(RecordKind::Drill, Stored(s_.x), Stored(s_.y), z);
         }
@@ -204,12 +210,12 @@ class GcodeReader {
         }
     }
 
-    // Words act in the order they stand on the line.
+    // Words act in the order they stand on the line; their letters count in either case.
     void ParseWords(std::string_view line, LineWords& w) {
         std::size_t p = 0;
         const std::size_t size = line.size();
         while (p < size) {
-            const char letter = line[p];
+            const char letter = UpperWordLetter(line[p]);
             if (letter == '(') {  // a comment up to the closing parenthesis
                 p = line.find(')', p + 1);
                 if (p == std::string_view::npos)
@@ -222,20 +228,9 @@ class GcodeReader {
             ++p;
             if (!IsWordLetter(letter))
                 continue;
-            // Blanks inside a number are dropped; most numbers have none and need no copy.
-            const std::size_t start = p;
-            bool blanks = false;
-            for (; p < size && IsNumberCharacter(line[p]); ++p) blanks |= line[p] == ' ';
-            std::string_view text = line.substr(start, p - start);
-            if (blanks) {
-                number_.clear();
-                for (const char c : text)
-                    if (c != ' ')
-                        number_.push_back(c);
-                text = number_;
-            }
-            double v = 0.0;
-            const bool valid = ConvertNumberText(text, v);
+            const std::optional<double> number = ParseDecimal(ScanWordNumber(line, p, number_));
+            const bool valid = number.has_value();
+            const double v = valid ? *number : 0.0;
             switch (letter) {
                 case 'X':
                 case 'Y': {
@@ -408,16 +403,26 @@ class GcodeReader {
         const int32_t turn = clockwise ? -1 : 1;
         const int32_t sx = Stored(s_.x), sy = Stored(s_.y), ex = Stored(w.end.x), ey = Stored(w.end.y);
         const int32_t cx = Stored(centre.x), cy = Stored(centre.y);
+        const bool straight = cx == sx && cy == sy;
+        const bool fullCircle = !straight && w.end.x == s_.x && w.end.y == s_.y;
+        // An arc goes into the store whole or not at all.
+        if (!straight && !ReserveRecords(ws_, fullCircle ? 6 : 3))
+            return;
         if (radiusTooSmall_) {
             CodeList(RadiusTooSmall);
+            report_.Approximate(lineNumber_, RadiusTooSmall);
             radiusTooSmall_ = false;
+        } else if (!(straight && (ex != sx || ey != sy))) {
+            ++report_.read;
         }
-        if (cx == sx && cy == sy) {
+        if (straight) {
             // No radius: the move is kept as a straight cut.
-            if (ex != sx || ey != sy)
+            if (ex != sx || ey != sy) {
                 CodeList(ArcWithoutCentre);
+                report_.Approximate(lineNumber_, ArcWithoutCentre);
+            }
             Append(RecordKind::VectorImport, ex, ey, z);
-        } else if (w.end.x == s_.x && w.end.y == s_.y) {
+        } else if (fullCircle) {
             // A full circle is stored as two half circles.
             const int32_t hx = Stored(half.x), hy = Stored(half.y);
             Append(first, sx, sy, z);
@@ -453,23 +458,28 @@ class GcodeReader {
     std::vector<const char*> messages_;
     std::string line_;
     std::string number_;
+    std::string rawScratch_;
+    ImportReport report_;
 };
 
 }  // namespace
 
-void ReadGcode(Workspace& ws, std::string_view program) {
-    GcodeReader(ws).Run(program);
+ImportReport ReadGcode(Workspace& ws, std::string_view program) {
+    return GcodeReader(ws).Run(program);
 }
 
-bool ImportGcode(Workspace& ws, const std::string& path) {
-    std::string program;
-    if (!ReadWholeFile(path, program)) {
-        ws.ShowPrompt("Error opening " + path);
-        return false;
+ImportReport ImportGcode(Workspace& ws, const std::string& path) {
+    InputFile file;
+    ImportReport report;
+    if (!OpenDrawingFile(ws, path, file, report)) {
+        ws.ShowPrompt(OpenFailureText(path, file));
+        return report;
     }
     ws.ShowPrompt("Loading " + path + ", Please Wait...");
-    ReadGcode(ws, program);
-    return true;
+    report = ReadGcode(ws, file.Data());
+    report.file = path;
+    report.opened = true;
+    return report;
 }
 
 }  // namespace zarn

@@ -6,14 +6,16 @@
 #include <string>
 #include <string_view>
 
+#include "core/import_report.h"
 #include "core/workspace.h"
 
 namespace zarn {
 
-// Imports the program at `path`. False (after "Error opening " + path) when it cannot be read.
-bool ImportGcode(Workspace& ws, const std::string& path);
+// Imports the program at `path`. Not opened (after "Error opening " + path) when it cannot be read.
+// Word letters count in either case.
+ImportReport ImportGcode(Workspace& ws, const std::string& path);
 
 // Reads a program held in memory into the layers.
-void ReadGcode(Workspace& ws, std::string_view program);
+ImportReport ReadGcode(Workspace& ws, std::string_view program);
 
 }  // namespace zarn

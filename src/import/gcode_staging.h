@@ -1,6 +1,9 @@
 #pragma once
-// Readers that sort their records into layers as they go (G-code, EPS/AI) first collect them in
-// the staging chain (54), behind LayerMark records naming the layer, and then copy them over.
+// The staging chain, used by the G-code reader (gcode_reader.cpp, one layer per tool) and the
+// EPS/AI reader (eps_reader.cpp, the live layer). They collect their records in chain 54 behind
+// LayerMark records naming the layer, and then copy them over with CopyStagingToLayers. This is
+// the one copy step: when the store fills during the copy, the staged records themselves move
+// over, so nothing read is lost and an arc is never split.
 
 #include "core/workspace.h"
 

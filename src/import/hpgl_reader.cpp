@@ -4,16 +4,19 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <numbers>
 
-#include "files/safe_file.h"
-#include "import/hpgl_numbers.h"
+#include "core/number_text.h"
+#include "files/text_lines.h"
+#include "geometry/bearing.h"
+#include "geometry/rounding.h"
+#include "import/reader_file.h"
+#include "import/record_room.h"
 
 namespace zarn {
 
 namespace {
 
-constexpr int EndOfFile = -1;
+constexpr int EndOfFile = TextCursor::End;
 constexpr char ParameterError[] = "Parameter error in file ! ";
 constexpr double PlotterScale = 0.98425;  // 1000 stored units per inch / 1016 plotter units per inch
 // An AR of any sweep and radius stays within this many segments, so that no file can stall the import.
@@ -21,15 +24,28 @@ constexpr double MaxArcSegments = 100000.0;
 // The dot counter is only ever compared with 1; it stops here instead of wrapping back to it.
 constexpr int DotCountCeiling = 30000;
 
-bool IsUpper(int c) {
-    return c >= 'A' && c <= 'Z';
+// Mnemonics are two letters in either case; a letter also ends the parameters of a command.
+bool IsLetter(int c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+char Upper(int c) {
+    return static_cast<char>(c >= 'a' ? c - 'a' + 'A' : c);
+}
+
+// A stored coordinate, refused (false) when the value does not fit 32 bits or is not a number.
+bool ToStoredUnits(double v, int32_t& out) {
+    const std::optional<int32_t> stored = CheckedCoord(v);
+    if (!stored)
+        return false;
+    out = *stored;
+    return true;
 }
 
 class HpglReader {
   public:
-    HpglReader(Workspace& ws, std::string_view data) : ws_(ws), store_(ws.store), data_(data) {}
+    HpglReader(Workspace& ws, std::string_view data) : ws_(ws), store_(ws.store), in_(data) {}
 
-    void Run() {
+    ImportReport Run() {
         store_.FindChainTails();
         for (int layer = 1; layer <= DrawingStore::LayerCount; ++layer) {
             startTail_[layer] = store_.chainTail[layer];
@@ -44,6 +60,8 @@ class HpglReader {
 
         tail_[ws_.hpglPen] = store_.insertPoint;
         Shift();
+        report_.storeFull = store_.memoryFull;
+        return std::move(report_);
     }
 
   private:
@@ -51,44 +69,59 @@ class HpglReader {
 
     // --- characters ---------------------------------------------------------------------------
 
-    void Next() { hand_ = pos_ < data_.size() ? static_cast<unsigned char>(data_[pos_++]) : EndOfFile; }
+    void Next() { hand_ = in_.Get(); }
 
-    // Two upper-case letters in a row; everything before them is passed over. False at the end.
+    // Two letters in a row, read as upper case; everything before them is passed over. False at
+    // the end.
     bool ReadMnemonic(char& a, char& b) {
         for (;;) {
             if (hand_ == EndOfFile)
                 return false;
-            if (!IsUpper(hand_)) {
+            if (!IsLetter(hand_)) {
                 Next();
                 continue;
             }
             const int first = hand_;
             Next();
-            if (IsUpper(hand_)) {
-                a = static_cast<char>(first);
-                b = static_cast<char>(hand_);
+            if (IsLetter(hand_)) {
+                a = Upper(first);
+                b = Upper(hand_);
                 Next();
                 return true;
             }
         }
     }
 
-    // One parameter. An upper-case letter (the next mnemonic) or the end of the file means the
-    // parameters have run out; the letter stays in hand.
+    // One parameter. A letter (the next mnemonic) or the end of the file means the parameters
+    // have run out; the letter stays in hand.
     Number ReadNumber(double& value) {
-        while (hand_ != EndOfFile && (hand_ == ' ' || hand_ == ',' || hand_ == ';' || hand_ < 32)) Next();
-        if (hand_ == EndOfFile || IsUpper(hand_))
+        while (hand_ != EndOfFile && IsParameterSeparator(static_cast<char>(hand_))) Next();
+        if (hand_ == EndOfFile || IsLetter(hand_))
             return Number::Missing;
-        const std::size_t start = pos_ - 1;
-        while (hand_ == '+' || hand_ == '-' || hand_ == '.' || (hand_ >= '0' && hand_ <= '9')) Next();
-        const std::size_t end = hand_ == EndOfFile ? data_.size() : pos_ - 1;
-        return ConvertNumberText(data_.substr(start, end - start), value) ? Number::Ok : Number::Bad;
+        const std::size_t start = in_.Position() - 1;
+        while (hand_ != EndOfFile && IsDecimalCharacter(static_cast<char>(hand_))) Next();
+        std::string_view text = in_.Since(start);
+        if (hand_ != EndOfFile)
+            text.remove_suffix(1);  // the character in hand is not part of the number
+        const std::optional<double> v = ParseDecimal(text);
+        // A letter ends the parameters, but "1e5" is an exponent, which plotter numbers do not have.
+        const bool exponent = (hand_ == 'e' || hand_ == 'E') && IsDecimalCharacter(static_cast<char>(in_.Peek()));
+        if (!v || exponent)
+            return Number::Bad;
+        value = *v;
+        return Number::Ok;
+    }
+
+    // "Parameter error in file ! " on the prompt line, and the command in the report.
+    void ParameterProblem() {
+        ws_.ShowPrompt(ParameterError);
+        report_.Skip(in_.LineNumber(), std::string("parameter error in ") + command_[0] + command_[1]);
     }
 
     bool ReadRequiredPair(double& x, double& y) {
         if (ReadNumber(x) == Number::Ok && ReadNumber(y) == Number::Ok)
             return true;
-        ws_.ShowPrompt(ParameterError);
+        ParameterProblem();
         return false;
     }
 
@@ -168,7 +201,7 @@ class HpglReader {
             if (nx == Number::Missing)
                 return;
             if (nx == Number::Bad || ReadNumber(y) != Number::Ok) {
-                ws_.ShowPrompt(ParameterError);
+                ParameterProblem();
                 return;
             }
             double px = x * scale, py = y * scale;
@@ -177,9 +210,10 @@ class HpglReader {
                 py += ws_.import.PenY;
             }
             if (!MoveTo(px, py)) {
-                ws_.ShowPrompt(ParameterError);
+                ParameterProblem();
                 return;
             }
+            ++report_.read;
             CountMove();
             if (store_.memoryFull)
                 return;
@@ -189,6 +223,8 @@ class HpglReader {
     // --- commands -----------------------------------------------------------------------------
 
     void Dispatch(char a, char b) {
+        command_[0] = a;
+        command_[1] = b;
         switch ((a << 8) | b) {
             case ('P' << 8) | 'U':
                 PenUp();
@@ -258,7 +294,7 @@ class HpglReader {
         int pen = 1;
         if (hand_ >= '1' && hand_ <= '9')
             pen = hand_ - '0';
-        if (hand_ != EndOfFile && !IsUpper(hand_))
+        if (hand_ != EndOfFile && !IsLetter(hand_))
             Next();
         tail_[ws_.hpglPen] = store_.insertPoint;
         store_.insertPoint = tail_[pen];
@@ -273,24 +309,29 @@ class HpglReader {
         if (!ReadRequiredPair(cx, cy))
             return;
         if (ReadNumber(sweep) != Number::Ok || ReadNumber(chord) == Number::Bad) {
-            ws_.ShowPrompt(ParameterError);
+            ParameterProblem();
             return;
         }
         const double scale = ws_.settings.HpglScale;
         const double centreX = cx * scale, centreY = cy * scale;
-        const double turn = sweep * std::numbers::pi / 180.0;
+        // A counter-clockwise (positive) sweep turns the bearing back.
         const double dx = ws_.import.PenX - centreX, dy = ws_.import.PenY - centreY;
-        const double endX = centreX + dx * std::cos(turn) - dy * std::sin(turn);
-        const double endY = centreY + dx * std::sin(turn) + dy * std::cos(turn);
+        const PointD end =
+            PointAtBearing(centreX, centreY, std::hypot(dx, dy), Bearing(dx, dy) - sweep * Pi / 180.0);
+        const double endX = end.x, endY = end.y;
         int32_t icx, icy, iz, iex, iey;
         if (!ToStoredUnits(centreX, icx) || !ToStoredUnits(centreY, icy) ||
             !ToStoredUnits(sweep * 10000.0, iz) || !ToStoredUnits(endX, iex) || !ToStoredUnits(endY, iey)) {
-            ws_.ShowPrompt(ParameterError);
+            ParameterProblem();
             return;
         }
+        // The dot, the centre and the end go in together or not at all.
+        if (!ReserveRecords(ws_, 3))
+            return;
         KeepDot();
         if (iz == 0)
             return;  // no sweep, no arc
+        ++report_.read;
         Append(RecordKind::ArcCenter, icx, icy, iz);
         Append(iz > 0 ? RecordKind::ArcEndA : RecordKind::ArcEndB, iex, iey, ZByLayer);
         ws_.import.PenX = endX;
@@ -303,7 +344,7 @@ class HpglReader {
         if (!ReadRequiredPair(dx, dy))
             return;
         if (ReadNumber(sweep) != Number::Ok) {
-            ws_.ShowPrompt(ParameterError);
+            ParameterProblem();
             return;
         }
         const double scale = ws_.settings.HpglScale;
@@ -311,11 +352,12 @@ class HpglReader {
         const double centreX = pen.PenX + dx * scale, centreY = pen.PenY + dy * scale;
         int32_t check;
         if (!ToStoredUnits(centreX, check) || !ToStoredUnits(centreY, check)) {
-            ws_.ShowPrompt(ParameterError);
+            ParameterProblem();
             return;
         }
         if (sweep == 0.0)
             return;
+        ++report_.approximated;  // the arc comes in as short straight moves
 
         // Angles are bearings: from +Y towards +X, a point is centre + r (sin, cos).
         const double ox = pen.PenX - centreX;
@@ -323,26 +365,23 @@ class HpglReader {
         if (oy == 0.0)
             oy = 1.0e-5;
         const double radius = std::sqrt(ox * ox + oy * oy);
-        double start = std::atan(ox / oy);
-        if (oy < 0.0)
-            start += std::numbers::pi;
+        const double start = Bearing(ox, oy);
 
         const double size = std::fabs(sweep);
         const double step = std::min(std::fabs(ws_.UnitScale / radius), size);  // degrees
         double segments = step > 0.0 ? std::floor(size / step) : 1.0;
         segments = std::clamp(segments, 1.0, MaxArcSegments);
         const int count = static_cast<int>(segments);
-        const double total = size / 57.2958;
+        const double total = size * Pi / 180.0;
         const double delta = total / count;
         // Counter-clockwise (positive) sweeps turn the bearing back.
         const double direction = sweep > 0.0 ? -1.0 : 1.0;
         for (int i = 0; i <= count + 1; ++i) {
             const double angle = start + direction * (i <= count ? i * delta : total);
-            const double px = centreX + radius * std::sin(angle);
-            const double py = centreY + radius * std::cos(angle);
+            const auto [px, py] = PointAtBearing(centreX, centreY, radius, angle);
             int32_t ix, iy;
             if (!ToStoredUnits(px, ix) || !ToStoredUnits(py, iy)) {
-                ws_.ShowPrompt(ParameterError);
+                ParameterProblem();
                 return;
             }
             pen.PenX = px;
@@ -372,7 +411,7 @@ class HpglReader {
     void JobComments() {
         double n;
         if (ReadNumber(n) != Number::Ok) {
-            ws_.ShowPrompt(ParameterError);
+            ParameterProblem();
             return;
         }
         SkipRestOfLine();
@@ -394,13 +433,14 @@ class HpglReader {
         const double scale = ws_.settings.HpglScale;
         int32_t ix, iy;
         if (!ToStoredUnits(x * scale, ix) || !ToStoredUnits(y * scale, iy)) {
-            ws_.ShowPrompt(ParameterError);
+            ParameterProblem();
             return;
         }
         ws_.import.PenX = x * scale;
         ws_.import.PenY = y * scale;
         ws_.import.PenUp = true;
         Append(RecordKind::Drill, ix, iy, ZByLayer);
+        ++report_.read;
     }
 
     // TL layer,tool. Layers outside 1..50 and tools outside the library's 0..30 change nothing.
@@ -439,9 +479,10 @@ class HpglReader {
 
     Workspace& ws_;
     DrawingStore& store_;
-    std::string_view data_;
-    std::size_t pos_ = 0;
+    TextCursor in_;
     int hand_ = EndOfFile;
+    char command_[2] = {' ', ' '};  // the mnemonic being carried out
+    ImportReport report_;
 
     std::array<EntityRecord*, DrawingStore::LayerCount + 1> startTail_{};
     std::array<EntityRecord*, DrawingStore::LayerCount + 1> tail_{};
@@ -454,20 +495,23 @@ class HpglReader {
 
 }  // namespace
 
-void ReadHpgl(Workspace& ws, std::string_view data) {
-    HpglReader(ws, data).Run();
+ImportReport ReadHpgl(Workspace& ws, std::string_view data) {
+    return HpglReader(ws, data).Run();
 }
 
-bool ImportHpgl(Workspace& ws, const std::string& path) {
+ImportReport ImportHpgl(Workspace& ws, const std::string& path) {
     ws.ShowPrompt("Importing " + path + ", Please Wait");
-    std::string data;
-    if (!ReadWholeFile(path, data)) {
-        ws.ShowPrompt("Error opening " + path);
-        return false;
+    InputFile file;
+    ImportReport report;
+    if (!OpenDrawingFile(ws, path, file, report)) {
+        ws.ShowPrompt(OpenFailureText(path, file));
+        return report;
     }
-    ReadHpgl(ws, data);
+    report = ReadHpgl(ws, file.Data());
+    report.file = path;
+    report.opened = true;
     ws.ShowPrompt(" ");
-    return true;
+    return report;
 }
 
 }  // namespace zarn

@@ -6,15 +6,17 @@
 #include <string>
 #include <string_view>
 
+#include "core/import_report.h"
 #include "core/workspace.h"
 
 namespace zarn {
 
-// Imports the file at `path`. False (after "Error opening " + path) when it cannot be read.
-bool ImportHpgl(Workspace& ws, const std::string& path);
+// Imports the file at `path`. Not opened (after "Error opening " + path) when it cannot be read.
+// Mnemonics are read in either case.
+ImportReport ImportHpgl(Workspace& ws, const std::string& path);
 
 // Reads plotter commands held in memory: the command loop and the shift, without the messages
 // about the file itself.
-void ReadHpgl(Workspace& ws, std::string_view data);
+ImportReport ReadHpgl(Workspace& ws, std::string_view data);
 
 }  // namespace zarn

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "files/job_file.h"
+#include "import/reader_file.h"
 #include "import/dxf_reader.h"
 #include "import/eps_reader.h"
 #include "import/excellon_reader.h"
@@ -55,31 +56,53 @@ bool ImportSession::Import(const std::string& path, ImportFormat format) {
     ws_.import.Tools2Layers = options_.toolsToLayers;
     if (format == ImportFormat::Dxf) ws_.import.UseFileZ = options_.useFileZ;
     if (format == ImportFormat::Dxf || format == ImportFormat::Topo) ws_.ShowPrompt(" ");
-    const bool read = RunReader(path, format);
-    if (format == ImportFormat::Unknown) return read;
+    report_ = RunReader(path, format);
+    report_.file = path;
+    if (format == ImportFormat::Unknown) return report_.opened;
     if (format == ImportFormat::Gcode || format == ImportFormat::Hpgl || format == ImportFormat::Excellon ||
         format == ImportFormat::Eps)
         ws_.ShowPrompt(" ");
     // Every import changes the job, even one that stopped early: closing must ask before losing it.
     ws_.Changed = true;
-    return read;
+    // A file that could not be read has said so already; one that was read says what came of it.
+    if (report_.opened) ws_.reporter().ShowImportReport(report_, ws_.import.CodeListOn);
+    return report_.opened;
 }
 
-bool ImportSession::RunReader(const std::string& path, ImportFormat format) {
+ImportReport ImportSession::RunReader(const std::string& path, ImportFormat format) {
     switch (format) {
-        case ImportFormat::Mvf: return ImportJob(ws_, path);
-        case ImportFormat::Dxf: return ReadDxf(ws_, path).opened;
+        case ImportFormat::Mvf: {
+            // The job reader takes the file by name; the file reader vets it first.
+            ImportReport report;
+            InputFile file;
+            if (!OpenDrawingFile(ws_, path, file, report) && file.Refused()) {
+                ws_.ShowError(OpenFailureText(path, file));
+                return report;
+            }
+            report.opened = ImportJob(ws_, path);
+            return report;
+        }
+        case ImportFormat::Dxf: return ReadDxf(ws_, path);
         case ImportFormat::Hpgl: return ImportHpgl(ws_, path);
         case ImportFormat::Gcode: return ImportGcode(ws_, path);
         case ImportFormat::Excellon: return ImportExcellon(ws_, path);
         case ImportFormat::Eps: return ImportEps(ws_, path);
-        case ImportFormat::Topo: return ImportTopo(ws_, path);
+        case ImportFormat::Topo: {
+            TopoResult result;
+            const bool read = ImportTopo(ws_, path, TopoOptions{}, result);
+            if (read && !result.declined) ws_.ShowPrompt(result.PieceLabel());
+            result.report.opened = read;
+            return result.report;
+        }
         case ImportFormat::Text: return ImportTextFile(ws_, path);
         case ImportFormat::Unknown:
         case ImportFormat::Bitmap: break;
     }
-    ws_.ShowPrompt("Cannot import " + path + ": this format is not supported");
-    return false;
+    const std::string text = "Cannot import " + path + ": this format is not supported";
+    ws_.ShowPrompt(text);
+    ImportReport report;
+    report.AddProblem(0, text);
+    return report;
 }
 
 }  // namespace zarn

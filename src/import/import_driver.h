@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "core/import_report.h"
 #include "core/workspace.h"
 
 namespace zarn {
@@ -31,14 +32,18 @@ class ImportSession {
 public:
     ImportSession(Workspace& ws, ImportOptions options) : ws_(ws), options_(options) {}
     // Imports one file into the workspace; false when the file could not be read. The job is marked
-    // unsaved either way, and the status line cleared where the format asks for it.
+    // unsaved either way, and the status line cleared where the format asks for it. What the reader
+    // did goes to the reporter as an import report (ShowImportReport) and stays in Report().
     bool Import(const std::string& path, ImportFormat format);
+    // The report of the last Import (also when the file could not be read).
+    const ImportReport& Report() const { return report_; }
 
 private:
-    bool RunReader(const std::string& path, ImportFormat format);
+    ImportReport RunReader(const std::string& path, ImportFormat format);
 
     Workspace& ws_;
     ImportOptions options_;
+    ImportReport report_;
 };
 
 }  // namespace zarn

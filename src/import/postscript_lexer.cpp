@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/number_text.h"
+
 namespace zarn::postscript {
 
 namespace {
@@ -90,13 +92,12 @@ std::string_view Lexer::Regular() {
 }
 
 bool Lexer::ParseNumber(std::string_view s, double& value) {
-    if (s.empty()) return false;
-    const char c = s.front();
-    if (!(c == '+' || c == '-' || c == '.' || (c >= '0' && c <= '9'))) return false;
-    if (c == '+') s.remove_prefix(1);
-    if (s.empty()) return false;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-    return ec == std::errc() && end == s.data() + s.size() && std::isfinite(value);
+    // Tokens hold no blanks, so the whole-text rule of the program's number parser is PostScript's
+    // own: sign, digits with a point, exponent.
+    const std::optional<double> v = zarn::ParseNumber(s);
+    if (!v) return false;
+    value = *v;
+    return true;
 }
 
 void Lexer::SkipComment() {

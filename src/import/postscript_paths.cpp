@@ -1,12 +1,12 @@
 #include "import/postscript_paths.h"
 
+#include "geometry/bearing.h"
 #include "import/postscript_lexer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
-#include <numbers>
 #include <string>
 #include <unordered_map>
 
@@ -69,6 +69,9 @@ constexpr std::size_t MaxArrayTotal = 1u << 22;
 constexpr int MaxProcNesting = 500;
 constexpr int MaxCallDepth = 64;
 constexpr std::size_t MaxSaveDepth = 4096;
+// Path elements held at once, in the current path and the copies gsave keeps of it: a path that
+// grows without being painted stops the program instead of filling the memory.
+constexpr std::size_t MaxPathElements = PostScriptMaxPathElements;
 
 // ---------------------------------------------------------------------------------------------
 // The interpreter
@@ -95,9 +98,17 @@ public:
     }
 
     bool TooComplex() const { return ops_ > budget_; }
+    bool PathTooLong() const { return pathTooLong_; }
 
 private:
-    bool Stopped() const { return ops_ > budget_ || sink_.Full(); }
+    bool Stopped() const { return ops_ > budget_ || pathTooLong_ || sink_.Full(); }
+
+    // True when the current path may take one more element.
+    bool RoomInPath() {
+        if (gs_.path.elements.size() + savedElements_ < MaxPathElements) return true;
+        pathTooLong_ = true;
+        return false;
+    }
 
     // --- procedures -------------------------------------------------------------------------
 
@@ -658,7 +669,7 @@ private:
         if (op == Op::Rotate) {
             std::array<double, 1> v;
             if (!PopNumbers(v)) return;
-            const double r = v[0] * std::numbers::pi / 180.0;
+            const double r = v[0] * Pi / 180.0;
             m = {std::cos(r), std::sin(r), -std::sin(r), std::cos(r), 0, 0};
         } else {
             std::array<double, 2> v;
@@ -680,6 +691,11 @@ private:
             return;
         }
         Spend(gs_.path.elements.size());
+        if (savedElements_ + 2 * gs_.path.elements.size() >= MaxPathElements) {
+            pathTooLong_ = true;
+            return;
+        }
+        savedElements_ += gs_.path.elements.size();
         saved_.push_back(gs_);
     }
     void GRestore() {
@@ -688,6 +704,7 @@ private:
             return;
         }
         if (saved_.empty()) return;
+        savedElements_ -= saved_.back().path.elements.size();
         gs_ = std::move(saved_.back());
         saved_.pop_back();
     }
@@ -707,7 +724,7 @@ private:
         Touch(path);
         if (!path.elements.empty() && path.elements.back().kind == PsElementKind::Move)
             path.elements.back().p[0] = p;
-        else
+        else if (RoomInPath())
             path.elements.push_back({PsElementKind::Move, {p, p, p}});
         gs_.current = gs_.subpathStart = p;
     }
@@ -718,12 +735,14 @@ private:
     void LineTo(PsPoint p) {
         StartSubpathIfNeeded();
         Touch(gs_.path);
+        if (!RoomInPath()) return;
         gs_.path.elements.push_back({PsElementKind::Line, {p, p, p}});
         gs_.current = p;
     }
     void CurveTo(PsPoint p1, PsPoint p2, PsPoint p3) {
         StartSubpathIfNeeded();
         Touch(gs_.path);
+        if (!RoomInPath()) return;
         gs_.path.elements.push_back({PsElementKind::Curve, {p1, p2, p3}});
         gs_.current = p3;
     }
@@ -731,6 +750,7 @@ private:
         std::vector<PsElement>& e = gs_.path.elements;
         if (e.empty() || e.back().kind == PsElementKind::Close || e.back().kind == PsElementKind::Move) return;
         Touch(gs_.path);
+        if (!RoomInPath()) return;
         e.push_back({PsElementKind::Close, {gs_.subpathStart, gs_.subpathStart, gs_.subpathStart}});
         gs_.current = gs_.subpathStart;
     }
@@ -749,7 +769,7 @@ private:
         double sweep = std::fmod(v[4] - a1, 360.0);
         if (!clockwise && sweep < 0) sweep += 360.0;
         if (clockwise && sweep > 0) sweep -= 360.0;
-        const double toRad = std::numbers::pi / 180.0;
+        const double toRad = Pi / 180.0;
         const auto at = [&](double deg) {
             return Apply(gs_.ctm, cx + r * std::cos(deg * toRad), cy + r * std::sin(deg * toRad));
         };
@@ -787,14 +807,17 @@ private:
     std::size_t arrayElements_ = 0;
     uint64_t ops_ = 0;
     uint64_t budget_;
+    std::size_t savedElements_ = 0;  // path elements in the copies gsave keeps
+    bool pathTooLong_ = false;
 };
 
 }  // namespace
 
-bool RunPostScriptPaths(std::string_view program, PathSink& sink) {
+PsRunEnd RunPostScriptPaths(std::string_view program, PathSink& sink) {
     Interpreter interpreter(sink, program.size());
     interpreter.Run(program);
-    return !interpreter.TooComplex();
+    if (interpreter.PathTooLong()) return PsRunEnd::PathTooLong;
+    return interpreter.TooComplex() ? PsRunEnd::TooComplex : PsRunEnd::Whole;
 }
 
 }  // namespace zarn

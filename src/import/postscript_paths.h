@@ -33,8 +33,13 @@ public:
     virtual bool Full() const { return false; }
 };
 
-// Runs the program. False when it needed more work than its size allows; the paths found until
-// then have been handed over.
-bool RunPostScriptPaths(std::string_view program, PathSink& sink);
+// Most path elements the interpreter holds at once (the current path and its gsave copies).
+constexpr std::size_t PostScriptMaxPathElements = 1'000'000;
+
+// How a run ended: the whole program ran; it needed more work than its size allows; or a path grew
+// beyond PostScriptMaxPathElements without being painted. The paths found until then have been
+// handed over in every case.
+enum class PsRunEnd { Whole, TooComplex, PathTooLong };
+PsRunEnd RunPostScriptPaths(std::string_view program, PathSink& sink);
 
 }  // namespace zarn

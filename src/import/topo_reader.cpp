@@ -1,42 +1,26 @@
 #include "import/topo_reader.h"
 
 #include <array>
-#include <charconv>
 #include <cmath>
-#include <limits>
 
-#include "files/safe_file.h"
+#include "core/number_text.h"
 #include "files/text_lines.h"
+#include "geometry/rounding.h"
+#include "import/reader_file.h"
 #include "store/layer_ops.h"
 
 namespace zarn {
 
 namespace {
 
-// One number of a field: separators (blanks, commas, semicolons, control characters) are skipped,
-// then the run of digits, signs and points is converted. An upper-case letter or the end of the
-// field before any digit means the number is missing.
+// One number of a field, by the plotter parameter rule: separators first, then the run of digits,
+// signs and points. Anything else before a digit means the number is missing.
 bool FieldNumber(std::string_view field, double& value) {
-    std::size_t i = 0;
-    while (i < field.size()) {
-        const auto c = static_cast<unsigned char>(field[i]);
-        if (c != ' ' && c != ',' && c != ';' && c >= 32) break;
-        ++i;
-    }
-    const std::size_t start = i;
-    while (i < field.size() &&
-           ((field[i] >= '0' && field[i] <= '9') || field[i] == '+' || field[i] == '-' || field[i] == '.'))
-        ++i;
-    std::string_view text = field.substr(start, i - start);
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    if (text.empty()) return false;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return ec == std::errc() && end == text.data() + text.size() && std::isfinite(value);
-}
-
-bool FitsInt32(double v) {
-    return std::isfinite(v) && v > std::numeric_limits<int32_t>::min() - 0.5 &&
-           v < std::numeric_limits<int32_t>::max() + 0.5;
+    std::size_t pos = 0;
+    const std::optional<double> v = ParseDecimal(ScanParameter(field, pos));
+    if (!v) return false;
+    value = *v;
+    return true;
 }
 
 }  // namespace
@@ -81,6 +65,7 @@ void ReadTopo(Workspace& ws, std::string_view text, const TopoOptions& options, 
         double x, y;
         if (!FieldNumber(f[2], x) || !FieldNumber(f[3], y)) {
             ++skipped;
+            result.report.Skip(lineCount + 1, "line skipped, unreadable value");
             continue;
         }
         // A new layer key also starts a new piece, so that every profile lies wholly on one layer
@@ -92,10 +77,12 @@ void ReadTopo(Workspace& ws, std::string_view text, const TopoOptions& options, 
         if (newPiece) offset = nextLayer ? 0 : xOffset + options.pieceSpacing;
         const double sx = std::round(x * options.unitsPerValue) + static_cast<double>(offset);
         const double sy = std::round(y * options.unitsPerValue);
-        if (!FitsInt32(sx) || !FitsInt32(sy) || !FitsInt32(static_cast<double>(offset))) {
+        if (!FitsCoord(sx) || !FitsCoord(sy) || !FitsCoord(static_cast<double>(offset))) {
             ++skipped;
+            result.report.Skip(lineCount + 1, "line skipped, value out of range");
             continue;
         }
+        ++result.report.read;
         const auto px = static_cast<int32_t>(sx), py = static_cast<int32_t>(sy);
         if (!newPiece) {
             store.AppendRecord(RecordKind::VectorUser, px, py, ZByLayer);
@@ -123,6 +110,8 @@ void ReadTopo(Workspace& ws, std::string_view text, const TopoOptions& options, 
     if (skipped > 0)
         ws.ShowError(std::to_string(skipped) + " lines with unreadable or out-of-range values were skipped");
     if (store.recordCount != before) ws.Changed = true;
+    result.report.opened = true;
+    result.report.storeFull = store.memoryFull;
 }
 
 bool ImportTopo(Workspace& ws, const std::string& path, const TopoOptions& options, TopoResult& result) {
@@ -130,12 +119,13 @@ bool ImportTopo(Workspace& ws, const std::string& path, const TopoOptions& optio
         result.declined = true;
         return true;
     }
-    std::string text;
-    if (!ReadWholeFile(path, text)) {
-        ws.ShowError("Error opening " + path);
+    InputFile file;
+    if (!OpenDrawingFile(ws, path, file, result.report)) {
+        ws.ShowError(OpenFailureText(path, file));
         return false;
     }
-    ReadTopo(ws, text, options, result);
+    ReadTopo(ws, file.Data(), options, result);
+    result.report.file = path;
     return true;
 }
 

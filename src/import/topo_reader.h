@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/import_report.h"
 #include "core/workspace.h"
 
 namespace zarn {
@@ -22,6 +23,7 @@ struct TopoResult {
     bool declined = false;               // the question was answered No: nothing changed
     std::vector<std::string> listLines;  // the lines read, fields joined by " , "
     int pieceCount = 0;
+    ImportReport report;  // lines read and skipped
     std::string PieceLabel() const { return "Number of parts " + std::to_string(pieceCount); }
 };
 

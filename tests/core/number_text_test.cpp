@@ -105,5 +105,39 @@ TEST(NumberText, IntEntryRoundsAndRewrites) {
     }
 }
 
+TEST(NumberText, DecimalsInsideLinesTakeOneSignAndNoExponent) {
+    const ParseCase cases[] = {
+        {"12", true, 12.0},   {"-.5", true, -0.5}, {"+12", true, 12.0}, {"3.", true, 3.0},
+        {"-0.125", true, -0.125}, {"+-5", false, 0}, {"-+5", false, 0}, {"--5", false, 0},
+        {"5-", false, 0},     {"1.2.3", false, 0}, {"1e5", false, 0},  {"", false, 0},
+        {"-", false, 0},      {".", false, 0},     {" 5", false, 0},   {"0x10", false, 0},
+    };
+    for (const auto& c : cases) {
+        const auto v = ParseDecimal(c.text);
+        EXPECT_EQ(v.has_value(), c.ok) << '"' << c.text << '"';
+        if (v && c.ok) {
+            EXPECT_EQ(*v, c.value) << c.text;
+        }
+    }
+}
+
+TEST(NumberText, PlotterParametersAndWordNumbersAreRunsOfDecimalCharacters) {
+    std::size_t pos = 2;
+    EXPECT_EQ(ScanParameter("PA 10,-20;PU", pos), "10");
+    EXPECT_EQ(ScanParameter("PA 10,-20;PU", pos), "-20");
+    EXPECT_EQ(ScanParameter("PA 10,-20;PU", pos), "");  // the next mnemonic
+    EXPECT_EQ(pos, 10u);
+
+    std::string scratch;
+    pos = 1;
+    EXPECT_EQ(ScanWordNumber("X 1 2.5Y3", pos, scratch), "12.5");
+    EXPECT_EQ(pos, 7u);
+    pos = 8;
+    EXPECT_EQ(ScanWordNumber("X 1 2.5Y3", pos, scratch), "3");
+    EXPECT_EQ(UpperWordLetter('g'), 'G');
+    EXPECT_EQ(UpperWordLetter('G'), 'G');
+    EXPECT_EQ(UpperWordLetter('('), '(');
+}
+
 }  // namespace
 }  // namespace zarn

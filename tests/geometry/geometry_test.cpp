@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <optional>
 
 #include "geometry/arcs.h"
 #include "geometry/bearing.h"
@@ -79,6 +81,25 @@ TEST(RoundCoord, SaturatesInsteadOfWrapping) {
     EXPECT_EQ(RoundCoord(1e12), INT32_MAX);
     EXPECT_EQ(RoundCoord(-1e12), INT32_MIN);
     EXPECT_EQ(RoundCoord(std::nan("")), 0);
+}
+
+TEST(CheckedCoord, RefusesWhatDoesNotRoundInto32Bits) {
+    const struct {
+        double value;
+        std::optional<int32_t> stored;
+    } cases[] = {
+        {0.5, 1},
+        {-0.5, -1},
+        {2.4999, 2},
+        {2147483647.4, INT32_MAX},
+        {2147483647.5, std::nullopt},
+        {-2147483648.4, INT32_MIN},
+        {-2147483648.5, std::nullopt},  // would wrap to +2147483647 through a 64-bit rounding
+        {1e300, std::nullopt},
+        {std::nan(""), std::nullopt},
+        {-std::numeric_limits<double>::infinity(), std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CheckedCoord(c.value), c.stored) << c.value;
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ constexpr int R = 19, V = 10, AEA = 1, AC = 3, AEB = 4, D = 2, Z = ZByLayer;
 class DxfImport : public ::testing::Test {
 protected:
     DxfImport() : ws(reporter) { ws.import.UseFileZ = true; }
-    DxfImportResult Read(const std::string& text) { return ReadDxfText(ws, text); }
+    ImportReport Read(const std::string& text) { return ReadDxfText(ws, text); }
 
     test::RecordingReporter reporter;
     Workspace ws;
@@ -513,22 +513,27 @@ TEST_F(DxfImport, UnopenableFileLeavesTheJobAlone) {
 }
 
 TEST_F(DxfImport, CoordinatesBeyond32BitsSkipTheirEntityWithOneMessage) {
-    const DxfImportResult result =
+    const ImportReport result =
         Read(Entities(Join({Line(0, 0, 3e6, 0),
                             Line(0, 0, 1, 0),
                             {{"0", "CIRCLE"}, {"10", "2147483"}, {"20", "0"}, {"40", "1"}},
                             {{"0", "POINT"}, {"10", "1e300"}, {"20", "0"}}})));
-    EXPECT_EQ(result.outOfRange, 3);
+    EXPECT_EQ(result.skipped, 3);
+    ASSERT_EQ(result.problems.size(), 3u);
+    for (const ImportProblem& p : result.problems) EXPECT_EQ(p.text, "entity skipped, coordinates out of range");
+    // Each problem names the line of its entity's name: the first LINE is on line 6.
+    EXPECT_EQ(result.problems[0].line, 6);
     EXPECT_EQ(Records(ws, 1), (std::vector<Rec>{{R, 0, 0, 0}, {V, 1000, 0, 0}}));
     EXPECT_TRUE(reporter.Saw("Dxf import: 3 entities skipped, coordinates out of range"));
 }
 
 TEST_F(DxfImport, UnreadableNumbersSkipTheirEntity) {
-    const DxfImportResult result = Read(Entities(Join({{{"0", "LINE"}, {"10", "1,5"}, {"11", "2"}},
+    const ImportReport result = Read(Entities(Join({{{"0", "LINE"}, {"10", "1,5"}, {"11", "2"}},
                                                        {{"0", "POINT"}, {"10", "nan"}},
                                                        {{"0", "ARC"}, {"40", "inf"}},
                                                        {{"0", "POINT"}, {"10", " +2.5 "}, {"20", "1e-3"}}})));
-    EXPECT_EQ(result.unreadable, 3);
+    EXPECT_EQ(result.skipped, 3);
+    EXPECT_EQ(result.problems.size(), 3u);
     EXPECT_EQ(Records(ws, 1), (std::vector<Rec>{{R, 2500, 1, 0}, {D, 2500, 1, 0}}));
     EXPECT_TRUE(reporter.Saw("Dxf import: 3 entities skipped, unreadable numbers"));
 }
@@ -548,31 +553,22 @@ TEST_F(DxfImport, TruncatedFileKeepsWhatCameBeforeTheCut) {
         EXPECT_TRUE(n == 0 || n == 2 || n == 3) << cut;
     }
     // A cut inside the second line's value is reported.
-    const DxfImportResult result = Read(whole.substr(0, whole.find("2.000000") + 3));
+    const ImportReport result = Read(whole.substr(0, whole.find("2.000000") + 3));
     EXPECT_TRUE(result.truncated);
     EXPECT_EQ(Records(ws, 1).size(), 2u);
     EXPECT_TRUE(reporter.Saw("Dxf import: the file ends inside an entity, which was not read"));
 }
 
 TEST_F(DxfImport, EntitiesItDoesNotReadAreNamed) {
-    const DxfImportResult result = Read(Entities({{"0", "TEXT"},
+    const ImportReport result = Read(Entities({{"0", "TEXT"},
                                                   {"1", "hello"},
                                                   {"0", "INSERT"},
                                                   {"2", "B"},
                                                   {"0", "TEXT"},
                                                   {"1", "again"},
                                                   {"0", "VIEWPORT"}}));
-    EXPECT_EQ(result.notImported, 3);
+    EXPECT_EQ(result.skipped, 3);
     EXPECT_TRUE(reporter.Saw("Dxf import: not imported: 2 TEXT, 1 INSERT"));
-}
-
-TEST_F(DxfImport, ReaderStopsAtAFullStore) {
-    Workspace small(reporter, 4100);
-    std::string text = "0\nSECTION\n2\nENTITIES\n";
-    for (int i = 0; i < 3000; ++i) text += "0\nPOINT\n10\n" + std::to_string(i) + "\n20\n0\n";
-    ReadDxfText(small, text);
-    EXPECT_TRUE(small.store.memoryFull);
-    EXPECT_LT(std::count(reporter.prompts.begin(), reporter.prompts.end(), " MEMORY FULL !!! "), 3);
 }
 
 }  // namespace

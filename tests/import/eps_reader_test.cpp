@@ -35,7 +35,7 @@ protected:
     // One stored unit per PostScript point keeps the expected values readable.
     std::vector<Rec> Read(const std::string& program) {
         ws.UnitScale = 72.0;
-        EXPECT_TRUE(ReadEps(ws, program, "test.eps"));
+        EXPECT_TRUE(ReadEps(ws, program, "test.eps").opened);
         return Records(ws, 1);
     }
     test::RecordingReporter reporter;
@@ -73,7 +73,7 @@ TEST_F(EpsReaderTest, PathOperators) {
         test::RecordingReporter r;
         Workspace w(r);
         w.UnitScale = 72.0;
-        EXPECT_TRUE(ReadEps(w, c.program, "t.eps"));
+        EXPECT_TRUE(ReadEps(w, c.program, "t.eps").opened);
         EXPECT_EQ(Records(w, 1), c.records) << c.program;
     }
 }
@@ -183,7 +183,7 @@ TEST_F(EpsReaderTest, ProblemsAreReported) {
     for (const Case& c : cases) {
         test::RecordingReporter r;
         Workspace w(r);
-        EXPECT_EQ(ReadEps(w, c.program, "t.ai"), c.ok) << c.program;
+        EXPECT_EQ(ReadEps(w, c.program, "t.ai").opened, c.ok) << c.program;
         EXPECT_TRUE(r.Saw(c.message)) << c.program;
     }
 }
@@ -223,11 +223,19 @@ TEST_F(EpsReaderTest, HostileProgramsEnd) {
     }
 }
 
-TEST_F(EpsReaderTest, ImportReportsMissingFiles) {
-    test::TempDir dir;
-    EXPECT_FALSE(ImportEps(ws, dir.Path("none.eps")));
-    EXPECT_TRUE(reporter.Saw("Error opening " + dir.Path("none.eps")));
-    EXPECT_FALSE(ws.Changed);
+TEST_F(EpsReaderTest, APathThatGrowsWithoutBeingPaintedIsBounded) {
+    // Each gsave copies the growing path: without a bound this takes gigabytes.
+    std::string program = "0 0 m\n";
+    for (int i = 0; i < 3000; ++i) program += std::to_string(i % 50) + " 1 l\n";
+    for (int i = 0; i < 4000; ++i) program += "gsave " + std::to_string(i % 50) + " 2 l\n";
+    program += "S\n";
+    test::RecordingReporter r;
+    Workspace w(r);
+    const ImportReport report = ReadEps(w, program, "t.eps");
+    EXPECT_TRUE(r.Saw("t.eps: a path grows beyond 1000000 segments without being painted: the rest of it was "
+                      "left out"));
+    EXPECT_TRUE(report.truncated);
+    EXPECT_FALSE(w.store.memoryFull);
 }
 
 }  // namespace

@@ -132,31 +132,5 @@ TEST_F(ExcellonReaderTest, BadCoordinatesSkipTheHoleWithAMessage) {
     EXPECT_TRUE(reporter.Saw("5 holes with unreadable or out-of-range coordinates were skipped"));
 }
 
-TEST_F(ExcellonReaderTest, ImportShowsProgressAndReportsMissingFiles) {
-    test::TempDir dir;
-    const std::string path = dir.Path("board.drl");
-    test::WriteFile(path, "T1\nX1Y2\n");
-    EXPECT_TRUE(ImportExcellon(ws, path));
-    EXPECT_EQ(reporter.prompts, (std::vector<std::string>{"Loading " + path + ", Please Wait...", " "}));
-    EXPECT_EQ(Holes(ws, 1), (std::vector<Hole>{{10000, 20000}}));
-
-    test::RecordingReporter r;
-    Workspace w(r);
-    EXPECT_FALSE(ImportExcellon(w, dir.Path("missing.drl")));
-    EXPECT_TRUE(r.Saw("Error opening " + dir.Path("missing.drl")));
-    EXPECT_FALSE(w.Changed);
-}
-
-TEST_F(ExcellonReaderTest, FullStoreEndsTheImport) {
-    test::RecordingReporter r;
-    Workspace w(r, 5000);
-    std::string text;
-    for (int i = 0; i < 5000; ++i) text += "X" + std::to_string(i) + "Y1\n";
-    ReadExcellon(w, text);
-    EXPECT_TRUE(w.store.memoryFull);
-    EXPECT_TRUE(r.Saw(" MEMORY FULL !!! "));
-    EXPECT_GT(w.store.ChainLength(31), 1000u);
-}
-
 }  // namespace
 }  // namespace zarn

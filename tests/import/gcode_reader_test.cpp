@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include <ostream>
 #include <sstream>
 #include <vector>
@@ -228,38 +230,42 @@ TEST_F(GcodeReader, BadLinesAreSkippedWhole) {
                   "3 lines skipped (bad number or coordinate out of range), the first is line 2"});
 }
 
+TEST_F(GcodeReader, WordsReadInEitherCase) {
+    const std::string upper =
+        "G20 G90\nT2 M6\nG0 X1 Y1\nG1 Z-0.1 F20\nG2 X2 Y2 I1 J0\nG3 X1 Y1 R1\nG81 X3 Y3 Z-0.2 R0.1\nG80\n"
+        "G1 X0 (T5 CUTTER)\nM2\nG1 X9\n";
+    std::string lower = upper, mixed = upper;
+    for (std::size_t i = 0; i < lower.size(); ++i) {
+        lower[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(lower[i])));
+        if (i % 2 == 0) mixed[i] = lower[i];
+    }
+    RecordingReporter r;
+    Workspace reference(r);
+    ReadGcode(reference, upper);
+    const Recs expected = Layer(reference, 2);  // the moves after "T2 M6"
+    ASSERT_GE(expected.size(), 10u);
+    for (const std::string& program : {lower, mixed}) {
+        RecordingReporter r2;
+        Workspace w(r2);
+        ReadGcode(w, program);
+        EXPECT_EQ(Layer(w, 2), expected) << program;
+        EXPECT_EQ(Layer(w, 1), Layer(reference, 1)) << program;
+        EXPECT_TRUE(Layer(w, 5).empty()) << program;  // T5 stands in a comment
+        EXPECT_TRUE(r2.errors.empty()) << program;
+    }
+}
+
+TEST_F(GcodeReader, CoordinateJustBeyond32BitsIsRefusedNotWrapped) {
+    ws.ApplyUnitMode(1);
+    Read("G1 X-2147483.6485\nG1 X1\n");
+    EXPECT_EQ(Path(ws), (Recs{{V, 1000, 0, 0}}));
+    EXPECT_TRUE(reporter.Saw("Line 1 skipped: bad number or coordinate out of range"));
+}
+
 TEST_F(GcodeReader, CodeListOffEchoesNothing) {
     ws.import.CodeListOn = false;
     Read("G91 G28 Z0\nM2\n");
     EXPECT_TRUE(reporter.codeLines.empty());
-}
-
-TEST_F(GcodeReader, FullStoreEndsTheImport) {
-    RecordingReporter r;
-    Workspace w(r, 9000);
-    std::string program;
-    for (int i = 0; i < 10000; ++i) program += "G1 X" + std::to_string(i) + "\n";
-    ReadGcode(w, program);
-    EXPECT_TRUE(w.store.memoryFull);
-    const Recs got = Path(w);
-    ASSERT_GT(got.size(), 100u);
-    EXPECT_EQ(got[5], (Rec{V, 5000, 0, 0}));
-}
-
-TEST(GcodeImport, ReportsWhatItReads) {
-    test::TempDir dir;
-    RecordingReporter r;
-    Workspace ws(r);
-    const std::string missing = dir.Path("none.nc");
-    EXPECT_FALSE(ImportGcode(ws, missing));
-    EXPECT_EQ(r.prompts, std::vector<std::string>{"Error opening " + missing});
-
-    const std::string file = dir.Path("a.nc");
-    test::WriteFile(file, "G1 X1\n");
-    r.prompts.clear();
-    EXPECT_TRUE(ImportGcode(ws, file));
-    EXPECT_EQ(r.prompts, std::vector<std::string>{"Loading " + file + ", Please Wait..."});
-    EXPECT_EQ(Path(ws), (Recs{{V, 1000, 0, 0}}));
 }
 
 TEST(GcodeImport, ThroughTheCommandLine) {

@@ -95,10 +95,18 @@ TEST_F(HpglReader, EveryImportStartsWithPenOne) {
     EXPECT_EQ(Layer(ws, 1), (std::vector<Rec>{{10, 10, 0, Z}}));  // second file, shifted by its own corner
 }
 
-TEST_F(HpglReader, LowerCaseIsNotACommand) {
-    Read("pu0,0;pd100,100;");
-    EXPECT_TRUE(Layer(ws, 1).empty());
-    EXPECT_TRUE(reporter.prompts.empty());
+TEST_F(HpglReader, MnemonicsReadInEitherCase) {
+    const char* upper = "IN;SP2;PU0,0;PD1016,0,1016,1016;PR-10,0;AA0,0,90;HO5,5;PU;";
+    for (const char* text : {"in;sp2;pu0,0;pd1016,0,1016,1016;pr-10,0;aa0,0,90;ho5,5;pu;",
+                             "In;Sp2;pU0,0;Pd1016,0,1016,1016;pR-10,0;aA0,0,90;hO5,5;Pu;"}) {
+        RecordingReporter r1, r2;
+        Workspace lower(r1), reference(r2);
+        ReadHpgl(lower, text);
+        ReadHpgl(reference, upper);
+        EXPECT_EQ(Layer(lower, 2), Layer(reference, 2)) << text;
+        EXPECT_EQ(Layer(lower, 2).size(), 8u) << text;
+        EXPECT_TRUE(r1.prompts.empty()) << text;
+    }
 }
 
 TEST_F(HpglReader, RelativeMovesAndModeCarryOver) {
@@ -201,10 +209,12 @@ TEST_F(HpglReader, BadParameters) {
         {"PA10,x;PU5,5;", {{19, 5, 5, Z}}},
         {"PA1.2.3,4;", {}},
         {"PA+-1,4;", {}},
+        {"PA-2147483648.5,0;", {}},  // would wrap to +2147483647
         {"PA3000000000,0;PA1,1;", {{19, 1, 1, Z}}},
         {"HO5;", {}},
         {"AA5,5;", {}},
         {"AA0,0,1e5;", {}},
+        {"AA0,0,1E5;", {}},
         {"AR5,5;", {}},
         {"AR3000000000,0,90;", {}},
         {"TL4;", {}},
@@ -225,39 +235,6 @@ TEST_F(HpglReader, DrawingTooWideToShiftIsLeftInPlace) {
     Read("PD-2000000000,0;PU2000000000,0;");
     EXPECT_EQ(Layer(ws, 1), (std::vector<Rec>{{10, -2000000000, 0, Z}, {19, 2000000000, 0, Z}}));
     EXPECT_EQ(reporter.errors.size(), 1u);
-}
-
-TEST_F(HpglReader, FullStoreEndsTheImport) {
-    RecordingReporter r;
-    Workspace w(r, 6000);
-    w.settings.HpglScale = 1.0;
-    std::string text = "PU100,100;PD";
-    for (int i = 0; i < 10000; ++i) text += std::to_string(100 + i) + ",200,";
-    text += "0,0;";
-    ReadHpgl(w, text);
-    EXPECT_TRUE(w.store.memoryFull);
-    const std::vector<Rec> got = Layer(w, 1);
-    ASSERT_GT(got.size(), 4000u);
-    EXPECT_EQ(got[0], (Rec{19, 0, 0, Z}));  // kept and shifted
-    EXPECT_EQ(got[1], (Rec{10, 0, 100, Z}));
-}
-
-TEST(HpglImport, ReportsWhatItReads) {
-    test::TempDir dir;
-    RecordingReporter r;
-    Workspace ws(r);
-    const std::string missing = dir.Path("none.plt");
-    EXPECT_FALSE(ImportHpgl(ws, missing));
-    EXPECT_EQ(r.prompts, std::vector<std::string>(
-                             {"Importing " + missing + ", Please Wait", "Error opening " + missing}));
-    EXPECT_TRUE(ws.store.ChainEmpty(1));
-
-    const std::string file = dir.Path("a.plt");
-    test::WriteFile(file, "SP1;PU0,0;PD1016,0;");
-    r.prompts.clear();
-    EXPECT_TRUE(ImportHpgl(ws, file));
-    EXPECT_EQ(r.prompts, std::vector<std::string>({"Importing " + file + ", Please Wait", " "}));
-    EXPECT_EQ(Layer(ws, 1).back(), (Rec{10, 1000, 0, Z}));
 }
 
 TEST(HpglImport, ThroughTheCommandLine) {

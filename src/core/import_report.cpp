@@ -1,0 +1,51 @@
+#include "core/import_report.h"
+
+#include <filesystem>
+
+namespace zarn {
+
+void ImportReport::AddProblem(int line, std::string text) {
+    ++problemCount;
+    if (problems.size() < MaxProblems)
+        problems.push_back({line, std::move(text)});
+}
+
+namespace {
+
+std::string ShortName(const std::string& file) {
+    const std::string name = std::filesystem::path(file).filename().string();
+    return name.empty() ? file : name;
+}
+
+}  // namespace
+
+std::string ImportReport::Summary() const {
+    std::string counts;
+    const auto add = [&counts](int64_t n, const char* what) {
+        if (n == 0)
+            return;
+        counts += (counts.empty() ? "" : ", ") + std::to_string(n) + " " + what;
+    };
+    add(read, "read");
+    add(approximated, "approximated");
+    add(skipped, "skipped");
+    std::string text = ShortName(file) + ": " + (counts.empty() ? std::string("nothing read") : counts);
+    if (problemCount > static_cast<int64_t>(problems.size()))
+        text += ", " + std::to_string(problemCount) + " problems (the first " +
+                std::to_string(problems.size()) + " listed)";
+    if (truncated)
+        text += "; the file ends inside an item";
+    if (storeFull)
+        text += "; memory full, the rest was not read";
+    if (aborted)
+        text += "; stopped";
+    return text;
+}
+
+std::string ImportReport::ProblemText(const ImportProblem& problem) const {
+    if (problem.line > 0)
+        return ShortName(file) + " line " + std::to_string(problem.line) + ": " + problem.text;
+    return ShortName(file) + ": " + problem.text;
+}
+
+}  // namespace zarn

@@ -1,0 +1,56 @@
+#pragma once
+// What one import did, as plain data: the file, how much was read, approximated and skipped, and
+// the problems met with the line each one is on. Readers fill it in; the import driver hands it to
+// the Reporter, which shows it in its own way (prompt line and code list, or standard error).
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace zarn {
+
+struct ImportProblem {
+    int line = 0;      // 1-based line of the file; 0 when the problem belongs to no one line
+    std::string text;  // what went wrong, with the offending text where there is one
+};
+
+struct ImportReport {
+    // Problems kept with their text; beyond this only the count grows.
+    static constexpr std::size_t MaxProblems = 100;
+
+    std::string file;
+    bool opened = false;       // the file could be read at all
+    bool storeFull = false;    // the store filled up: the rest of the file was not read
+    bool truncated = false;    // the file ends inside an item, which was dropped
+    bool aborted = false;      // the user stopped the import
+    int64_t read = 0;          // items taken over (entities, moves, holes, lines of text ...)
+    int64_t approximated = 0;  // items taken over in another form (an arc as a line ...)
+    int64_t skipped = 0;       // items left out
+    int64_t problemCount = 0;  // every problem, also those beyond MaxProblems
+    std::vector<ImportProblem> problems;
+
+    // Records a problem (the first MaxProblems keep their text).
+    void AddProblem(int line, std::string text);
+    // An item left out because of `why`.
+    void Skip(int line, std::string why) {
+        ++skipped;
+        AddProblem(line, std::move(why));
+    }
+    // An item taken over in another form.
+    void Approximate(int line, std::string how) {
+        ++approximated;
+        AddProblem(line, std::move(how));
+    }
+
+    // The import did not bring in the whole file: it could not be read, or the store filled up.
+    bool Failed() const { return !opened || storeFull; }
+
+    // One line: "<file>: 12 read, 1 approximated, 3 skipped" (counts of 0 left out, "nothing read"
+    // when all are 0), followed by "; memory full, the rest was not read" when the store filled.
+    std::string Summary() const;
+    // "<file> line 7: <text>", or "<file>: <text>" for a problem of no one line.
+    std::string ProblemText(const ImportProblem& problem) const;
+};
+
+}  // namespace zarn

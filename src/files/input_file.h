@@ -1,0 +1,48 @@
+#pragma once
+// The one way a file is taken in for reading: a read-only view of the bytes of a regular file,
+// mapped into memory rather than copied. Folders, devices (/dev/zero), pipes and files larger than
+// the caller's limit are refused with a reason, so no reader waits on an endless stream.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace zarn {
+
+class InputFile {
+  public:
+    InputFile() = default;
+    ~InputFile();
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    // Opens `path` for reading. False when it cannot be opened (Reason() says why: the system's
+    // words, "not a regular file", or that it is larger than `maxBytes`).
+    bool Open(const std::string& path, std::size_t maxBytes);
+
+    std::string_view Data() const { return {data_, size_}; }
+    // Why the last Open failed.
+    const std::string& Reason() const { return reason_; }
+    // The system's error number of the last failed Open (0 when it refused the file itself).
+    int ErrorNumber() const { return errorNumber_; }
+    // The last Open failed on the file's kind or size, not on the system.
+    bool Refused() const { return refused_; }
+
+  private:
+    void Close();
+
+    const char* data_ = nullptr;
+    std::size_t size_ = 0;
+    bool mapped_ = false;
+    std::string reason_;
+    int errorNumber_ = 0;
+    bool refused_ = false;
+};
+
+// Most bytes a drawing file may have when the store holds at most `recordLimit` records: a
+// generous 64 bytes of file per record. Larger files could not fit however they were read.
+constexpr std::size_t MaxInputBytes(std::size_t recordLimit) {
+    return recordLimit * 64;
+}
+
+}  // namespace zarn

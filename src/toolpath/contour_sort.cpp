@@ -308,31 +308,45 @@ void SortContourList(DrawingStore& store, int layer, EntityRecord* cur, std::vec
     }
     NearestPointIndex index;
     index.Build(std::move(points), 2 * count);
-    // The order: keys 2i (contour i as it is) or 2i + 1 (contour i reversed).
+    // The order: keys 2i (contour i as it is) or 2i + 1 (contour i reversed). The search reads the
+    // contours' points from the index only, where the points near each other lie together, and one
+    // byte per contour: bit 0 when it reverses whole, bit 1 once it is placed.
     std::vector<uint32_t> order;
     order.reserve(count);
-    std::vector<uint8_t> placed(count, 0);
+    std::vector<uint8_t> flags(count);
+    for (uint32_t i = 0; i < count; ++i) flags[i] = contours[i].wholeReverse ? 1 : 0;
     int32_t px = cur->x, py = cur->y;
-    NearestPointIndex::Place near =
-        NearestPointIndex::Anywhere;  // where the point the last contour ends on was
+    NearestPointIndex::Place near = NearestPointIndex::Anywhere;  // where the current end point was
     while (index.Size() > 0) {
         const auto hit = index.Nearest(px, py, SortReach, near);
         if (!hit)
             break;  // nothing within reach: the rest keeps its order
         const uint32_t j = hit->key / 2;
         order.push_back(hit->key);
-        placed[j] = 1;
-        const NearestPointIndex::Place atStart = index.Remove(2 * j);
-        const NearestPointIndex::Place atEnd = index.Remove(2 * j + 1);
-        const Contour& c = contours[j];
-        const bool turned = (hit->key & 1) != 0 && c.wholeReverse;
-        px = turned ? c.startX : c.endX;
-        py = turned ? c.startY : c.endY;
-        near = turned || atEnd == NearestPointIndex::Anywhere ? atStart : atEnd;
+        flags[j] |= 2;
+        // The contour's other point: its end when its start was hit, its start when its end was.
+        const uint32_t other = index.PartnerOf(hit->at);
+        const NearestPointIndex::Place atHit = index.RemoveAt(hit->at);
+        const NearestPointIndex::Place atOther =
+            other == NearestPointIndex::Nowhere ? NearestPointIndex::Anywhere : index.RemoveAt(other);
+        // Where the contour ends once placed: at its end, or, reversed, at its start when it reverses
+        // whole and else still at its end. End points are indexed only where a contour may be
+        // reversed and does not end where it starts.
+        const bool hitIsEnd = (hit->key & 1) != 0;
+        const bool endsAtOther = other != NearestPointIndex::Nowhere && (!hitIsEnd || (flags[j] & 1) != 0);
+        if (endsAtOther || allowReverse) {
+            const uint32_t endAt = endsAtOther ? other : hit->at;
+            px = index.XAt(endAt);
+            py = index.YAt(endAt);
+        } else {
+            px = contours[j].endX;
+            py = contours[j].endY;
+        }
+        near = endsAtOther ? atOther : atHit;
     }
     // The contours out of reach follow in their old order.
     for (uint32_t i = 0; i < count; ++i)
-        if (!placed[i])
+        if ((flags[i] & 2) == 0)
             order.push_back(2 * i);
 
     EntityRecord* const oldTail = contours.back().last;

@@ -18,7 +18,9 @@ class NearestPointIndex {
     struct Hit {
         uint32_t key;
         int64_t distance;
+        uint32_t at;  // where the point lies in the index, for RemoveAt and PartnerOf
     };
+    static constexpr uint32_t Nowhere = UINT32_MAX;
     // Where in the tree a point was; a search near that point best starts there.
     using Place = int32_t;
     static constexpr Place Anywhere = -1;
@@ -28,6 +30,15 @@ class NearestPointIndex {
     // Removes the point with this key if it is present, and tells where it was (Anywhere when it was
     // not present).
     Place Remove(uint32_t key);
+    // The same for the point of a hit, or its partner; quicker than by key, as the points of one
+    // part of the plane lie together.
+    Place RemoveAt(uint32_t at);
+    // Where the point whose key differs from this one's in the lowest bit only (its partner: 2i and
+    // 2i + 1) lies, or Nowhere when there is none.
+    uint32_t PartnerOf(uint32_t at) const { return points_[at].partner; }
+    // The point that lies (or lay, before it was removed) there.
+    int32_t XAt(uint32_t at) const { return points_[at].x; }
+    int32_t YAt(uint32_t at) const { return points_[at].y; }
     // The remaining point with the smallest (distance, key) whose distance is below `limit`. The
     // answer does not depend on `near`: the search only starts there, and is quick when P lies close
     // to the point that was removed from there.
@@ -49,18 +60,29 @@ class NearestPointIndex {
         n.maxX = n.maxY = INT32_MIN;
         n.minKey = NoKey;
     }
-    static void Include(Node& n, const Point& p) {
+    struct Entry {
+        int32_t x, y;
+        uint32_t key;      // NoKey once removed
+        uint32_t partner;  // position of the partner, or Nowhere
+    };
+    static void Include(Node& n, const Entry& p) {
         n.minX = p.x < n.minX ? p.x : n.minX;
         n.maxX = p.x > n.maxX ? p.x : n.maxX;
         n.minY = p.y < n.minY ? p.y : n.minY;
         n.maxY = p.y > n.maxY ? p.y : n.maxY;
         n.minKey = p.key < n.minKey ? p.key : n.minKey;
     }
-    int32_t BuildNode(uint32_t begin, uint32_t end, int32_t parent);
-    void Search(int32_t node, int32_t px, int32_t py, int64_t& bestD, int64_t& bestKey) const;
+    int32_t BuildNode(uint32_t begin, uint32_t end, int32_t parent, int32_t minX, int32_t minY, int32_t maxX,
+                      int32_t maxY);
+    struct Best {
+        int64_t distance;
+        int64_t key;  // -1 for none
+        uint32_t at;
+    };
+    void Search(int32_t node, int32_t px, int32_t py, Best& best) const;
 
-    std::vector<Point> points_;       // grouped by leaf; a removed point's key becomes NoKey
-    std::vector<uint32_t> position_;  // key -> position in points_, NoKey for keys never given
+    std::vector<Entry> points_;       // grouped by leaf
+    std::vector<uint32_t> position_;  // key -> position in points_, Nowhere for keys never given
     std::vector<int32_t> leafOf_;     // position -> leaf node
     std::vector<Node> nodes_;         // in depth-first order, so a subtree lies together in memory
     std::size_t count_ = 0;

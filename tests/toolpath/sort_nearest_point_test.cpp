@@ -23,7 +23,7 @@ std::optional<NearestPointIndex::Hit> PlainNearest(const std::vector<NearestPoin
         if (d >= limit)
             continue;
         if (!best || d < best->distance || (d == best->distance && p.key < best->key))
-            best = {p.key, d};
+            best = NearestPointIndex::Hit{p.key, d, 0};
     }
     return best;
 }

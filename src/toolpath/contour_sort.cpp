@@ -185,9 +185,9 @@ void TidyLayer(DrawingStore& store, int layer, Keep&& keep) {
 
 // The records of a walk that a later walk will want: a few contours ahead are fetched into the cache
 // while the walk works on the current one, so that a chain scattered over memory is walked at the
-// speed of one in memory order. `firsts` are the contours' first records in chain order, as the sort
-// left them; records the walk does not find there (the tidy-up may drop a joined contour's first
-// record) only cost the lead.
+// speed of one in memory order. `firsts` are the contours' first and last records in chain order, as
+// the sort left them; records the walk does not find there (the tidy-up may drop a joined contour's
+// first record) only cost the lead.
 class ChainPrefetcher {
   public:
     explicit ChainPrefetcher(const std::vector<EntityRecord*>& firsts) : firsts_(firsts) {
@@ -204,7 +204,7 @@ class ChainPrefetcher {
     }
 
   private:
-    static constexpr std::size_t Ahead = 16;
+    static constexpr std::size_t Ahead = 24;
     static constexpr std::size_t Window = 4;
     void Fetch(std::size_t k) const {
         if (k >= firsts_.size())
@@ -289,8 +289,8 @@ class ContourCollector {
 // fetched ahead: what it costs to reach records scattered over memory is then paid once, not once
 // for every search. The result, reversals, copies of arc ends, joins and chain end markers included,
 // is the one SortChainInPlace gives: the same searches in the same order, and the same reversals and
-// joins of the same pairs. `firsts` receives the first record of every contour after the first one
-// in the order the chain holds them at the end.
+// joins of the same pairs. `firsts` receives the first and the last record of every contour after
+// the first one in the order the chain holds them at the end.
 void SortContourList(DrawingStore& store, int layer, EntityRecord* cur, std::vector<Contour>& contours,
                      bool allowReverse, bool join, int64_t threshold, std::vector<EntityRecord*>& firsts) {
     const auto count = static_cast<uint32_t>(contours.size());
@@ -363,7 +363,7 @@ void SortContourList(DrawingStore& store, int layer, EntityRecord* cur, std::vec
     };
     for (std::size_t k = 0; k < Ahead; ++k) fetch(k);
     firsts.clear();
-    firsts.reserve(order.size());
+    firsts.reserve(2 * order.size());
     EntityRecord* before = cur;
     for (std::size_t k = 0; k < order.size(); ++k) {
         fetch(k + Ahead);
@@ -380,6 +380,8 @@ void SortContourList(DrawingStore& store, int layer, EntityRecord* cur, std::vec
         if (join)
             JoinPair(before, before->next, threshold);
         firsts.push_back(before->next);
+        if (last != before->next)
+            firsts.push_back(last);
         before = last;
     }
     if (insertAtTail)
@@ -388,54 +390,29 @@ void SortContourList(DrawingStore& store, int layer, EntityRecord* cur, std::vec
         store.chainTail[layer] = before;
 }
 
-// How much of the tidy-up a sort must run: every layer, or (when the layers were tidied by the sort
-// of an earlier layer and only that layer was changed since) that layer alone.
-struct TidyPlan {
-    bool allLayers = true;
-    int changedLayer = 0;                                       // with !allLayers; 0 for none
-    const std::vector<EntityRecord*>* changedFirsts = nullptr;  // its contours, as its sort left them
-};
-
-bool SortLayerWith(Workspace& ws, int layer, bool join, int64_t threshold, bool allowReverse,
-                   const TidyPlan& plan, std::vector<EntityRecord*>& firsts) {
+// The sort of one layer whose chains the tidy-up has just walked, `collector` having read the layer.
+bool SortCollected(Workspace& ws, int layer, ContourCollector& collector, bool join, int64_t threshold,
+                   bool allowReverse, std::vector<EntityRecord*>& firsts) {
+    DrawingStore& store = ws.store;
     firsts.clear();
-    if (layer < 1 || layer > LayerTable::LayerCount)
-        return true;
-    const bool sortable = ws.layers[layer].status >= LayerStatus::Hot;
     bool ok = true;
-    if (sortable) {
-        DrawingStore& store = ws.store;
-        // The tidy-up is idempotent, so once does what repeated runs would; the layer to sort is
-        // read in the same walk.
-        ContourCollector collector;
-        for (int other = 1; other <= DrawingStore::LayerCount; ++other) {
-            if (other == layer) {
-                TidyLayer(store, layer, collector);
-            } else if (plan.allLayers) {
-                TidyLayer(store, other, [](EntityRecord*) {});
-            } else if (other == plan.changedLayer) {
-                static const std::vector<EntityRecord*> none;
-                TidyLayer(store, other, ChainPrefetcher(plan.changedFirsts ? *plan.changedFirsts : none));
-            }
-        }
-        collector.Finish();
-        ws.ShowPrompt("Sorting layer " + std::to_string(layer) + " ...");
-        std::vector<Contour>& contours = collector.Contours();
-        if (!collector.Started() || contours.empty()) {
-            // Nothing to place.
-        } else if (!collector.AllBeginWithRapid() || store.Nil()->next != store.Nil() ||
-                   contours.size() > (UINT32_MAX - 2) / 2) {
-            ok = SortChainInPlace(store, layer, allowReverse, join, threshold, ws.reporter());
-        } else {
-            SortContourList(store, layer, collector.FirstEnd(), contours, allowReverse, join, threshold,
-                            firsts);
-        }
-        if (join)
-            ws.ShowPrompt("Joining close contours ... ");
+    ws.ShowPrompt("Sorting layer " + std::to_string(layer) + " ...");
+    std::vector<Contour>& contours = collector.Contours();
+    if (!collector.Started() || contours.empty()) {
+        // Nothing to place.
+    } else if (!collector.AllBeginWithRapid() || store.Nil()->next != store.Nil() ||
+               contours.size() > (UINT32_MAX - 2) / 2) {
+        ok = SortChainInPlace(store, layer, allowReverse, join, threshold, ws.reporter());
+    } else {
+        SortContourList(store, layer, collector.FirstEnd(), contours, allowReverse, join, threshold, firsts);
     }
+    if (join)
+        ws.ShowPrompt("Joining close contours ... ");
     ws.ShowPrompt(" ");
     return ok;
 }
+
+bool Sortable(const Workspace& ws, int layer) { return ws.layers[layer].status >= LayerStatus::Hot; }
 
 }  // namespace
 
@@ -445,8 +422,24 @@ void TidyChains(DrawingStore& store) {
 }
 
 bool SortLayer(Workspace& ws, int layer, bool join, int64_t threshold, bool allowReverse) {
+    if (layer < 1 || layer > LayerTable::LayerCount)
+        return true;
+    if (!Sortable(ws, layer)) {
+        ws.ShowPrompt(" ");
+        return true;
+    }
+    // The tidy-up is idempotent, so once does what repeated runs would; the layer to sort is read in
+    // the same walk.
+    ContourCollector collector;
+    for (int other = 1; other <= DrawingStore::LayerCount; ++other) {
+        if (other == layer)
+            TidyLayer(ws.store, layer, collector);
+        else
+            TidyLayer(ws.store, other, [](EntityRecord*) {});
+    }
+    collector.Finish();
     std::vector<EntityRecord*> firsts;
-    return SortLayerWith(ws, layer, join, threshold, allowReverse, TidyPlan{}, firsts);
+    return SortCollected(ws, layer, collector, join, threshold, allowReverse, firsts);
 }
 
 void SortContours(Workspace& ws, const SortOptions& options) {
@@ -464,17 +457,33 @@ void SortContours(Workspace& ws, const SortOptions& options) {
     } else {
         // Every layer's sort begins with the tidy-up of all layers. After the first, only the layer
         // sorted last can hold anything for it to drop (reversing and joining make new neighbours),
-        // so the later sorts tidy that one alone.
-        TidyPlan plan;
-        std::vector<EntityRecord*> sorted, firsts;
+        // so the later sorts tidy that one alone; and as no layer changes before its own sort, the
+        // first tidy-up reads every layer to sort in its walk.
+        std::vector<ContourCollector> collected;
+        int changed = 0;  // the layer sorted last
+        std::vector<EntityRecord*> changedFirsts, firsts;
         for (int layer = 1; layer <= LayerTable::LayerCount; ++layer) {
-            const bool sortable = ws.layers[layer].status >= LayerStatus::Hot;
-            SortLayerWith(ws, layer, options.join, threshold, options.allowReverse, plan, firsts);
-            if (sortable) {
-                sorted.swap(firsts);
-                plan.allLayers = false;
-                plan.changedLayer = layer;
-                plan.changedFirsts = &sorted;
+            if (!Sortable(ws, layer)) {
+                ws.ShowPrompt(" ");
+            } else {
+                if (collected.empty()) {
+                    collected.resize(LayerTable::LayerCount + 1);
+                    for (int other = 1; other <= DrawingStore::LayerCount; ++other) {
+                        if (Sortable(ws, other)) {
+                            TidyLayer(ws.store, other, collected[static_cast<std::size_t>(other)]);
+                            collected[static_cast<std::size_t>(other)].Finish();
+                        } else {
+                            TidyLayer(ws.store, other, [](EntityRecord*) {});
+                        }
+                    }
+                } else if (changed != 0) {
+                    TidyLayer(ws.store, changed, ChainPrefetcher(changedFirsts));
+                }
+                ContourCollector& collector = collected[static_cast<std::size_t>(layer)];
+                SortCollected(ws, layer, collector, options.join, threshold, options.allowReverse, firsts);
+                collector = ContourCollector();
+                changed = layer;
+                changedFirsts.swap(firsts);
             }
             if (reporter.ProcessEventsAndCheckAbort())
                 break;

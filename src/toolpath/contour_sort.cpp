@@ -412,7 +412,9 @@ bool SortCollected(Workspace& ws, int layer, ContourCollector& collector, bool j
     return ok;
 }
 
-bool Sortable(const Workspace& ws, int layer) { return ws.layers[layer].status >= LayerStatus::Hot; }
+bool Sortable(const Workspace& ws, int layer) {
+    return ws.layers[layer].status >= LayerStatus::Hot;
+}
 
 }  // namespace
 

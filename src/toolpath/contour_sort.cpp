@@ -353,20 +353,27 @@ void SortContourList(DrawingStore& store, int layer, EntityRecord* cur, std::vec
     const bool insertAtTail = store.insertPoint == oldTail;
     const bool tailAtTail = store.chainTail[layer] == oldTail;
 
-    constexpr std::size_t Ahead = 8;
-    const auto fetch = [&](std::size_t k) {
-        if (k >= order.size())
-            return;
-        const Contour& c = contours[order[k] / 2];
-        __builtin_prefetch(c.first, 1);
-        __builtin_prefetch(c.last, 1);
+    // Fetched ahead in two steps: a contour's entry first, then, once that is at hand, its records.
+    constexpr std::size_t Ahead = 16;
+    const auto fetchEntry = [&](std::size_t k) {
+        if (k < order.size())
+            __builtin_prefetch(&contours[order[k] / 2]);
     };
-    for (std::size_t k = 0; k < Ahead; ++k) fetch(k);
+    const auto fetchRecords = [&](std::size_t k) {
+        if (k < order.size()) {
+            const Contour& c = contours[order[k] / 2];
+            __builtin_prefetch(c.first, 1);
+            __builtin_prefetch(c.last, 1);
+        }
+    };
+    for (std::size_t k = 0; k < 2 * Ahead; ++k) fetchEntry(k);
+    for (std::size_t k = 0; k < Ahead; ++k) fetchRecords(k);
     firsts.clear();
     firsts.reserve(2 * order.size());
     EntityRecord* before = cur;
     for (std::size_t k = 0; k < order.size(); ++k) {
-        fetch(k + Ahead);
+        fetchEntry(k + 2 * Ahead);
+        fetchRecords(k + Ahead);
         const Contour& c = contours[order[k] / 2];
         before->next = c.first;
         // Linked to the contour that will follow it, whose first record (a Rapid) ends a reversal.

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <random>
 #include <sstream>
@@ -90,23 +91,31 @@ struct CurrentDir {
     fs::path saved;
 };
 
+// Each step's wall time in milliseconds under its own name, and the processor time the process
+// spent on it under the name with "_cpu" added (on a busy machine the wall time says little).
 class Stopwatch {
   public:
     explicit Stopwatch(benchmark::State& state) : state_(state) {}
-    // Time since the last mark, booked under `name`.
-    void Mark(const char* name) {
+    void Mark(const std::string& name) {
         const auto now = std::chrono::steady_clock::now();
+        const std::clock_t cpuNow = std::clock();
         const double ms = std::chrono::duration<double, std::milli>(now - last_).count();
+        const double cpuMs = 1000.0 * static_cast<double>(cpuNow - cpuLast_) / CLOCKS_PER_SEC;
         state_.counters[name] = ms;
+        state_.counters[name + "_cpu"] = cpuMs;
         total_ += ms;
+        cpuTotal_ += cpuMs;
         last_ = now;
+        cpuLast_ = cpuNow;
+        state_.counters["total_cpu"] = cpuTotal_;
     }
     double TotalSeconds() const { return total_ / 1000.0; }
 
   private:
     benchmark::State& state_;
     std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
-    double total_ = 0;
+    std::clock_t cpuLast_ = std::clock();
+    double total_ = 0, cpuTotal_ = 0;
 };
 
 void BM_PipelineSteps(benchmark::State& state) {

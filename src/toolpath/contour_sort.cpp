@@ -1,5 +1,6 @@
 #include "toolpath/contour_sort.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -28,14 +29,17 @@ EntityRecord* ContourEnd(EntityRecord* first) {
 void DropAfter(DrawingStore& store, int layer, EntityRecord* p) {
     EntityRecord* r = p->next;
     p->next = r->next;
-    if (store.insertPoint == r) store.insertPoint = p;
-    if (store.chainTail[layer] == r) store.chainTail[layer] = p;
+    if (store.insertPoint == r)
+        store.insertPoint = p;
+    if (store.chainTail[layer] == r)
+        store.chainTail[layer] = p;
 }
 
 // A Rapid that follows a cutting record within the threshold becomes a cutting move: the two
 // contours are then cut as one.
 void JoinPair(EntityRecord* r, EntityRecord* n, int64_t threshold) {
-    if (r->kind < 16 && n->kind == RecordKind::Rapid && Manhattan(*r, *n) <= threshold) n->kind = RecordKind::VectorUser;
+    if (r->kind < 16 && n->kind == RecordKind::Rapid && Manhattan(*r, *n) <= threshold)
+        n->kind = RecordKind::VectorUser;
 }
 
 void JoinGaps(DrawingStore& store, int layer, int64_t threshold) {
@@ -45,11 +49,15 @@ void JoinGaps(DrawingStore& store, int layer, int64_t threshold) {
 
 // Places the contours after the first one and, with `join`, joins them where they nearly touch
 // (a Rapid can only follow a cutting record where one contour meets the next, so the joining is
-// done as each contour is placed). False when the chain's end was found damaged.
-bool SortChain(DrawingStore& store, int layer, bool allowReverse, bool join, int64_t threshold, Reporter& reporter) {
+// done as each contour is placed). False when the chain's end was found damaged. This one moves each
+// contour as it is chosen, which is what a layer needs whose contours do not all begin with a Rapid
+// (reversing one of those splits it) or whose chain end is already damaged.
+bool SortChainInPlace(DrawingStore& store, int layer, bool allowReverse, bool join, int64_t threshold,
+                      Reporter& reporter) {
     EntityRecord* cur = store.First(layer);
     while (!store.IsNil(cur) && cur->kind >= 18) cur = cur->next;
-    if (store.IsNil(cur)) return true;
+    if (store.IsNil(cur))
+        return true;
     cur = ContourEnd(cur);
 
     struct Contour {
@@ -59,8 +67,10 @@ bool SortChain(DrawingStore& store, int layer, bool allowReverse, bool join, int
     std::vector<Contour> contours;
     for (EntityRecord* r = cur->next; !store.IsNil(r); r = contours.back().last->next)
         contours.push_back({r, ContourEnd(r)});
-    if (contours.empty()) return true;
-    if (contours.size() > (UINT32_MAX - 2) / 2) return true;  // beyond any store we can hold
+    if (contours.empty())
+        return true;
+    if (contours.size() > (UINT32_MAX - 2) / 2)
+        return true;  // beyond any store we can hold
 
     // The remaining contours keep their chain order behind the placed ones, so a contour's index
     // in `contours` is its rank among them and its start and end get the keys 2i and 2i + 1.
@@ -69,7 +79,8 @@ bool SortChain(DrawingStore& store, int layer, bool allowReverse, bool join, int
     points.reserve(allowReverse ? 2 * count : count);
     for (uint32_t i = 0; i < count; ++i) {
         points.push_back({contours[i].first->x, contours[i].first->y, 2 * i});
-        if (allowReverse) points.push_back({contours[i].last->x, contours[i].last->y, 2 * i + 1});
+        if (allowReverse)
+            points.push_back({contours[i].last->x, contours[i].last->y, 2 * i + 1});
     }
     NearestPointIndex index;
     index.Build(std::move(points), 2 * count);
@@ -89,7 +100,8 @@ bool SortChain(DrawingStore& store, int layer, bool allowReverse, bool join, int
 
     while (index.Size() > 0) {
         const auto hit = index.Nearest(cur->x, cur->y, SortReach);
-        if (!hit) break;  // nothing within reach: the rest keeps its order
+        if (!hit)
+            break;  // nothing within reach: the rest keeps its order
         const uint32_t j = hit->key / 2;
         const bool reverse = (hit->key & 1) != 0;
         Contour& c = contours[j];
@@ -102,8 +114,10 @@ bool SortChain(DrawingStore& store, int layer, bool allowReverse, bool join, int
         } else {
             firstRemaining = next[j];
         }
-        if (next[j] >= 0) prev[static_cast<uint32_t>(next[j])] = prev[j];
-        else lastRemaining = prev[j];
+        if (next[j] >= 0)
+            prev[static_cast<uint32_t>(next[j])] = prev[j];
+        else
+            lastRemaining = prev[j];
         index.Remove(2 * j);
         index.Remove(2 * j + 1);
 
@@ -116,7 +130,8 @@ bool SortChain(DrawingStore& store, int layer, bool allowReverse, bool join, int
             ok = false;
             break;
         }
-        if (join) JoinPair(cur, cur->next, threshold);
+        if (join)
+            JoinPair(cur, cur->next, threshold);
         cur = c.last;
     }
     if (join) {
@@ -134,63 +149,353 @@ bool SortChain(DrawingStore& store, int layer, bool allowReverse, bool join, int
 
     if (insertAtTail || tailAtTail) {
         EntityRecord* tail = lastRemaining >= 0 ? contours[static_cast<uint32_t>(lastRemaining)].last : cur;
-        if (insertAtTail) store.insertPoint = tail;
-        if (tailAtTail) store.chainTail[layer] = tail;
+        if (insertAtTail)
+            store.insertPoint = tail;
+        if (tailAtTail)
+            store.chainTail[layer] = tail;
     }
     return ok;
+}
+
+// One walk of a layer's chain that drops what the tidy-up drops. `keep` sees every record that stays,
+// in chain order (the head excluded), as soon as the walk has passed it: a record the walk has passed
+// is never dropped afterwards, so what `keep` sees is the tidied chain.
+template <class Keep>
+void TidyLayer(DrawingStore& store, int layer, Keep&& keep) {
+    EntityRecord* head = store.Head(layer);
+    if (store.IsNil(head))
+        return;
+    // The spare Rapids and the repeated points are found in one walk: dropping either kind never
+    // changes the verdict on any other pair, so one pass leaves nothing for a second one.
+    for (EntityRecord* p = head; !store.IsNil(p->next);) {
+        EntityRecord* r = p->next;
+        const bool spareRapid =
+            r->kind == RecordKind::Rapid && (r->next->kind == RecordKind::Rapid || store.IsNil(r->next));
+        const bool repeatedPoint = p->kind >= 5 && r->kind >= 5 && p->z == ZByLayer && r->z == ZByLayer &&
+                                   (p->kind < 16 || p->kind == RecordKind::Rapid) && r->kind < 16 &&
+                                   r->next->kind < 16 && p->x == r->x && p->y == r->y;
+        if (spareRapid || repeatedPoint) {
+            DropAfter(store, layer, p);
+        } else {
+            p = r;
+            keep(r);
+        }
+    }
+}
+
+// The records of a walk that a later walk will want: a few contours ahead are fetched into the cache
+// while the walk works on the current one, so that a chain scattered over memory is walked at the
+// speed of one in memory order. `firsts` are the contours' first and last records in chain order, as
+// the sort left them; records the walk does not find there (the tidy-up may drop a joined contour's
+// first record) only cost the lead.
+class ChainPrefetcher {
+  public:
+    explicit ChainPrefetcher(const std::vector<EntityRecord*>& firsts) : firsts_(firsts) {
+        for (std::size_t i = 0; i < Ahead && i < firsts_.size(); ++i) Fetch(i);
+    }
+    void operator()(const EntityRecord* r) {
+        for (std::size_t i = 0; i < Window && next_ + i < firsts_.size(); ++i) {
+            if (firsts_[next_ + i] == r) {
+                for (std::size_t k = next_ + Ahead; k <= next_ + i + Ahead; ++k) Fetch(k);
+                next_ += i + 1;
+                return;
+            }
+        }
+    }
+
+  private:
+    static constexpr std::size_t Ahead = 24;
+    static constexpr std::size_t Window = 4;
+    void Fetch(std::size_t k) const {
+        if (k >= firsts_.size())
+            return;
+        const char* p = reinterpret_cast<const char*>(firsts_[k]);
+        __builtin_prefetch(p);
+        __builtin_prefetch(p + sizeof(EntityRecord));  // most contours go on in the next node
+    }
+    const std::vector<EntityRecord*>& firsts_;
+    std::size_t next_ = 0;
+};
+
+// A contour as the tidied chain holds it when the sort begins.
+struct Contour {
+    EntityRecord* first;
+    EntityRecord* last;
+    int32_t startX, startY, endX, endY;
+    bool wholeReverse;  // reversing turns all of it: no record of kind 17 stops the reversal early
+};
+
+// Reads a layer's contours from the records of the tidy-up's walk: the records before the first
+// drawing record and the first contour stay where they are; every record of kind 18 or above after
+// them begins a contour.
+class ContourCollector {
+  public:
+    void operator()(EntityRecord* r) {
+        if (!started_) {
+            if (r->kind < 18) {
+                started_ = true;
+                firstEnd_ = r;
+            }
+            return;
+        }
+        if (r->kind >= 18) {
+            if (contours_.empty())
+                firstEnd_ = last_ ? last_ : firstEnd_;
+            Close();
+            if (r->kind != RecordKind::Rapid)
+                allRapids_ = false;
+            contours_.push_back({r, r, r->x, r->y, r->x, r->y, true});
+            open_ = true;
+        } else if (open_) {
+            if (r->kind > 16)
+                contours_.back().wholeReverse = false;
+        }
+        last_ = r;
+    }
+    // Call once the walk has ended.
+    void Finish() {
+        if (contours_.empty() && last_)
+            firstEnd_ = last_;
+        Close();
+    }
+
+    bool Started() const { return started_; }
+    EntityRecord* FirstEnd() const { return firstEnd_; }  // the last record of the first contour
+    std::vector<Contour>& Contours() { return contours_; }
+    bool AllBeginWithRapid() const { return allRapids_; }
+
+  private:
+    void Close() {
+        if (!open_)
+            return;
+        Contour& c = contours_.back();
+        c.last = last_;
+        c.endX = last_->x;
+        c.endY = last_->y;
+        open_ = false;
+    }
+    bool started_ = false;
+    bool open_ = false;
+    bool allRapids_ = true;
+    EntityRecord* firstEnd_ = nullptr;
+    EntityRecord* last_ = nullptr;
+    std::vector<Contour> contours_;
+};
+
+// The sort of a tidied layer whose contours all begin with a Rapid and whose chain end is sound. The
+// order is chosen first, on the contours' end points alone (reversing a contour that reverses whole
+// makes its start its end; one that a record of kind 17 cuts short keeps its end), and the chain is
+// relinked afterwards in one go, contour after contour, with the records of the coming contours
+// fetched ahead: what it costs to reach records scattered over memory is then paid once, not once
+// for every search. The result, reversals, copies of arc ends, joins and chain end markers included,
+// is the one SortChainInPlace gives: the same searches in the same order, and the same reversals and
+// joins of the same pairs. `firsts` receives the first and the last record of every contour after
+// the first one in the order the chain holds them at the end.
+void SortContourList(DrawingStore& store, int layer, EntityRecord* cur, std::vector<Contour>& contours,
+                     bool allowReverse, bool join, int64_t threshold, std::vector<EntityRecord*>& firsts) {
+    const auto count = static_cast<uint32_t>(contours.size());
+    std::vector<NearestPointIndex::Point> points;
+    points.reserve(allowReverse ? 2 * std::size_t{count} : count);
+    // A contour that ends where it starts needs no end point: at the same distance its start, with
+    // the smaller key, always wins.
+    const auto ownEnd = [&](const Contour& c) {
+        return allowReverse && (c.endX != c.startX || c.endY != c.startY);
+    };
+    for (uint32_t i = 0; i < count; ++i) {
+        points.push_back({contours[i].startX, contours[i].startY, 2 * i});
+        if (ownEnd(contours[i]))
+            points.push_back({contours[i].endX, contours[i].endY, 2 * i + 1});
+    }
+    NearestPointIndex index;
+    index.Build(std::move(points), 2 * count);
+    // The order: keys 2i (contour i as it is) or 2i + 1 (contour i reversed). The search reads the
+    // contours' points from the index only, where the points near each other lie together, and one
+    // byte per contour: bit 0 when it reverses whole, bit 1 once it is placed.
+    std::vector<uint32_t> order;
+    order.reserve(count);
+    std::vector<uint8_t> flags(count);
+    for (uint32_t i = 0; i < count; ++i) flags[i] = contours[i].wholeReverse ? 1 : 0;
+    int32_t px = cur->x, py = cur->y;
+    NearestPointIndex::Place near = NearestPointIndex::Anywhere;  // where the current end point was
+    while (index.Size() > 0) {
+        const auto hit = index.Nearest(px, py, SortReach, near);
+        if (!hit)
+            break;  // nothing within reach: the rest keeps its order
+        const uint32_t j = hit->key / 2;
+        order.push_back(hit->key);
+        flags[j] |= 2;
+        // The contour's other point: its end when its start was hit, its start when its end was.
+        const uint32_t other = index.PartnerOf(hit->at);
+        const NearestPointIndex::Place atHit = index.RemoveAt(hit->at);
+        const NearestPointIndex::Place atOther =
+            other == NearestPointIndex::Nowhere ? NearestPointIndex::Anywhere : index.RemoveAt(other);
+        // Where the contour ends once placed: at its end, or, reversed, at its start when it reverses
+        // whole and else still at its end. End points are indexed only where a contour may be
+        // reversed and does not end where it starts.
+        const bool hitIsEnd = (hit->key & 1) != 0;
+        const bool endsAtOther = other != NearestPointIndex::Nowhere && (!hitIsEnd || (flags[j] & 1) != 0);
+        if (endsAtOther || allowReverse) {
+            const uint32_t endAt = endsAtOther ? other : hit->at;
+            px = index.XAt(endAt);
+            py = index.YAt(endAt);
+        } else {
+            px = contours[j].endX;
+            py = contours[j].endY;
+        }
+        near = endsAtOther ? atOther : atHit;
+    }
+    // The contours out of reach follow in their old order.
+    for (uint32_t i = 0; i < count; ++i)
+        if ((flags[i] & 2) == 0)
+            order.push_back(2 * i);
+
+    EntityRecord* const oldTail = contours.back().last;
+    const bool insertAtTail = store.insertPoint == oldTail;
+    const bool tailAtTail = store.chainTail[layer] == oldTail;
+
+    // Fetched ahead in two steps: a contour's entry first, then, once that is at hand, its records.
+    constexpr std::size_t Ahead = 16;
+    const auto fetchEntry = [&](std::size_t k) {
+        if (k < order.size())
+            __builtin_prefetch(&contours[order[k] / 2]);
+    };
+    const auto fetchRecords = [&](std::size_t k) {
+        if (k < order.size()) {
+            const Contour& c = contours[order[k] / 2];
+            __builtin_prefetch(c.first, 1);
+            __builtin_prefetch(c.last, 1);
+        }
+    };
+    for (std::size_t k = 0; k < 2 * Ahead; ++k) fetchEntry(k);
+    for (std::size_t k = 0; k < Ahead; ++k) fetchRecords(k);
+    firsts.clear();
+    firsts.reserve(2 * order.size());
+    EntityRecord* before = cur;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        fetchEntry(k + 2 * Ahead);
+        fetchRecords(k + Ahead);
+        const Contour& c = contours[order[k] / 2];
+        before->next = c.first;
+        // Linked to the contour that will follow it, whose first record (a Rapid) ends a reversal.
+        c.last->next = k + 1 < order.size() ? contours[order[k + 1] / 2].first : store.Nil();
+        EntityRecord* last = c.last;
+        if ((order[k] & 1) != 0) {
+            ReverseContour(store, before, c.first);
+            if (c.wholeReverse)
+                last = c.first;
+        }
+        if (join)
+            JoinPair(before, before->next, threshold);
+        firsts.push_back(before->next);
+        if (last != before->next)
+            firsts.push_back(last);
+        before = last;
+    }
+    if (insertAtTail)
+        store.insertPoint = before;
+    if (tailAtTail)
+        store.chainTail[layer] = before;
+}
+
+// The sort of one layer whose chains the tidy-up has just walked, `collector` having read the layer.
+bool SortCollected(Workspace& ws, int layer, ContourCollector& collector, bool join, int64_t threshold,
+                   bool allowReverse, std::vector<EntityRecord*>& firsts) {
+    DrawingStore& store = ws.store;
+    firsts.clear();
+    bool ok = true;
+    ws.ShowPrompt("Sorting layer " + std::to_string(layer) + " ...");
+    std::vector<Contour>& contours = collector.Contours();
+    if (!collector.Started() || contours.empty()) {
+        // Nothing to place.
+    } else if (!collector.AllBeginWithRapid() || store.Nil()->next != store.Nil() ||
+               contours.size() > (UINT32_MAX - 2) / 2) {
+        ok = SortChainInPlace(store, layer, allowReverse, join, threshold, ws.reporter());
+    } else {
+        SortContourList(store, layer, collector.FirstEnd(), contours, allowReverse, join, threshold, firsts);
+    }
+    if (join)
+        ws.ShowPrompt("Joining close contours ... ");
+    ws.ShowPrompt(" ");
+    return ok;
+}
+
+bool Sortable(const Workspace& ws, int layer) {
+    return ws.layers[layer].status >= LayerStatus::Hot;
 }
 
 }  // namespace
 
 void TidyChains(DrawingStore& store) {
-    for (int layer = 1; layer <= DrawingStore::LayerCount; ++layer) {
-        EntityRecord* head = store.Head(layer);
-        if (store.IsNil(head)) continue;
-        // The spare Rapids and the repeated points are found in one walk: dropping either kind never
-        // changes the verdict on any other pair, so one pass leaves nothing for a second one.
-        for (EntityRecord* p = head; !store.IsNil(p->next);) {
-            EntityRecord* r = p->next;
-            const bool spareRapid =
-                r->kind == RecordKind::Rapid && (r->next->kind == RecordKind::Rapid || store.IsNil(r->next));
-            const bool repeatedPoint = p->kind >= 5 && r->kind >= 5 && p->z == ZByLayer && r->z == ZByLayer &&
-                                       (p->kind < 16 || p->kind == RecordKind::Rapid) && r->kind < 16 &&
-                                       r->next->kind < 16 && p->x == r->x && p->y == r->y;
-            if (spareRapid || repeatedPoint)
-                DropAfter(store, layer, p);
-            else
-                p = r;
-        }
-    }
+    for (int layer = 1; layer <= DrawingStore::LayerCount; ++layer)
+        TidyLayer(store, layer, [](EntityRecord*) {});
 }
 
 bool SortLayer(Workspace& ws, int layer, bool join, int64_t threshold, bool allowReverse) {
-    if (layer < 1 || layer > LayerTable::LayerCount) return true;
-    const bool sortable = ws.layers[layer].status >= LayerStatus::Hot;
-    bool ok = true;
-    if (sortable) {
-        TidyChains(ws.store);  // idempotent, so once does what repeated runs would
-        ws.ShowPrompt("Sorting layer " + std::to_string(layer) + " ...");
-        ok = SortChain(ws.store, layer, allowReverse, join, threshold, ws.reporter());
-        if (join) ws.ShowPrompt("Joining close contours ... ");
+    if (layer < 1 || layer > LayerTable::LayerCount)
+        return true;
+    if (!Sortable(ws, layer)) {
+        ws.ShowPrompt(" ");
+        return true;
     }
-    ws.ShowPrompt(" ");
-    return ok;
+    // The tidy-up is idempotent, so once does what repeated runs would; the layer to sort is read in
+    // the same walk.
+    ContourCollector collector;
+    for (int other = 1; other <= DrawingStore::LayerCount; ++other) {
+        if (other == layer)
+            TidyLayer(ws.store, layer, collector);
+        else
+            TidyLayer(ws.store, other, [](EntityRecord*) {});
+    }
+    collector.Finish();
+    std::vector<EntityRecord*> firsts;
+    return SortCollected(ws, layer, collector, join, threshold, allowReverse, firsts);
 }
 
 void SortContours(Workspace& ws, const SortOptions& options) {
     const double gap = std::round(options.joinGap * ws.UnitScale);
     int64_t threshold = -1;  // a gap that is not a number joins nothing
-    if (gap >= 9e18) threshold = INT64_MAX;
-    else if (gap > -9e18) threshold = static_cast<int64_t>(gap);
+    if (gap >= 9e18)
+        threshold = INT64_MAX;
+    else if (gap > -9e18)
+        threshold = static_cast<int64_t>(gap);
     Reporter& reporter = ws.reporter();
     reporter.ProcessEventsAndCheckAbort();
     if (options.liveOnly) {
         if (const int live = ws.layers.LiveLayerOrNone(); live != 0)
             SortLayer(ws, live, options.join, threshold, options.allowReverse);
     } else {
+        // Every layer's sort begins with the tidy-up of all layers. After the first, only the layer
+        // sorted last can hold anything for it to drop (reversing and joining make new neighbours),
+        // so the later sorts tidy that one alone; and as no layer changes before its own sort, the
+        // first tidy-up reads every layer to sort in its walk.
+        std::vector<ContourCollector> collected;
+        int changed = 0;  // the layer sorted last
+        std::vector<EntityRecord*> changedFirsts, firsts;
         for (int layer = 1; layer <= LayerTable::LayerCount; ++layer) {
-            SortLayer(ws, layer, options.join, threshold, options.allowReverse);
-            if (reporter.ProcessEventsAndCheckAbort()) break;
+            if (!Sortable(ws, layer)) {
+                ws.ShowPrompt(" ");
+            } else {
+                if (collected.empty()) {
+                    collected.resize(LayerTable::LayerCount + 1);
+                    for (int other = 1; other <= DrawingStore::LayerCount; ++other) {
+                        if (Sortable(ws, other)) {
+                            TidyLayer(ws.store, other, collected[static_cast<std::size_t>(other)]);
+                            collected[static_cast<std::size_t>(other)].Finish();
+                        } else {
+                            TidyLayer(ws.store, other, [](EntityRecord*) {});
+                        }
+                    }
+                } else if (changed != 0) {
+                    TidyLayer(ws.store, changed, ChainPrefetcher(changedFirsts));
+                }
+                ContourCollector& collector = collected[static_cast<std::size_t>(layer)];
+                SortCollected(ws, layer, collector, options.join, threshold, options.allowReverse, firsts);
+                collector = ContourCollector();
+                changed = layer;
+                changedFirsts.swap(firsts);
+            }
+            if (reporter.ProcessEventsAndCheckAbort())
+                break;
         }
     }
     ws.Changed = true;

@@ -7,110 +7,184 @@ namespace zarn {
 
 namespace {
 int64_t Gap(int32_t v, int32_t lo, int32_t hi) {
-    if (v < lo) return static_cast<int64_t>(lo) - v;
-    if (v > hi) return static_cast<int64_t>(v) - hi;
+    if (v < lo)
+        return static_cast<int64_t>(lo) - v;
+    if (v > hi)
+        return static_cast<int64_t>(v) - hi;
     return 0;
 }
 }  // namespace
 
 void NearestPointIndex::Build(std::vector<Point> points, uint32_t keyCount) {
-    points_ = std::move(points);
+    points_.clear();
+    points_.reserve(points.size());
+    Node all;
+    Clear(all);
+    for (const Point& p : points) {
+        points_.push_back({p.x, p.y, p.key, Nowhere});
+        Include(all, points_.back());
+    }
+    points = std::vector<Point>();
     nodes_.clear();
-    present_.assign(points_.size(), 1);
+    count_ = points_.size();
+    position_.assign(keyCount, Nowhere);
     leafOf_.assign(points_.size(), -1);
-    position_.assign(keyCount, NoKey);
-    if (points_.empty()) return;
+    if (points_.empty())
+        return;
     nodes_.reserve(2 * (points_.size() / LeafSize + 1));
-    BuildNode(0, static_cast<uint32_t>(points_.size()), -1);
+    BuildNode(0, static_cast<uint32_t>(points_.size()), -1, all.minX, all.minY, all.maxX, all.maxY);
     for (uint32_t i = 0; i < points_.size(); ++i) position_[points_[i].key] = i;
+    for (Entry& e : points_)
+        if ((e.key ^ 1u) < keyCount)
+            e.partner = position_[e.key ^ 1u];
 }
 
-int32_t NearestPointIndex::BuildNode(uint32_t begin, uint32_t end, int32_t parent) {
+int32_t NearestPointIndex::BuildNode(uint32_t begin, uint32_t end, int32_t parent, int32_t minX, int32_t minY,
+                                     int32_t maxX, int32_t maxY) {
     const int32_t index = static_cast<int32_t>(nodes_.size());
     nodes_.push_back(Node{});
     Node n;
+    Clear(n);
     n.begin = begin;
     n.end = end;
+    n.right = -1;
     n.parent = parent;
-    n.alive = end - begin;
-    n.minX = n.maxX = points_[begin].x;
-    n.minY = n.maxY = points_[begin].y;
-    for (uint32_t i = begin; i < end; ++i) {
-        const Point& p = points_[i];
-        n.minX = std::min(n.minX, p.x);
-        n.maxX = std::max(n.maxX, p.x);
-        n.minY = std::min(n.minY, p.y);
-        n.maxY = std::max(n.maxY, p.y);
-        n.minKey = std::min(n.minKey, p.key);
-    }
     if (end - begin > LeafSize) {
+        // Split the node's part of the plane (minX..maxX, minY..maxY) across its longer side at the
+        // points' median: the points of the two halves lie on either side of the median's line
+        // (those on it may go either way).
         const uint32_t mid = begin + (end - begin) / 2;
-        const bool byX = static_cast<int64_t>(n.maxX) - n.minX >= static_cast<int64_t>(n.maxY) - n.minY;
-        std::nth_element(points_.begin() + begin, points_.begin() + mid, points_.begin() + end,
-                         [byX](const Point& a, const Point& b) { return byX ? a.x < b.x : a.y < b.y; });
-        n.left = BuildNode(begin, mid, index);
-        n.right = BuildNode(mid, end, index);
+        const auto first = points_.begin() + begin, middle = points_.begin() + mid,
+                   last = points_.begin() + end;
+        const auto byX = [](const Entry& a, const Entry& b) { return a.x < b.x; };
+        const auto byY = [](const Entry& a, const Entry& b) { return a.y < b.y; };
+        int32_t left;
+        if (static_cast<int64_t>(maxX) - minX >= static_cast<int64_t>(maxY) - minY) {
+            std::nth_element(first, middle, last, byX);
+            const int32_t at = middle->x;
+            left = BuildNode(begin, mid, index, minX, minY, at, maxY);
+            n.right = BuildNode(mid, end, index, at, minY, maxX, maxY);
+        } else {
+            std::nth_element(first, middle, last, byY);
+            const int32_t at = middle->y;
+            left = BuildNode(begin, mid, index, minX, minY, maxX, at);
+            n.right = BuildNode(mid, end, index, minX, at, maxX, maxY);
+        }
+        const Node& l = nodes_[static_cast<std::size_t>(left)];
+        const Node& r = nodes_[static_cast<std::size_t>(n.right)];
+        n.minX = std::min(l.minX, r.minX), n.minY = std::min(l.minY, r.minY);
+        n.maxX = std::max(l.maxX, r.maxX), n.maxY = std::max(l.maxY, r.maxY);
+        n.minKey = std::min(l.minKey, r.minKey);
     } else {
-        for (uint32_t i = begin; i < end; ++i) leafOf_[i] = index;
+        for (uint32_t i = begin; i < end; ++i) {
+            Include(n, points_[i]);
+            leafOf_[i] = index;
+        }
     }
-    nodes_[index] = n;
+    nodes_[static_cast<std::size_t>(index)] = n;
     return index;
 }
 
-void NearestPointIndex::Remove(uint32_t key) {
-    if (key >= position_.size() || position_[key] == NoKey) return;
-    const uint32_t pos = position_[key];
-    position_[key] = NoKey;
-    present_[pos] = 0;
-    int32_t index = leafOf_[pos];
-    Node& leaf = nodes_[index];
-    leaf.alive -= 1;
-    leaf.minKey = NoKey;
+NearestPointIndex::Place NearestPointIndex::Remove(uint32_t key) {
+    if (key >= position_.size() || position_[key] == Nowhere)
+        return Anywhere;
+    return RemoveAt(position_[key]);
+}
+
+NearestPointIndex::Place NearestPointIndex::RemoveAt(uint32_t at) {
+    if (at >= points_.size())
+        return Anywhere;
+    Entry& gone = points_[at];
+    const uint32_t key = gone.key;
+    if (key == NoKey)
+        return Anywhere;
+    gone.key = NoKey;
+    --count_;
+    const int32_t leafIndex = leafOf_[at];
+    Node& leaf = nodes_[static_cast<std::size_t>(leafIndex)];
+    if (leaf.minKey != key && gone.x != leaf.minX && gone.x != leaf.maxX && gone.y != leaf.minY &&
+        gone.y != leaf.maxY)
+        return leafIndex;  // neither the box nor the smallest key changes, here or above
+    // The boxes shrink to the points still present, so that the search passes over the parts of
+    // the table already taken.
+    Clear(leaf);
     for (uint32_t i = leaf.begin; i < leaf.end; ++i)
-        if (present_[i]) leaf.minKey = std::min(leaf.minKey, points_[i].key);
-    for (index = leaf.parent; index >= 0; index = nodes_[index].parent) {
-        Node& n = nodes_[index];
-        n.alive -= 1;
-        n.minKey = std::min(nodes_[n.left].minKey, nodes_[n.right].minKey);
+        if (points_[i].key != NoKey)
+            Include(leaf, points_[i]);
+    for (int32_t index = leaf.parent; index >= 0; index = nodes_[static_cast<std::size_t>(index)].parent) {
+        Node& n = nodes_[static_cast<std::size_t>(index)];
+        const Node& l = nodes_[static_cast<std::size_t>(index) + 1];
+        const Node& r = nodes_[static_cast<std::size_t>(n.right)];
+        const int32_t minX = std::min(l.minX, r.minX), minY = std::min(l.minY, r.minY);
+        const int32_t maxX = std::max(l.maxX, r.maxX), maxY = std::max(l.maxY, r.maxY);
+        const uint32_t minKey = std::min(l.minKey, r.minKey);
+        if (minX == n.minX && minY == n.minY && maxX == n.maxX && maxY == n.maxY && minKey == n.minKey)
+            break;
+        n.minX = minX, n.minY = minY, n.maxX = maxX, n.maxY = maxY;
+        n.minKey = minKey;
     }
+    return leafIndex;
 }
 
-std::optional<NearestPointIndex::Hit> NearestPointIndex::Nearest(int32_t px, int32_t py, int64_t limit) const {
-    if (nodes_.empty()) return std::nullopt;
-    int64_t bestD = limit;
-    int64_t bestKey = -1;  // at the limit itself nothing wins
-    Search(0, px, py, bestD, bestKey);
-    if (bestKey < 0) return std::nullopt;
-    return Hit{static_cast<uint32_t>(bestKey), bestD};
+std::optional<NearestPointIndex::Hit> NearestPointIndex::Nearest(int32_t px, int32_t py, int64_t limit,
+                                                                 Place near) const {
+    if (nodes_.empty())
+        return std::nullopt;
+    Best best{limit, -1, Nowhere};  // at the limit itself nothing wins
+    int32_t index = near >= 0 && static_cast<std::size_t>(near) < nodes_.size() ? near : 0;
+    Search(index, px, py, best);
+    // Then outwards: the rest of each enclosing subtree in turn. The subtrees split the plane at
+    // their medians, so every point outside a subtree lies outside its box or on its edge; once P is
+    // inside the box and nearer to each side than the best found, nothing outside can win, not even
+    // a tie.
+    while (index > 0) {
+        const Node& n = nodes_[static_cast<std::size_t>(index)];
+        if (px >= n.minX && px <= n.maxX && py >= n.minY && py <= n.maxY) {
+            const int64_t toSide =
+                std::min(std::min(static_cast<int64_t>(px) - n.minX, static_cast<int64_t>(n.maxX) - px),
+                         std::min(static_cast<int64_t>(py) - n.minY, static_cast<int64_t>(n.maxY) - py));
+            if (best.distance < toSide)
+                break;
+        }
+        const Node& parent = nodes_[static_cast<std::size_t>(n.parent)];
+        Search(parent.right == index ? n.parent + 1 : parent.right, px, py, best);
+        index = n.parent;
+    }
+    if (best.key < 0)
+        return std::nullopt;
+    return Hit{static_cast<uint32_t>(best.key), best.distance, best.at};
 }
 
-void NearestPointIndex::Search(int32_t index, int32_t px, int32_t py, int64_t& bestD, int64_t& bestKey) const {
-    const Node& n = nodes_[index];
-    if (n.alive == 0) return;
+void NearestPointIndex::Search(int32_t index, int32_t px, int32_t py, Best& best) const {
+    const Node& n = nodes_[static_cast<std::size_t>(index)];
+    if (n.minKey == NoKey)
+        return;
     const int64_t bound = Gap(px, n.minX, n.maxX) + Gap(py, n.minY, n.maxY);
-    if (bound > bestD || (bound == bestD && static_cast<int64_t>(n.minKey) > bestKey)) return;
-    if (n.left < 0) {
+    if (bound > best.distance || (bound == best.distance && static_cast<int64_t>(n.minKey) > best.key))
+        return;
+    if (n.right < 0) {
         for (uint32_t i = n.begin; i < n.end; ++i) {
-            if (!present_[i]) continue;
-            const Point& p = points_[i];
-            const int64_t d = std::llabs(static_cast<int64_t>(p.x) - px) + std::llabs(static_cast<int64_t>(p.y) - py);
-            if (d < bestD || (d == bestD && static_cast<int64_t>(p.key) < bestKey)) {
-                bestD = d;
-                bestKey = p.key;
-            }
+            const Entry& p = points_[i];
+            if (p.key == NoKey)
+                continue;
+            const int64_t d =
+                std::llabs(static_cast<int64_t>(p.x) - px) + std::llabs(static_cast<int64_t>(p.y) - py);
+            if (d < best.distance || (d == best.distance && static_cast<int64_t>(p.key) < best.key))
+                best = Best{d, p.key, i};
         }
         return;
     }
-    const Node& l = nodes_[n.left];
-    const Node& r = nodes_[n.right];
+    const int32_t left = index + 1;
+    const Node& l = nodes_[static_cast<std::size_t>(left)];
+    const Node& r = nodes_[static_cast<std::size_t>(n.right)];
     const int64_t lb = Gap(px, l.minX, l.maxX) + Gap(py, l.minY, l.maxY);
     const int64_t rb = Gap(px, r.minX, r.maxX) + Gap(py, r.minY, r.maxY);
     if (lb <= rb) {
-        Search(n.left, px, py, bestD, bestKey);
-        Search(n.right, px, py, bestD, bestKey);
+        Search(left, px, py, best);
+        Search(n.right, px, py, best);
     } else {
-        Search(n.right, px, py, bestD, bestKey);
-        Search(n.left, px, py, bestD, bestKey);
+        Search(n.right, px, py, best);
+        Search(left, px, py, best);
     }
 }
 

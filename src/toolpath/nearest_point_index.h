@@ -10,7 +10,7 @@
 namespace zarn {
 
 class NearestPointIndex {
-public:
+  public:
     struct Point {
         int32_t x, y;
         uint32_t key;  // unique, below the number of keys given to Build
@@ -18,35 +18,74 @@ public:
     struct Hit {
         uint32_t key;
         int64_t distance;
+        uint32_t at;  // where the point lies in the index, for RemoveAt and PartnerOf
     };
+    static constexpr uint32_t Nowhere = UINT32_MAX;
+    // Where in the tree a point was; a search near that point best starts there.
+    using Place = int32_t;
+    static constexpr Place Anywhere = -1;
 
     // Keys must be unique and below keyCount.
     void Build(std::vector<Point> points, uint32_t keyCount);
-    // Removes the point with this key if it is present.
-    void Remove(uint32_t key);
-    // The remaining point with the smallest (distance, key) whose distance is below `limit`.
-    std::optional<Hit> Nearest(int32_t px, int32_t py, int64_t limit) const;
-    std::size_t Size() const { return nodes_.empty() ? 0 : nodes_[0].alive; }
+    // Removes the point with this key if it is present, and tells where it was (Anywhere when it was
+    // not present).
+    Place Remove(uint32_t key);
+    // The same for the point of a hit, or its partner; quicker than by key, as the points of one
+    // part of the plane lie together.
+    Place RemoveAt(uint32_t at);
+    // Where the point whose key differs from this one's in the lowest bit only (its partner: 2i and
+    // 2i + 1) lies, or Nowhere when there is none.
+    uint32_t PartnerOf(uint32_t at) const { return points_[at].partner; }
+    // The point that lies (or lay, before it was removed) there.
+    int32_t XAt(uint32_t at) const { return points_[at].x; }
+    int32_t YAt(uint32_t at) const { return points_[at].y; }
+    // The remaining point with the smallest (distance, key) whose distance is below `limit`. The
+    // answer does not depend on `near`: the search only starts there, and is quick when P lies close
+    // to the point that was removed from there.
+    std::optional<Hit> Nearest(int32_t px, int32_t py, int64_t limit, Place near = Anywhere) const;
+    std::size_t Size() const { return count_; }
 
-private:
-    static constexpr uint32_t NoKey = UINT32_MAX;
+  private:
+    static constexpr uint32_t NoKey = UINT32_MAX;  // the key of a removed point
     static constexpr uint32_t LeafSize = 8;
     struct Node {
-        int32_t minX, minY, maxX, maxY;  // box of all points of the subtree, removed ones included
+        int32_t minX, minY, maxX, maxY;  // box of the points present in the subtree
+        uint32_t minKey;                 // smallest key present in the subtree; NoKey when none is
         uint32_t begin, end;             // range in points_
-        int32_t left = -1, right = -1;   // children; -1 for a leaf
-        int32_t parent = -1;
-        uint32_t alive = 0;
-        uint32_t minKey = NoKey;  // smallest key still present in the subtree
+        int32_t right;                   // the left child follows its parent; -1 for a leaf
+        int32_t parent;
     };
-    int32_t BuildNode(uint32_t begin, uint32_t end, int32_t parent);
-    void Search(int32_t node, int32_t px, int32_t py, int64_t& bestD, int64_t& bestKey) const;
+    static void Clear(Node& n) {
+        n.minX = n.minY = INT32_MAX;  // an empty box is inside out
+        n.maxX = n.maxY = INT32_MIN;
+        n.minKey = NoKey;
+    }
+    struct Entry {
+        int32_t x, y;
+        uint32_t key;      // NoKey once removed
+        uint32_t partner;  // position of the partner, or Nowhere
+    };
+    static void Include(Node& n, const Entry& p) {
+        n.minX = p.x < n.minX ? p.x : n.minX;
+        n.maxX = p.x > n.maxX ? p.x : n.maxX;
+        n.minY = p.y < n.minY ? p.y : n.minY;
+        n.maxY = p.y > n.maxY ? p.y : n.maxY;
+        n.minKey = p.key < n.minKey ? p.key : n.minKey;
+    }
+    int32_t BuildNode(uint32_t begin, uint32_t end, int32_t parent, int32_t minX, int32_t minY, int32_t maxX,
+                      int32_t maxY);
+    struct Best {
+        int64_t distance;
+        int64_t key;  // -1 for none
+        uint32_t at;
+    };
+    void Search(int32_t node, int32_t px, int32_t py, Best& best) const;
 
-    std::vector<Point> points_;
-    std::vector<uint8_t> present_;     // by position in points_
-    std::vector<uint32_t> position_;   // key -> position in points_, NoKey when absent
-    std::vector<int32_t> leafOf_;      // position -> leaf node
-    std::vector<Node> nodes_;
+    std::vector<Entry> points_;       // grouped by leaf
+    std::vector<uint32_t> position_;  // key -> position in points_, Nowhere for keys never given
+    std::vector<int32_t> leafOf_;     // position -> leaf node
+    std::vector<Node> nodes_;         // in depth-first order, so a subtree lies together in memory
+    std::size_t count_ = 0;
 };
 
 }  // namespace zarn

@@ -1,8 +1,10 @@
 #pragma once
 // Small helpers for the toolpath tests: fill a layer from a list of records, read it back as one.
 
+#include <algorithm>
 #include <cstdint>
 #include <ostream>
+#include <random>
 #include <tuple>
 #include <vector>
 
@@ -36,6 +38,23 @@ inline EntityRecord* NthRecord(const DrawingStore& store, int layer, int n) {
     EntityRecord* r = store.First(layer);
     while (n-- > 0) r = r->next;
     return r;
+}
+
+// Puts `count` nodes at the front of the free list in a random order, so that the records appended
+// next lie scattered over the store's memory, as after a sort or a paste.
+inline void ScatterFreeList(DrawingStore& store, std::size_t count, std::mt19937& rng) {
+    const int spare = DrawingStore::ChainCount - 1;  // an internal chain the toolpath code never uses
+    EntityRecord* const savedInsertPoint = store.insertPoint;
+    store.insertPoint = store.LastNode(spare);
+    for (std::size_t i = 0; i < count; ++i) store.AppendRecord(9, 0, 0, 0);
+    std::vector<EntityRecord*> nodes;
+    store.ForEach(spare, [&](EntityRecord& r) { nodes.push_back(&r); });
+    std::shuffle(nodes.begin(), nodes.end(), rng);
+    EntityRecord* p = store.Head(spare);
+    for (EntityRecord* n : nodes) p = p->next = n;
+    p->next = store.Nil();
+    store.ClearChain(spare);
+    store.insertPoint = savedInsertPoint;
 }
 
 // A closed square of side `s` with its lower left corner at (x, y), drawn counter-clockwise (Y up).

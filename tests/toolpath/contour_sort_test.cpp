@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <random>
 
@@ -27,8 +28,10 @@ void PlainTidy(DrawingStore& store) {
     for (int layer = 1; layer <= 50; ++layer) {
         for (EntityRecord* p = store.Head(layer); !store.IsNil(p->next);) {
             EntityRecord* r = p->next;
-            if (r->kind == 19 && (r->next->kind == 19 || store.IsNil(r->next))) p->next = r->next;
-            else p = r;
+            if (r->kind == 19 && (r->next->kind == 19 || store.IsNil(r->next)))
+                p->next = r->next;
+            else
+                p = r;
         }
         for (EntityRecord* p = store.Head(layer); !store.IsNil(p->next);) {
             EntityRecord* r = p->next;
@@ -43,7 +46,8 @@ void PlainTidy(DrawingStore& store) {
 
 void PlainSortLayer(Workspace& ws, int layer, bool join, int64_t threshold, bool allowReverse) {
     DrawingStore& store = ws.store;
-    if (ws.layers[layer].status < 2) return;
+    if (ws.layers[layer].status < 2)
+        return;
     for (int i = 0; i < 3; ++i) PlainTidy(store);
     EntityRecord* cur = store.First(layer);
     while (!store.IsNil(cur) && cur->kind >= 18) cur = cur->next;
@@ -55,10 +59,13 @@ void PlainSortLayer(Workspace& ws, int layer, bool join, int64_t threshold, bool
             bool reverse = false;
             for (EntityRecord* c = cur->next; !store.IsNil(c); c = End(c)->next) {
                 int64_t d = Dist(cur, c);
-                if (d < bestD) best = c, bestD = d, reverse = false;
-                if (allowReverse && (d = Dist(cur, End(c))) < bestD) best = c, bestD = d, reverse = true;
+                if (d < bestD)
+                    best = c, bestD = d, reverse = false;
+                if (allowReverse && (d = Dist(cur, End(c))) < bestD)
+                    best = c, bestD = d, reverse = true;
             }
-            if (!best) break;
+            if (!best)
+                break;
             if (best != cur->next) {
                 EntityRecord* pred = cur;
                 while (pred->next != best) pred = pred->next;
@@ -67,17 +74,31 @@ void PlainSortLayer(Workspace& ws, int layer, bool join, int64_t threshold, bool
                 last->next = cur->next;
                 cur->next = best;
             }
-            if (reverse) ReverseContour(store, cur, best);
+            if (reverse)
+                ReverseContour(store, cur, best);
             cur = End(cur->next);
         }
     }
     if (join)
         for (EntityRecord* r = store.Head(layer); !store.IsNil(r->next); r = r->next)
-            if (r->kind < 16 && r->next->kind == 19 && Dist(r, r->next) <= threshold) r->next->kind = 10;
+            if (r->kind < 16 && r->next->kind == 19 && Dist(r, r->next) <= threshold)
+                r->next->kind = 10;
+}
+
+// "Sort all layers" (or "Only live layer") the plain way: every layer's sort tidies every chain.
+void PlainSortContours(Workspace& ws, const SortOptions& options) {
+    const auto threshold = static_cast<int64_t>(std::round(options.joinGap * ws.UnitScale));
+    if (options.liveOnly) {
+        if (const int live = ws.layers.LiveLayerOrNone(); live != 0)
+            PlainSortLayer(ws, live, options.join, threshold, options.allowReverse);
+        return;
+    }
+    for (int layer = 1; layer <= 50; ++layer)
+        PlainSortLayer(ws, layer, options.join, threshold, options.allowReverse);
 }
 
 class ContourSort : public ::testing::Test {
-protected:
+  protected:
     RecordingReporter reporter;
     Workspace ws{reporter};
     DrawingStore& store = ws.store;
@@ -101,8 +122,8 @@ TEST_F(ContourSort, NearestStartComesNextAndTiesGoToTheEarlierContour) {
 }
 
 TEST_F(ContourSort, EndNearerThanStartReversesOnlyWhenAllowed) {
-    const std::vector<Rec> layout = {{19, 0, 0, Z},   {10, 10, 0, Z},   {19, 900, 0, Z},
-                                     {10, 500, 0, Z}, {19, 20, 0, Z},   {10, 400, 0, Z}};
+    const std::vector<Rec> layout = {{19, 0, 0, Z},   {10, 10, 0, Z}, {19, 900, 0, Z},
+                                     {10, 500, 0, Z}, {19, 20, 0, Z}, {10, 400, 0, Z}};
     struct Case {
         bool allowReverse;
         std::vector<Rec> expected;
@@ -122,7 +143,9 @@ TEST_F(ContourSort, EndNearerThanStartReversesOnlyWhenAllowed) {
 }
 
 TEST_F(ContourSort, JoinsRapidsWithinTheThreshold) {
-    Fill(store, 1, {{19, 0, 0, Z}, {10, 100, 0, Z}, {19, 103, 0, Z}, {10, 200, 0, Z}, {19, 206, 0, Z}, {10, 300, 0, Z}});
+    Fill(
+        store, 1,
+        {{19, 0, 0, Z}, {10, 100, 0, Z}, {19, 103, 0, Z}, {10, 200, 0, Z}, {19, 206, 0, Z}, {10, 300, 0, Z}});
     SortContours(ws, SortOptions{});  // inch units: 0.005 is 5 stored units
     EXPECT_EQ(Chain(store, 1), (std::vector<Rec>{{19, 0, 0, Z},
                                                  {10, 100, 0, Z},
@@ -137,8 +160,8 @@ TEST_F(ContourSort, JoinsRapidsWithinTheThreshold) {
 }
 
 TEST_F(ContourSort, ColdAndOffLayersAndTheLiveOnlyChoice) {
-    const std::vector<Rec> layout = {{19, 0, 0, Z}, {10, 10, 0, Z}, {19, 500, 0, Z}, {10, 510, 0, Z},
-                                     {19, 20, 0, Z}, {10, 30, 0, Z}};
+    const std::vector<Rec> layout = {{19, 0, 0, Z},   {10, 10, 0, Z}, {19, 500, 0, Z},
+                                     {10, 510, 0, Z}, {19, 20, 0, Z}, {10, 30, 0, Z}};
     for (int layer : {1, 2, 3, 4}) Fill(store, layer, layout);
     ws.layers[2].status = LayerStatus::Cold;
     ws.layers[3].status = LayerStatus::Off;
@@ -170,17 +193,29 @@ TEST_F(ContourSort, TidyChainsDropsRepeatsAndSpareRapids) {
         std::vector<Rec> in, out;
     };
     const std::vector<Case> cases = {
-        {"double rapid keeps the second", {{19, 1, 1, Z}, {19, 2, 2, Z}, {10, 3, 3, Z}}, {{19, 2, 2, Z}, {10, 3, 3, Z}}},
-        {"trailing rapids go", {{19, 1, 1, Z}, {10, 3, 3, Z}, {19, 4, 4, Z}, {19, 5, 5, Z}}, {{19, 1, 1, Z}, {10, 3, 3, Z}}},
+        {"double rapid keeps the second",
+         {{19, 1, 1, Z}, {19, 2, 2, Z}, {10, 3, 3, Z}},
+         {{19, 2, 2, Z}, {10, 3, 3, Z}}},
+        {"trailing rapids go",
+         {{19, 1, 1, Z}, {10, 3, 3, Z}, {19, 4, 4, Z}, {19, 5, 5, Z}},
+         {{19, 1, 1, Z}, {10, 3, 3, Z}}},
         {"repeated points inside a run",
-         {{19, 1, 1, Z}, {10, 1, 1, Z}, {10, 1, 1, Z}, {10, 1, 1, Z}, {10, 2, 2, Z}, {10, 2, 2, Z}, {10, 3, 3, Z}},
+         {{19, 1, 1, Z},
+          {10, 1, 1, Z},
+          {10, 1, 1, Z},
+          {10, 1, 1, Z},
+          {10, 2, 2, Z},
+          {10, 2, 2, Z},
+          {10, 3, 3, Z}},
          {{19, 1, 1, Z}, {10, 2, 2, Z}, {10, 3, 3, Z}}},
-        {"the last record of a run stays", {{19, 1, 1, Z}, {10, 2, 2, Z}, {10, 2, 2, Z}},
+        {"the last record of a run stays",
+         {{19, 1, 1, Z}, {10, 2, 2, Z}, {10, 2, 2, Z}},
          {{19, 1, 1, Z}, {10, 2, 2, Z}, {10, 2, 2, Z}}},
         {"own depths and grey moves stay",
          {{19, 1, 1, 5}, {10, 1, 1, 5}, {10, 2, 2, Z}, {16, 2, 2, Z}, {16, 2, 2, Z}, {10, 3, 3, Z}},
          {{19, 1, 1, 5}, {10, 1, 1, 5}, {10, 2, 2, Z}, {16, 2, 2, Z}, {16, 2, 2, Z}, {10, 3, 3, Z}}},
-        {"a repeat before an arc end goes", {{19, 1, 1, Z}, {10, 1, 1, Z}, {4, 1, 1, Z}, {3, 5, 1, 1800000}, {1, 9, 1, Z}},
+        {"a repeat before an arc end goes",
+         {{19, 1, 1, Z}, {10, 1, 1, Z}, {4, 1, 1, Z}, {3, 5, 1, 1800000}, {1, 9, 1, Z}},
          {{19, 1, 1, Z}, {4, 1, 1, Z}, {3, 5, 1, 1800000}, {1, 9, 1, Z}}},
     };
     for (const Case& c : cases) {
@@ -198,7 +233,8 @@ TEST_F(ContourSort, TidyChainsDropsRepeatsAndSpareRapids) {
 }
 
 TEST_F(ContourSort, AppendsAfterSortingGoToTheEnd) {
-    Fill(store, 1, {{19, 0, 0, Z}, {10, 1, 0, Z}, {19, 500, 0, Z}, {10, 501, 0, Z}, {19, 2, 0, Z}, {10, 3, 0, Z}});
+    Fill(store, 1,
+         {{19, 0, 0, Z}, {10, 1, 0, Z}, {19, 500, 0, Z}, {10, 501, 0, Z}, {19, 2, 0, Z}, {10, 3, 0, Z}});
     store.FindChainTails();
     SortLayer(ws, 1, true, 5, true);
     store.AppendRecord(19, 9, 9, 0);
@@ -210,8 +246,10 @@ TEST_F(ContourSort, AppendsAfterSortingGoToTheEnd) {
 // Random layouts crowded onto a coarse grid, so that distances tie and nearly tie all the time.
 std::vector<Rec> RandomLayout(std::mt19937& rng, int contours, int grid, int32_t step) {
     std::uniform_int_distribution<int> cell(0, grid), shape(0, 9), jitter(-1, 1), len(1, 4);
-    const auto point = [&] { return std::pair<int32_t, int32_t>(cell(rng) * step + (shape(rng) == 0 ? jitter(rng) : 0),
-                                                                cell(rng) * step); };
+    const auto point = [&] {
+        return std::pair<int32_t, int32_t>(cell(rng) * step + (shape(rng) == 0 ? jitter(rng) : 0),
+                                           cell(rng) * step);
+    };
     std::vector<Rec> out;
     for (int i = 0; i < contours; ++i) {
         auto [x, y] = point();
@@ -270,6 +308,83 @@ TEST_F(ContourSort, MatchesThePlainScanOnCrowdedRandomLayouts) {
         ASSERT_EQ(Chain(store, 5), Chain(plain.store, 5)) << "round " << round;
         ASSERT_EQ(Chain(store, 6), Chain(plain.store, 6));
     }
+}
+
+// The whole panel over several layers of every status: reversing and joining a layer leave records
+// that the tidy-up of the next layer's sort drops (a joined Rapid on the point where the contour
+// before it ends, a reversed contour that now starts on a repeated point), so this checks that those
+// are dropped exactly as the plain way drops them. Odd rounds put the records scattered in memory.
+TEST_F(ContourSort, SortAllLayersMatchesThePlainScan) {
+    RecordingReporter otherReporter;
+    Workspace plain(otherReporter);
+    std::mt19937 rng(99);
+    const uint8_t statuses[] = {LayerStatus::Off, LayerStatus::Cold, LayerStatus::Hot, LayerStatus::Hot};
+    for (int round = 0; round < 24; ++round) {
+        ClearDrawing(ws);
+        ClearDrawing(plain);
+        std::vector<std::vector<Rec>> layouts;
+        std::size_t records = 0;
+        for (int layer = 1; layer <= 8; ++layer) {
+            layouts.push_back(RandomLayout(rng, int(rng() % 120), round % 2 ? 3 : 8, round % 3 ? 10 : 1000));
+            records += layouts.back().size();
+        }
+        if (round % 2)
+            ScatterFreeList(store, records, rng);
+        for (int layer = 1; layer <= 8; ++layer) {
+            Fill(store, layer, layouts[std::size_t(layer - 1)]);
+            Fill(plain.store, layer, layouts[std::size_t(layer - 1)]);
+            const uint8_t status = statuses[rng() % 4];
+            ws.layers[layer].status = plain.layers[layer].status = status;
+        }
+        const int live = 1 + int(rng() % 8);
+        ws.layers.MakeLayerLive(live);
+        plain.layers.MakeLayerLive(live);
+        store.FindChainTails();
+        plain.store.FindChainTails();
+
+        SortOptions options;
+        options.allowReverse = round % 4 != 1;
+        options.join = round % 5 != 2;
+        options.joinGap = round % 3 == 0 ? 0.0 : round % 3 == 1 ? 0.005 : 0.02;
+        options.liveOnly = round % 6 == 5;
+        // A second sort works on the chains as the first left them, scattered over memory.
+        for (int pass = 0; pass < 2; ++pass) {
+            SortContours(ws, options);
+            PlainSortContours(plain, options);
+            for (int layer = 1; layer <= 50; ++layer)
+                ASSERT_EQ(Chain(store, layer), Chain(plain.store, layer))
+                    << "round " << round << " pass " << pass << " layer " << layer;
+            EXPECT_EQ(store.ChainLength(live), plain.store.ChainLength(live));
+        }
+        // The tail markers follow the chains' ends.
+        for (int layer = 1; layer <= 8; ++layer) {
+            if (ws.layers[layer].status >= LayerStatus::Hot) {
+                EXPECT_EQ(store.chainTail[layer], store.LastNode(layer))
+                    << "round " << round << " layer " << layer;
+            }
+        }
+    }
+}
+
+// One large layer whose records are scattered over memory, sorted, then sorted again without
+// reversing: the same chain as the plain way gives, records, copies of arc ends and joins alike.
+TEST_F(ContourSort, ScatteredChainSortsAsThePlainScan) {
+    RecordingReporter otherReporter;
+    Workspace plain(otherReporter);
+    std::mt19937 rng(4321);
+    const std::vector<Rec> layout = RandomLayout(rng, 3000, 40, 10);
+    ScatterFreeList(store, layout.size(), rng);
+    Fill(store, 3, layout);
+    Fill(plain.store, 3, layout);
+    store.FindChainTails();
+    plain.store.FindChainTails();
+    ASSERT_TRUE(SortLayer(ws, 3, true, 5, true));
+    PlainSortLayer(plain, 3, true, 5, true);
+    ASSERT_EQ(Chain(store, 3), Chain(plain.store, 3));
+    ASSERT_TRUE(SortLayer(ws, 3, true, 0, false));
+    PlainSortLayer(plain, 3, true, 0, false);
+    ASSERT_EQ(Chain(store, 3), Chain(plain.store, 3));
+    EXPECT_EQ(store.chainTail[3], store.LastNode(3));
 }
 
 }  // namespace

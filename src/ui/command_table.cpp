@@ -50,6 +50,11 @@ const std::vector<CommandRow>& CommandTable() {
         {.menu = File},
         {.menu = File, .caption = "Export DXF", .name = "ExportDXF1"},
         {.menu = File, .caption = "Export as (Mcam for Dos)", .name = "SaveasMcamforDos1"},
+        {.menu = File,
+         .caption = "Export G-code",
+         .name = "ExportGcode1",
+         .handler = &F::ExportGcode1Click,
+         .enable = EnableRule::Geometry},
         {.menu = File},
         {.menu = File, .caption = "Exit", .name = "Exit1", .handler = &F::Exit1Click},
 

@@ -65,6 +65,16 @@ TZarnform::TZarnform(QWidget* parent) : QMainWindow(parent) {
                    ? dialog.selectedFiles().first()
                    : QString();
     };
+    chooseExportFile = [this](const QString& title, const QString& proposal, const QString& filter,
+                              const QString& suffix) {
+        QFileDialog dialog(this, title, QFileInfo(proposal).path(), filter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(suffix);
+        dialog.selectFile(QFileInfo(proposal).fileName());
+        return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
+                   ? dialog.selectedFiles().first()
+                   : QString();
+    };
     askYesNoCancel = [this](const QString& question) {
         return static_cast<int>(QMessageBox::question(
             this, windowTitle(), question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel));
@@ -194,6 +204,10 @@ void TZarnform::ShowCodeList(bool show) {
 }
 
 QString TZarnform::PrintFileProposal() const {
+    return JobOutputProposal(QStringLiteral("pdf"));
+}
+
+QString TZarnform::JobOutputProposal(const QString& extension) const {
     const QString job = QString::fromStdString(ws_->JobName);
     const QFileInfo info(job);
     QString base = info.completeBaseName();
@@ -209,7 +223,7 @@ QString TZarnform::PrintFileProposal() const {
         folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty())
         folder = QDir::homePath();
-    return QDir(folder).filePath(base + ".pdf");
+    return QDir(folder).filePath(base + QLatin1Char('.') + extension);
 }
 
 QString TZarnform::JobDialogFolder() const {

@@ -68,6 +68,8 @@ class TZarnform : public QMainWindow {
     // Where "Print Screen" proposes to write a PDF: "<job name>.pdf" in the job's folder when that
     // folder can be written, else in the user's documents folder.
     QString PrintFileProposal() const;
+    // "<job>.<extension>" beside the job, or in the documents folder when that is not writable.
+    QString JobOutputProposal(const QString& extension) const;
     // Triggers a menu command by its control name when it is enabled; false otherwise.
     bool RunAction(const QString& name);
     // Applies every command row's enabled rule to its menu item, pop-up item or tool bar button.
@@ -83,6 +85,8 @@ class TZarnform : public QMainWindow {
     // Arguments: title, folder, filter; result: the chosen path or empty when cancelled.
     std::function<QString(const QString&, const QString&, const QString&)> chooseOpenFile;
     std::function<QString(const QString&, const QString&, const QString&)> chooseSaveFile;
+    // A save dialog for an export: title, proposed path, filter, default extension.
+    std::function<QString(const QString&, const QString&, const QString&, const QString&)> chooseExportFile;
     // Yes / No / Cancel question; returns QMessageBox::Yes, No or Cancel.
     std::function<int(const QString&)> askYesNoCancel;
     // Sets up the printer (Qt's print dialog, proposing PrintFileProposal() for a PDF); false when
@@ -184,6 +188,7 @@ class TZarnform : public QMainWindow {
     void DXFImport1Click();
     void ExcellonPCBDrill1Click();
     void EPSorAI1Click();
+    void ExportGcode1Click();
     void HideClick();
     void Clear_boxClick();
     void stepeditClick();

@@ -1,0 +1,25 @@
+// File > "Export G-code": the G-code translation of the router records of the job or the selection.
+
+#include "toolpath/gcode_export.h"
+#include "toolpath/router_session.h"
+#include "ui/draw_canvas.h"
+#include "ui/settings_dialog.h"
+#include "ui/zarnform.h"
+
+namespace zarn::ui {
+
+// The selection when objects are selected, else the whole job as "Route All" takes it.
+void TZarnform::ExportGcode1Click() {
+    const ExtraSettings& extra = settingsDialog_->Extra();
+    const QString suffix = QString::fromStdString(extra.gcodeExtension);
+    const QString filter = QStringLiteral("G-code (*.%1 *.nc *.ngc *.gcode *.tap);;All files (*)").arg(suffix);
+    const QString path = chooseExportFile("Export G-code", JobOutputProposal(suffix), filter, suffix);
+    if (path.isEmpty())
+        return;
+    const bool wholeJob = commands_.selected == 0;
+    const RouteOptions options = RouteOptionsFromSettings(ws_->settings);
+    ExportGcode(*ws_, options, extra, path.toStdString(), wholeJob);
+    DrawArea->update();
+}
+
+}  // namespace zarn::ui

@@ -1,0 +1,84 @@
+// File > "Export G-code" driven through the window: the proposal and filter of its save dialog,
+// the program written for the whole job, the selection alone, and Cancel.
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "ui/zarnform.h"
+
+using zarn::ui::TZarnform;
+
+class GcodeExportTest : public QObject {
+    Q_OBJECT
+
+  private:
+    struct Fixture {
+        QTemporaryDir dir;
+        TZarnform form;
+        QString answer;  // what the save dialog returns (empty: Cancel)
+        QStringList asked;
+        Fixture() {
+            form.readStartupFiles = nullptr;
+            form.chooseZValueSource = [] { return std::optional<bool>(false); };
+            form.chooseExportFile = [this](const QString& title, const QString& proposal, const QString& filter,
+                                           const QString& suffix) {
+                asked << title + '|' + proposal + '|' + filter + '|' + suffix;
+                return answer;
+            };
+            form.show();
+        }
+        // Two lines on two layers of a drawing in the temporary folder, imported as a DXF.
+        void ImportTwoLines() {
+            const QString path = dir.filePath("part.dxf");
+            QFile out(path);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write("0\nSECTION\n2\nENTITIES\n"
+                      "0\nLINE\n8\nA\n10\n1.0\n20\n1.0\n30\n0\n11\n3.0\n21\n1.0\n31\n0\n"
+                      "0\nLINE\n8\nB\n10\n5.0\n20\n2.0\n30\n0\n11\n5.0\n21\n4.0\n31\n0\n"
+                      "0\nENDSEC\n0\nEOF\n");
+            out.close();
+            form.chooseOpenFile = [path](const QString&, const QString&, const QString&) { return path; };
+            QVERIFY(form.RunAction("DXFImport1"));
+        }
+        QString Program(const QString& path) {
+            QFile in(path);
+            return in.open(QIODevice::ReadOnly) ? QString::fromLatin1(in.readAll()) : QString();
+        }
+    };
+
+  private slots:
+    void emptyJobHasNothingToExport() {
+        Fixture f;
+        QVERIFY(!f.form.RunAction("ExportGcode1"));
+        QVERIFY(f.asked.isEmpty());
+    }
+
+    void wholeJobWhenNothingIsSelected() {
+        Fixture f;
+        f.ImportTwoLines();
+        f.answer = f.dir.filePath("out.nc");
+        QVERIFY(f.form.RunAction("ExportGcode1"));
+        QCOMPARE(f.asked.size(), 1);
+        const QStringList parts = f.asked.first().split('|');
+        QCOMPARE(parts[0], "Export G-code");
+        QVERIFY2(parts[1].endsWith("/untitled.nc"), qPrintable(parts[1]));
+        QVERIFY(parts[2].contains("*.nc"));
+        QCOMPARE(parts[3], "nc");
+        const QString program = f.Program(f.answer);
+        QVERIFY2(program.startsWith("(ZarnCam Layout job"), qPrintable(program.left(80)));
+        QVERIFY(program.contains("X1.000 Y1.000"));
+        QVERIFY(program.contains("X5.000 Y4.000"));
+        QVERIFY(program.trimmed().endsWith("M2"));
+    }
+
+    void cancelWritesNothing() {
+        Fixture f;
+        f.ImportTwoLines();
+        QVERIFY(f.form.RunAction("ExportGcode1"));
+        QCOMPARE(f.asked.size(), 1);
+        QVERIFY(QDir(f.dir.path()).entryList({"*.nc"}, QDir::Files).isEmpty());
+    }
+};
+
+QTEST_MAIN(GcodeExportTest)
+#include "gcode_export_qtest.moc"

@@ -83,7 +83,7 @@ void TZarnform::BuildTopPanel(QWidget* parent) {
     Zoomext_SB = AddSpeedButton("Zoomext_SB", "Zoom All", "Zoom All", &TZarnform::Zoomall);
     Zoomwin_SB = AddSpeedButton("Zoomwin_SB", "Zoom Win", "Zoom Window", &TZarnform::ZoomWindowClick);
     view3d_but = AddSpeedButton("view3d_but", "3d View", "3d View", nullptr);
-    Layerbut = AddSpeedButton("Layerbut", "Layers", "Layer menu", nullptr);
+    Layerbut = AddSpeedButton("Layerbut", "Layers", "Layer menu", &TZarnform::Layermenu1Click);
     ToolList_SB = AddSpeedButton("ToolList_SB", "Tools", "Tool List", &TZarnform::ToolList1Click);
     RT_sect_sbut = AddSpeedButton("RT_sect_sbut", "Route Sel", "Route Selected", nullptr);
     Route1_SB = AddSpeedButton("Route1_SB", "Route", "Route All", nullptr);

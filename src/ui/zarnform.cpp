@@ -23,6 +23,7 @@
 #include "store/layer_ops.h"
 #include "ui/draw_canvas.h"
 #include "ui/form_view.h"
+#include "ui/layer_grid_dialog.h"
 #include "ui/multi_dialog.h"
 #include "ui/zvalue_dialog.h"
 
@@ -153,6 +154,8 @@ void TZarnform::Painted(const view::SceneResult& result) {
         ShowError("Arc endpoint error!");
     // The vector-length colours last for one repaint.
     VectorLengthView = false;
+    if (layers_ && layers_->isVisible())
+        layers_->RefreshLayerGrid();
 }
 
 void TZarnform::SetChanged(bool changed) {

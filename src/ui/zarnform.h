@@ -34,6 +34,11 @@ namespace zarn::ui {
 
 class DrawCanvas;
 class FormView;
+class TLayers;
+class TProperbox;
+class TSortDialog;
+class TToolsDialog;
+class TZdepthDialog;
 class TMulti;
 class TToolmenu;
 class TZvalueDialog;
@@ -55,6 +60,7 @@ class TZarnform : public QMainWindow {
     QMenu* PopupMenu() const { return popup_; }
     // Made when first asked for.
     TZvalueDialog* ZvalueDialog();
+    TLayers* LayerDialog();
 
     void SetChanged(bool changed);
     void SetTitle(const QString& name);
@@ -146,6 +152,12 @@ class TZarnform : public QMainWindow {
     void Addentryvector1Click();
     void Addexitvestors();
     void Repeat_Command1Click();
+    // Layout windows (layout_commands.cpp).
+    void Layermenu1Click();
+    void SortContours1Click();
+    void SetZDepth2Click();
+    void Properties2Click();
+    TToolsDialog* ToolsDialog();
     // Edit commands (edit_commands.cpp).
     void Undo_comClick();
     void Erase1Click();
@@ -257,6 +269,11 @@ class TZarnform : public QMainWindow {
     TToolmenu* toolmenu_ = nullptr;
     Tzarnsettings* settingsDialog_ = nullptr;
     TZvalueDialog* zvalueDialog_ = nullptr;
+    TLayers* layers_ = nullptr;
+    TSortDialog* sortDialog_ = nullptr;
+    TZdepthDialog* zdepthDialog_ = nullptr;
+    TToolsDialog* toolsDialog_ = nullptr;
+    TProperbox* properbox_ = nullptr;
     QMap<QString, QAction*> actions_;
     QMenu* popup_ = nullptr;
     bool initialised_ = false;

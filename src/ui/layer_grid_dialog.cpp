@@ -154,7 +154,7 @@ TLayers::TLayers(Workspace& ws, QWidget* parent) : QDialog(parent), ws_(ws) {
     setTabOrder(Clearbut, Redrawbut);
     setTabOrder(Redrawbut, Toolbut);
     setTabOrder(Toolbut, Closebut);
-    resize(640, 600);
+    resize(690, 600);
     RefreshLayerGrid();
 }
 
@@ -343,7 +343,7 @@ LayerGrid::LayerGrid(TLayers& dialog, QWidget* parent)
     horizontalHeader()->setStretchLastSection(true);
     setColumnWidth(LayerColumn::Colour, 28);
     setColumnWidth(LayerColumn::Live, 24);
-    setColumnWidth(LayerColumn::Name, 170);
+    setColumnWidth(LayerColumn::Name, 150);
     setColumnWidth(LayerColumn::Status, 44);
     for (int column = LayerColumn::Depth; column < LayerColumn::Count; ++column) setColumnWidth(column, 64);
     setMouseTracking(false);

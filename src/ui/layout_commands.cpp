@@ -1,5 +1,6 @@
 // The layer dialog and the layout windows as the main window opens them.
 
+#include "ui/examine_panels.h"
 #include "ui/form_view.h"
 #include "ui/layer_grid_dialog.h"
 #include "ui/layout_panels.h"
@@ -50,7 +51,7 @@ void TZarnform::SortContours1Click() {
         sortDialog_->prompt = [this](const QString& text) { ShowPrompt(text); };
         sortDialog_->changed = [this] { SetChanged(true); };
     }
-    SetChanged(true);
+    // The job counts as changed once a sort has run to its end (a cancelled sort changes nothing).
     sortDialog_->exec();
 }
 
@@ -91,6 +92,48 @@ void TZarnform::Properties2Click() {
     properbox_->show();
     properbox_->raise();
     properbox_->RefreshProperties();
+}
+
+TMulti2* TZarnform::Multi2() {
+    if (!multi2_) {
+        multi2_ = new TMulti2(*ws_, this);
+        multi2_->lastPick = [this] {
+            PickResult pick;
+            pick.found = engine_->state().PickedRecord != nullptr;
+            pick.layer = ws_->store.pickLayer;
+            pick.record = engine_->state().PickedRecord;
+            pick.objectFirst = engine_->state().CurrentObjectFirst;
+            return pick;
+        };
+        multi2_->redraw = [this] { RedrawAll(); };
+        multi2_->drawCross = [this](int32_t x, int32_t y) {
+            view_->DrawBigCross({static_cast<double>(x), static_cast<double>(y)});
+        };
+        multi2_->changed = [this] { SetChanged(true); };
+        auto counted = selectionCounted;
+        selectionCounted = [this, counted](int selected) {
+            if (counted)
+                counted(selected);
+            multi2_->SelectionCounted(selected);
+        };
+    }
+    return multi2_;
+}
+
+void TZarnform::ExaminePath1Click() {
+    Multi2()->BeginExamine();
+}
+
+void TZarnform::EntryPoint2Click() {
+    Multi2()->BeginEntryPoint();
+}
+
+void TZarnform::Directions1Click() {
+    Multi2()->ShowDirections(false);
+}
+
+void TZarnform::ChangeDirections1Click() {
+    Multi2()->ShowDirections(true);
 }
 
 }  // namespace zarn::ui

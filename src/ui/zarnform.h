@@ -35,6 +35,7 @@ namespace zarn::ui {
 class DrawCanvas;
 class FormView;
 class TLayers;
+class TMulti2;
 class TProperbox;
 class TSortDialog;
 class TToolsDialog;
@@ -157,6 +158,11 @@ class TZarnform : public QMainWindow {
     void SortContours1Click();
     void SetZDepth2Click();
     void Properties2Click();
+    void ExaminePath1Click();
+    void EntryPoint2Click();
+    void Directions1Click();
+    void ChangeDirections1Click();
+    TMulti2* Multi2();
     TToolsDialog* ToolsDialog();
     // Edit commands (edit_commands.cpp).
     void Undo_comClick();
@@ -274,6 +280,7 @@ class TZarnform : public QMainWindow {
     TZdepthDialog* zdepthDialog_ = nullptr;
     TToolsDialog* toolsDialog_ = nullptr;
     TProperbox* properbox_ = nullptr;
+    TMulti2* multi2_ = nullptr;
     QMap<QString, QAction*> actions_;
     QMenu* popup_ = nullptr;
     bool initialised_ = false;

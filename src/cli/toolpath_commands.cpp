@@ -7,6 +7,7 @@
 #include "cli/startup.h"
 #include "files/job_file.h"
 #include "toolpath/contour_sort.h"
+#include "toolpath/rapid_distance.h"
 #include "toolpath/planer_file.h"
 #include "toolpath/route_stats.h"
 #include "toolpath/router_file.h"
@@ -39,7 +40,11 @@ int Sort(Context& c) {
     if (!a.Number("--join-gap", {0, MaxUserLength}, options.joinGap, error)) return c.Usage(SortUsage, error);
     Workspace ws(c.reporter, c.recordLimit);
     if (!OpenInput(c, ws, a.Positional()[0])) return ExitError;
+    const double before = RapidDistance(ws.store, ws.layers);
     SortContours(ws, options);
+    const RapidFigures rapid = FormatRapidFigures(before, RapidDistance(ws.store, ws.layers), ws.UnitScale, ws.DecimalPlaces);
+    c.out << "Rapid distance before: " << rapid.before << "\n";
+    c.out << "Rapid distance after: " << rapid.after << " (" << rapid.saved << " saved)\n";
     return SaveJob(ws, a.Value("-o")) ? ExitOk : ExitError;
 }
 

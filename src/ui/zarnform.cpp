@@ -20,6 +20,7 @@
 #include "toolpath/startup_files.h"
 #include "ui/draw_canvas.h"
 #include "ui/form_view.h"
+#include "ui/layer_grid_dialog.h"
 #include "ui/multi_dialog.h"
 #include "ui/settings_dialog.h"
 #include "ui/tool_dialog.h"
@@ -150,6 +151,8 @@ void TZarnform::Painted(const view::SceneResult& result) {
         ShowError("Arc endpoint error!");
     // The vector-length colours last for one repaint.
     VectorLengthView = false;
+    if (layers_ && layers_->isVisible())
+        layers_->RefreshLayerGrid();
 }
 
 void TZarnform::SetChanged(bool changed) {

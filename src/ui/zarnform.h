@@ -34,6 +34,12 @@ namespace zarn::ui {
 
 class DrawCanvas;
 class FormView;
+class TLayers;
+class TMulti2;
+class TProperbox;
+class TSortDialog;
+class TToolsDialog;
+class TZdepthDialog;
 class TMulti;
 class TToolmenu;
 class TZvalueDialog;
@@ -55,6 +61,7 @@ class TZarnform : public QMainWindow {
     QMenu* PopupMenu() const { return popup_; }
     // Made when first asked for.
     TZvalueDialog* ZvalueDialog();
+    TLayers* LayerDialog();
 
     void SetChanged(bool changed);
     void SetTitle(const QString& name);
@@ -158,6 +165,17 @@ class TZarnform : public QMainWindow {
     void Addentryvector1Click();
     void Addexitvestors();
     void Repeat_Command1Click();
+    // Layout windows (layout_commands.cpp).
+    void Layermenu1Click();
+    void SortContours1Click();
+    void SetZDepth2Click();
+    void Properties2Click();
+    void ExaminePath1Click();
+    void EntryPoint2Click();
+    void Directions1Click();
+    void ChangeDirections1Click();
+    TMulti2* Multi2();
+    TToolsDialog* ToolsDialog();
     // Edit commands (edit_commands.cpp).
     void Undo_comClick();
     void Erase1Click();
@@ -284,6 +302,12 @@ class TZarnform : public QMainWindow {
     TToolmenu* toolmenu_ = nullptr;
     Tzarnsettings* settingsDialog_ = nullptr;
     TZvalueDialog* zvalueDialog_ = nullptr;
+    TLayers* layers_ = nullptr;
+    TSortDialog* sortDialog_ = nullptr;
+    TZdepthDialog* zdepthDialog_ = nullptr;
+    TToolsDialog* toolsDialog_ = nullptr;
+    TProperbox* properbox_ = nullptr;
+    TMulti2* multi2_ = nullptr;
     QMap<QString, QAction*> actions_;
     // Every control made from a command row, with its row (the enabled rules are applied to these).
     struct CommandControl {

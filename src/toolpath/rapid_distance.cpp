@@ -1,0 +1,48 @@
+#include "toolpath/rapid_distance.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "core/number_text.h"
+
+namespace zarn {
+
+double RapidDistance(const DrawingStore& store, const LayerTable& layers) {
+    double total = 0.0;
+    bool placed = false;
+    double x = 0.0, y = 0.0;
+    for (int layer = 1; layer <= LayerTable::LayerCount; ++layer) {
+        if (layers[layer].status == LayerStatus::Off || layers[layer].toolNumber == 0)
+            continue;
+        for (const EntityRecord* r = store.First(layer); !store.IsNil(r); r = r->next) {
+            if (r->kind == RecordKind::Rapid) {
+                if (placed)
+                    total += std::hypot(r->x - x, r->y - y);
+            } else if (r->kind >= RecordKind::Rapid - 1 || r->kind == RecordKind::ArcCenter) {
+                continue;  // not a point the tool goes to
+            }
+            x = r->x;
+            y = r->y;
+            placed = true;
+        }
+    }
+    return total;
+}
+
+RapidFigures FormatRapidFigures(double before, double after, double unitScale, int decimals) {
+    RapidFigures figures;
+    figures.before = FormatFixed(before / unitScale, decimals);
+    figures.after = FormatFixed(after / unitScale, decimals);
+    char share[32];
+    std::snprintf(share, sizeof share, "%.1f%%", before > 0.0 ? (before - after) / before * 100.0 : 0.0);
+    figures.saved = share;
+    return figures;
+}
+
+std::string RapidDistanceLine(const RapidFigures& figures, const std::string& unitSign) {
+    const std::string unit = unitSign.empty() ? std::string() : " " + unitSign;
+    return "Rapid distance " + figures.before + unit + " before sorting, " + figures.after + unit +
+           " after: " + figures.saved + " saved";
+}
+
+}  // namespace zarn

@@ -1,0 +1,36 @@
+#include "toolpath/selected_depth.h"
+
+#include "core/number_text.h"
+#include "store/layer_table.h"
+
+namespace zarn {
+
+int64_t SetSelectedDepth(DrawingStore& store, int32_t z) {
+    int64_t changed = 0;
+    for (int layer = 1; layer <= LayerTable::LayerCount; ++layer) {
+        for (EntityRecord* r = store.First(layer); !store.IsNil(r); r = r->next) {
+            if (r->selected != Selected || r->kind >= 20 || r->kind == RecordKind::ArcCenter)
+                continue;
+            r->z = z;
+            ++changed;
+        }
+    }
+    return changed;
+}
+
+std::optional<int32_t> StoredDepth(double typed, double unitScale) {
+    const std::optional<int32_t> z = RoundToInt32(-typed * unitScale);
+    if (!z || *z == ZByLayer)
+        return std::nullopt;
+    return z;
+}
+
+std::vector<ToolListEntry> AvailableTools(const ToolLibrary& tools) {
+    std::vector<ToolListEntry> entries;
+    for (int slot = 1; slot <= ToolLibrary::SlotCount; ++slot)
+        if (tools[slot].InUse())
+            entries.push_back({slot, std::to_string(slot) + " - " + tools[slot].name});
+    return entries;
+}
+
+}  // namespace zarn

@@ -1,0 +1,30 @@
+#pragma once
+// "Set Z depth": a fixed cutting depth for the selected objects, or their layer's depth again.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "store/drawing_store.h"
+#include "toolpath/tool_library.h"
+
+namespace zarn {
+
+// Gives z to every selected record (selection exactly Selected, so not one carrying direction
+// marks) of layers 1..50 whose kind is below 20 and that is not an arc centre. Pass ZByLayer to hand
+// the records back to their layer's depth. Returns the number of records changed.
+int64_t SetSelectedDepth(DrawingStore& store, int32_t z);
+
+// The stored z for a depth typed in user units (negative below the surface): -0.25 inch is 250.
+// Nothing when it does not fit a stored coordinate or would read as "depth of the layer".
+std::optional<int32_t> StoredDepth(double typed, double unitScale);
+
+// One entry of the "Available Tools" list: a slot in use and its text "slot - name".
+struct ToolListEntry {
+    int slot;
+    std::string text;
+};
+std::vector<ToolListEntry> AvailableTools(const ToolLibrary& tools);
+
+}  // namespace zarn

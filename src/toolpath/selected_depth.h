@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "store/drawing_store.h"
-#include "toolpath/tool_library.h"
+#include "core/tool_library.h"
 
 namespace zarn {
 

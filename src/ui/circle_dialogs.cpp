@@ -1,4 +1,5 @@
-#include "ui/circle_dialogs.h"
+// The drill pattern (bolt circle) and guitar fret panels of TMulti2.
+#include "ui/examine_panels.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -38,10 +39,7 @@ QHBoxLayout* Buttons(QPushButton* ok, QPushButton* cancel) {
 }
 }  // namespace
 
-TMulti2::TMulti2(QWidget* parent) : QDialog(parent) {
-    setObjectName("TMulti2");
-    auto* column = new QVBoxLayout(this);
-
+void TMulti2::BuildDrawPanels(QVBoxLayout* column) {
     Pattern_drl = new QWidget(this);
     Pattern_drl->setObjectName("Pattern_drl");
     auto* drill = new QVBoxLayout(Pattern_drl);
@@ -85,8 +83,7 @@ void TMulti2::Place() {
 
 void TMulti2::PrepareDrillPattern() {
     setWindowTitle("Bolt Circle");
-    Frets->hide();
-    Pattern_drl->show();
+    ShowPanel(Pattern_drl);
     OK_drill->setDefault(true);
     Ok_frets->setDefault(false);
     for (QLineEdit* b :
@@ -99,8 +96,7 @@ void TMulti2::PrepareDrillPattern() {
 
 void TMulti2::PrepareFrets() {
     setWindowTitle("Guitar Fret Wizzard");
-    Pattern_drl->hide();
-    Frets->show();
+    ShowPanel(Frets);
     Ok_frets->setDefault(true);
     OK_drill->setDefault(false);
     for (QLineEdit* b : {static_cast<QLineEdit*>(Scale_len), static_cast<QLineEdit*>(N_frets),

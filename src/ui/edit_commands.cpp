@@ -10,7 +10,7 @@
 #include "edit/edit_ops.h"
 #include "geometry/rounding.h"
 #include "import/font.h"
-#include "ui/circle_dialogs.h"
+#include "ui/examine_panels.h"
 #include "ui/form_view.h"
 #include "ui/multi_dialog.h"
 #include "ui/paste_array_dialog.h"
@@ -258,7 +258,7 @@ void TZarnform::InstallEditWindows() {
         ShowUndoCaption();
         DrawingEdited();
     };
-    new TMulti2(this);
+    Multi2();
     auto* text = new TTextBox1(this);
     LoadFont(text->font, ExecutableDir(), *reporter_);
     new TPasteArray(this);

@@ -102,6 +102,7 @@ TMulti2::TMulti2(Workspace& ws, QWidget* parent) : QDialog(parent), ws_(ws) {
     dir->addWidget(cw_but, 4, 1);
     dir->addWidget(Cancel_dir, 4, 2);
     outer->addWidget(Dir_Pan);
+    BuildDrawPanels(outer);
 
     connect(Forward_but, &QPushButton::clicked, this, [this] { Step(true); });
     connect(Back_but, &QPushButton::clicked, this, [this] { Step(false); });
@@ -137,6 +138,13 @@ TMulti2::TMulti2(Workspace& ws, QWidget* parent) : QDialog(parent), ws_(ws) {
     connect(Cancel_dir, &QPushButton::clicked, this, &QDialog::accept);
 }
 
+void TMulti2::ShowPanel(QWidget* panel) {
+    for (QWidget* p : {Examine_pan, Dir_Pan, Pattern_drl, Frets})
+        if (p != panel)
+            p->hide();
+    panel->show();
+}
+
 void TMulti2::Redraw() {
     if (redraw)
         redraw();
@@ -170,8 +178,7 @@ void TMulti2::SelectionCounted(int selected) {
 
 void TMulti2::OpenExamine(const ExamineState& state) {
     state_ = state;
-    Dir_Pan->hide();
-    Examine_pan->show();
+    ShowPanel(Examine_pan);
     const bool examine = state_.mode == ExamineMode::Examine;
     const bool entry = state_.mode == ExamineMode::EntryMove;
     setWindowTitle(examine ? "Examine Vectors path" : "Move Entry point ");
@@ -220,8 +227,7 @@ void TMulti2::ShowDirections(bool change) {
     waiting_ = Wait::None;
     MarkContourDirections(ws_);
     Redraw();
-    Examine_pan->hide();
-    Dir_Pan->show();
+    ShowPanel(Dir_Pan);
     setWindowTitle(change ? "Change Directions" : "Show Directions");
     ccw_but->setVisible(change);
     cw_but->setVisible(change);

@@ -2,18 +2,32 @@
 // The path examination window: stepping through a path record by record, moving the entry point of
 // a closed contour, swapping the ends of an open one, breaking a contour, and the direction panel
 // of Show and Change Directions. The commands first wait for a selection in the main window.
+// The same window holds the drill pattern (bolt circle) panel and the guitar fret wizard, which
+// are modal and keep their values from one showing to the next.
 
 #include <QDialog>
 #include <functional>
 
 #include "core/workspace.h"
+#include "edit/draw_commands.h"
 #include "edit/path_examine.h"
+#include <optional>
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QVBoxLayout;
 
 namespace zarn::ui {
+
+class Treal_edit;
+class Int_edit;
+
+struct DrillPatternValues {
+    double startAngle = 0.0;  // degrees, a bearing
+    int holes = 6;
+    double diameter = 1.0;  // user units
+};
 
 class TMulti2 : public QDialog {
     Q_OBJECT
@@ -58,10 +72,45 @@ class TMulti2 : public QDialog {
     QPushButton* cw_but = nullptr;
     QPushButton* Cancel_dir = nullptr;
 
+    void PrepareDrillPattern();
+    void PrepareFrets();
+    // Modal; nothing when cancelled. "OK" keeps the dialog open while a box does not hold a usable
+    // number (the box is marked).
+    std::optional<DrillPatternValues> RunDrillPattern();
+    std::optional<FretParameters> RunFrets();
+
+    QWidget* Pattern_drl = nullptr;
+    Treal_edit* stang = nullptr;
+    Int_edit* holes_int = nullptr;
+    Treal_edit* diam = nullptr;
+    QPushButton* OK_drill = nullptr;
+    QPushButton* Cancel_drill = nullptr;
+
+    QWidget* Frets = nullptr;
+    Treal_edit* Scale_len = nullptr;
+    Int_edit* N_frets = nullptr;
+    Treal_edit* W_nut = nullptr;
+    Treal_edit* W_last = nullptr;
+    QPushButton* Ok_frets = nullptr;
+    QPushButton* Cancel_frets = nullptr;
+
+    // Largest counts the boxes take.
+    static constexpr int MaxHoles = 10000;
+    static constexpr int MaxFrets = 200;
+
   protected:
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
+    void Place();
+    void OK_drillClick();
+    void Ok_fretsClick();
+    DrillPatternValues drill_;
+    FretParameters frets_;
+    // Adds the drill pattern and fret panels below the examine and direction panels.
+    void BuildDrawPanels(QVBoxLayout* column);
+    // Shows one of the four panels and hides the others.
+    void ShowPanel(QWidget* panel);
     enum class Wait { None, Examine, EntryPoint };
     void OpenExamine(const ExamineState& state);
     void ShowRecord();

@@ -100,7 +100,7 @@ TEST_F(GcodeCommand, EveryRouteOptionAndBadUsage) {
     const Case cases[] = {
         {{"gcode", job, "-o", nc, "--dialect", "fanuc"}, "--dialect takes linuxcnc or grbl"},
         {{"gcode", job, "-o", nc, "--machine", "lathe"}, "unknown machine lathe"},
-        {{"gcode", job, "-o", nc, "--park", "9"}, "--park takes 1..6"},
+        {{"gcode", job, "-o", nc, "--park", "9"}, "--park takes a mode 1..6"},
         {{"gcode", job}, "usage: zarncam-cli gcode IN.mvf -o OUT.nc"},
         {{"gcode", job, "-o", nc, "--bogus"}, "usage: zarncam-cli gcode"},
     };

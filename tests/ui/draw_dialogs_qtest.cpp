@@ -13,7 +13,7 @@
 #include <QtTest>
 
 #include "store/entity_record.h"
-#include "ui/circle_dialogs.h"
+#include "ui/examine_panels.h"
 #include "ui/draw_canvas.h"
 #include "ui/multi_dialog.h"
 #include "ui/numeric_edit.h"

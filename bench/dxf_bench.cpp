@@ -7,6 +7,7 @@
 
 #include "core/reporter.h"
 #include "core/workspace.h"
+#include "files/job_file.h"
 #include "import/dxf_reader.h"
 
 namespace {
@@ -56,5 +57,23 @@ void BM_DxfImportMillionLines(benchmark::State& state) {
     state.counters["file_MB"] = static_cast<double>(bytes) / 1e6;
 }
 BENCHMARK(BM_DxfImportMillionLines)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+// The same, file to saved job, as `zarncam-cli import -o JOB.mvf` does it.
+void BM_DxfToSavedJob(benchmark::State& state) {
+    const std::string& path = DxfFile();
+    const std::string job = path + ".mvf";
+    const auto bytes = static_cast<int64_t>(std::filesystem::file_size(path));
+    zarn::NullReporter reporter;
+    for (auto _ : state) {
+        zarn::Workspace ws(reporter);
+        if (zarn::ReadDxf(ws, path).read != LineCount)
+            state.SkipWithError("not every line was read");
+        if (!zarn::SaveJob(ws, job))
+            state.SkipWithError("save failed");
+    }
+    state.SetBytesProcessed(state.iterations() * bytes);
+    std::filesystem::remove(job);
+}
+BENCHMARK(BM_DxfToSavedJob)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 }  // namespace

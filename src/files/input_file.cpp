@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -20,6 +21,20 @@ void InputFile::Close() {
     data_ = nullptr;
     size_ = 0;
     mapped_ = false;
+    released_ = 0;
+}
+
+void InputFile::ReleaseBefore(std::size_t offset) {
+    if (!mapped_)
+        return;
+    // Whole pages only, and in steps worth a system call.
+    constexpr std::size_t Step = std::size_t{1} << 20;
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t end = std::min(offset, size_) / page * page;
+    if (end < released_ + Step)
+        return;
+    ::madvise(const_cast<char*>(data_) + released_, end - released_, MADV_DONTNEED);
+    released_ = end;
 }
 
 bool InputFile::Open(const std::string& path, std::size_t maxBytes) {

@@ -21,6 +21,10 @@ class InputFile {
     bool Open(const std::string& path, std::size_t maxBytes);
 
     std::string_view Data() const { return {data_, size_}; }
+    // Tells the file that the bytes before `offset` have been read: their pages leave the program's
+    // memory (a reader that looks back still sees them, read again from the file). Readers call it
+    // now and then, so that a large drawing is never held in memory whole.
+    void ReleaseBefore(std::size_t offset);
     // Why the last Open failed.
     const std::string& Reason() const { return reason_; }
     // The system's error number of the last failed Open (0 when it refused the file itself).
@@ -34,6 +38,7 @@ class InputFile {
     const char* data_ = nullptr;
     std::size_t size_ = 0;
     bool mapped_ = false;
+    std::size_t released_ = 0;  // bytes from the start whose pages were given back
     std::string reason_;
     int errorNumber_ = 0;
     bool refused_ = false;

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <vector>
 
 #include "core/byte_order.h"
+#include "files/input_file.h"
 #include "files/safe_file.h"
 #include "files/text_lines.h"
 #include "geometry/rounding.h"
@@ -61,23 +63,69 @@ std::string UnpackLayerName(const int32_t packed[3]) {
     return name;
 }
 
-std::string JobFileBytes(Workspace& ws) {
+namespace {
+
+// The records of every layer's chain, in chain order, with the drawing's extents over them: gathered
+// in one walk, so that the chains (scattered in memory after a sort or a paste) are walked only once.
+struct ChainRecords {
+    std::vector<const EntityRecord*> records;  // geometry only (kinds below 20), layer after layer
+    std::array<std::size_t, LayerTable::LayerCount + 2>
+        start{};  // layer L's records: [start[L], start[L + 1])
+    Extents extents;
+};
+
+void GatherChainRecords(const DrawingStore& store, ChainRecords& out) {
+    // Node count bounds the record count; untouched capacity costs address space, not memory.
+    out.records.reserve(store.NodeCount());
+    Extents& e = out.extents;
+    for (int layer = 1; layer <= LayerTable::LayerCount; ++layer) {
+        out.start[layer] = out.records.size();
+        for (const EntityRecord* r = store.First(layer); !store.IsNil(r); r = r->next) {
+            if (r->kind >= 20)
+                continue;
+            out.records.push_back(r);
+            if (r->kind == RecordKind::ArcCenter)
+                continue;
+            e.minX = std::min(e.minX, r->x);
+            e.maxX = std::max(e.maxX, r->x);
+            e.minY = std::min(e.minY, r->y);
+            e.maxY = std::max(e.maxY, r->y);
+        }
+    }
+    out.start[LayerTable::LayerCount + 1] = out.records.size();
+    // As the drawing's extents are computed everywhere else.
+    e.width = static_cast<double>(e.maxX) - e.minX;
+    e.height = static_cast<double>(e.maxY) - e.minY;
+    if (e.width == 0.0)
+        e.width = 1.0;
+    if (e.height == 0.0)
+        e.height = 1.0;
+}
+
+// Writes the job record by record into `sink(const char*, size)`, a modest buffer at a time.
+template <class Sink>
+void WriteJobRecords(Workspace& ws, Sink&& sink) {
     const DrawingStore& store = ws.store;
     const LayerTable& layers = ws.layers;
-    const Extents extents = ComputeExtents(store, layers, 0);
+    ChainRecords chains;
+    GatherChainRecords(store, chains);
+    const Extents& extents = chains.extents;
 
-    std::size_t records = 1 + 200 + 5;
-    for (int layer = 1; layer <= LayerTable::LayerCount; ++layer)
-        if (!store.ChainEmpty(layer)) records += 1 + store.ChainLength(layer);
-    std::string bytes;
-    bytes.resize(records * JobRecordSize);
-    char* out = bytes.data();
+    constexpr std::size_t BufferRecords = 16384;  // 240 KiB
+    std::vector<char> buffer(BufferRecords * JobRecordSize);
+    char* const begin = buffer.data();
+    char* const limit = begin + buffer.size();
+    char* out = begin;
 
     // One buffer for every record: the fields a record does not set keep what the previous one held.
     JobRecord buf;
     const auto emit = [&]() {
         PackJobRecord(buf, out);
         out += JobRecordSize;
+        if (out == limit) {
+            sink(begin, static_cast<std::size_t>(out - begin));
+            out = begin;
+        }
     };
 
     buf.kind = 99;
@@ -143,13 +191,21 @@ std::string JobFileBytes(Workspace& ws) {
     buf.x = buf.y = buf.z = 0;
     emit();
 
+    // The records are known in order now: fetch a few ahead, so that a chain scattered in memory
+    // does not wait for each record in turn.
+    constexpr std::size_t Ahead = 16;
+    const std::vector<const EntityRecord*>& records = chains.records;
+    const std::size_t total = records.size();
     for (int layer = 1; layer <= LayerTable::LayerCount; ++layer) {
         if (store.ChainEmpty(layer)) continue;
         buf.kind = 55;
         buf.x = layer;
         emit();
-        for (const EntityRecord* r = store.First(layer); !store.IsNil(r); r = r->next) {
-            if (r->kind >= 20) continue;
+        const std::size_t end = chains.start[layer + 1];
+        for (std::size_t i = chains.start[layer]; i < end; ++i) {
+            if (i + Ahead < total)
+                __builtin_prefetch(records[i + Ahead]);
+            const EntityRecord* r = records[i];
             buf.kind = r->kind;
             buf.x = r->x;
             buf.y = r->y;
@@ -157,7 +213,15 @@ std::string JobFileBytes(Workspace& ws) {
             emit();
         }
     }
-    bytes.resize(static_cast<std::size_t>(out - bytes.data()));
+    if (out != begin)
+        sink(begin, static_cast<std::size_t>(out - begin));
+}
+
+}  // namespace
+
+std::string JobFileBytes(Workspace& ws) {
+    std::string bytes;
+    WriteJobRecords(ws, [&bytes](const char* data, std::size_t size) { bytes.append(data, size); });
     return bytes;
 }
 
@@ -168,11 +232,16 @@ std::string UndoSnapshotPath(const Workspace& ws) {
 bool SaveJob(Workspace& ws, const std::string& name, bool undo) {
     const std::string path = undo ? UndoSnapshotPath(ws) : name;
     ws.ShowPrompt("SAVING " + name + " ...");
-    const std::string bytes = JobFileBytes(ws);
-    std::string reason;
-    if (!ReplaceFileContents(path, bytes, &reason)) {
+    // Written as it is built: a job of millions of records never exists twice in memory.
+    SafeFileWriter file;
+    bool ok = file.Open(path);
+    if (ok) {
+        WriteJobRecords(ws, [&file](const char* data, std::size_t size) { file.Write(data, size); });
+        ok = file.Commit();
+    }
+    if (!ok) {
         ws.ShowPrompt("  Error saving file !!");
-        ws.ShowError("Cannot write " + path + ": " + reason);
+        ws.ShowError("Cannot write " + path + ": " + file.Error());
         return false;
     }
     ws.ShowPrompt(" ");
@@ -231,7 +300,7 @@ void ReportStoreFull(Workspace& ws, const std::string& name) {
 
 // Reads binary job records into the workspace. `layerShift` is 0 for Open and 20 for Import Job.
 // False when the store filled up before every record was read.
-bool ReadBinaryJob(Workspace& ws, const std::string& bytes, const std::string& name, bool clear,
+bool ReadBinaryJob(Workspace& ws, std::string_view bytes, const std::string& name, bool clear,
                    int layerShift) {
     DrawingStore& store = ws.store;
     const std::size_t count = bytes.size() / JobRecordSize;  // a trailing partial record is ignored
@@ -243,6 +312,13 @@ bool ReadBinaryJob(Workspace& ws, const std::string& bytes, const std::string& n
     ApplyHeaderUnits(ws, header);
     if (clear) ClearDrawing(ws);
     store.FindChainTails();
+    // Every node the records need, at once rather than batch by batch.
+    std::size_t geometry = 0;
+    for (std::size_t i = 1; i < count; ++i) {
+        const auto kind = static_cast<uint8_t>(data[i * JobRecordSize]);
+        geometry += kind >= 1 && kind <= 54 ? 1 : 0;
+    }
+    store.ReserveAppends(geometry);
 
     // Where each layer's records go next. Kept here (not in the store's tails) so that a layer met
     // twice, as happens when several imported layers land on layer 50, keeps what it already got.
@@ -308,14 +384,14 @@ bool ReadBinaryJob(Workspace& ws, const std::string& bytes, const std::string& n
     return complete;
 }
 
-bool IsBinaryJob(const std::string& bytes) {
+bool IsBinaryJob(std::string_view bytes) {
     return bytes.size() >= JobRecordSize && static_cast<uint8_t>(bytes[0]) == 99;
 }
 
 // The legacy text form is plain text that begins with a group of four integers. Anything else (an
 // empty file, a binary header cut short, binary bytes) is not a job: reading it as text would give an
 // empty job that looks like a success.
-bool IsTextJob(const std::string& bytes) {
+bool IsTextJob(std::string_view bytes) {
     for (const char ch : bytes) {
         const auto c = static_cast<unsigned char>(ch);
         // Control characters other than tab, line ends, form feed and the DOS end-of-file mark.
@@ -329,11 +405,12 @@ bool IsTextJob(const std::string& bytes) {
     return true;
 }
 
-bool ReadTextJobBytes(Workspace& ws, const std::string& text, const std::string& name, bool clear);
+bool ReadTextJobBytes(Workspace& ws, std::string_view text, const std::string& name, bool clear);
 
 // Reads a job's bytes: the binary form, or the legacy text form. False (with a message) when the
 // bytes are not a job or the store filled up before all of it was read.
-bool ReadJobBytes(Workspace& ws, const std::string& bytes, const std::string& name, bool clear, int layerShift) {
+bool ReadJobBytes(Workspace& ws, std::string_view bytes, const std::string& name, bool clear,
+                  int layerShift) {
     bool complete = false;
     if (IsBinaryJob(bytes)) {
         complete = ReadBinaryJob(ws, bytes, name, clear, layerShift);
@@ -353,41 +430,48 @@ bool ReadJobBytes(Workspace& ws, const std::string& bytes, const std::string& na
 
 }  // namespace
 
+namespace {
+
+// Maps a job file for reading; false (after "ERROR OPENING name !!") when it cannot be.
+bool OpenJobFile(Workspace& ws, const std::string& name, InputFile& file) {
+    if (file.Open(name, MaxInputBytes(ws.store.RecordLimit())))
+        return true;
+    ws.ShowPrompt("ERROR OPENING " + name + " !!");
+    return false;
+}
+
+}  // namespace
+
 bool OpenJob(Workspace& ws, const std::string& name, bool clear) {
-    std::string bytes;
-    if (!ReadWholeFile(name, bytes)) {
-        ws.ShowPrompt("ERROR OPENING " + name + " !!");
+    InputFile file;
+    if (!OpenJobFile(ws, name, file))
         return false;
-    }
-    return ReadJobBytes(ws, bytes, name, clear, 0);
+    return ReadJobBytes(ws, file.Data(), name, clear, 0);
 }
 
 bool ImportJob(Workspace& ws, const std::string& name) {
-    std::string bytes;
-    if (!ReadWholeFile(name, bytes)) {
-        ws.ShowPrompt("ERROR OPENING " + name + " !!");
+    InputFile file;
+    if (!OpenJobFile(ws, name, file))
         return false;
-    }
-    return ReadJobBytes(ws, bytes, name, false, LayerShiftOnImport);
+    return ReadJobBytes(ws, file.Data(), name, false, LayerShiftOnImport);
 }
 
 bool RestoreUndoSnapshot(Workspace& ws) {
     const std::string path = UndoSnapshotPath(ws);
-    std::string probe;
-    if (!ReadWholeFile(path, probe)) {
-        ws.ShowPrompt("ERROR OPENING " + path + " !!");
-        return false;
+    {
+        InputFile probe;
+        if (!OpenJobFile(ws, path, probe))
+            return false;
     }
     ClearDrawing(ws);
     return OpenJob(ws, path, false);
 }
 
 bool ReadTextJob(Workspace& ws, const std::string& name, bool clear) {
-    std::string text;
-    if (!ReadWholeFile(name, text)) {
-        ws.ShowPrompt("ERROR OPENING " + name + " !!");
+    InputFile file;
+    if (!OpenJobFile(ws, name, file))
         return false;
-    }
+    const std::string_view text = file.Data();
     if (!IsTextJob(text)) {
         ws.ShowError(name + ": not a job file");
         return false;
@@ -397,7 +481,7 @@ bool ReadTextJob(Workspace& ws, const std::string& name, bool clear) {
 
 namespace {
 
-bool ReadTextJobBytes(Workspace& ws, const std::string& text, const std::string& name, bool clear) {
+bool ReadTextJobBytes(Workspace& ws, std::string_view text, const std::string& name, bool clear) {
     DrawingStore& store = ws.store;
     if (clear) ClearDrawing(ws);
     store.FindChainTails();

@@ -50,13 +50,19 @@ public:
           binary_(text.substr(0, 18) == "AutoCAD Binary DXF") {}
 
     ImportReport Run();
+    // The text is that file's: what has been read is given back to it as reading goes.
+    void SetFile(InputFile* file) { file_ = file; }
 
-private:
+  private:
     // ---- reading pairs
     void Next() {
         in_.Next();
-        if (in_.pairs % AbortPollPairs == 0 && in_.pairs > 0 && ws_.reporter().ProcessEventsAndCheckAbort())
-            aborted_ = true;
+        if (in_.pairs % AbortPollPairs == 0 && in_.pairs > 0) {
+            if (ws_.reporter().ProcessEventsAndCheckAbort())
+                aborted_ = true;
+            if (file_)
+                file_->ReleaseBefore(entityStart_);
+        }
     }
     bool IsEntity(std::string_view name) const { return in_.code == 0 && in_.value == name; }
 
@@ -184,6 +190,7 @@ private:
     Workspace& ws_;
     DrawingStore& store_;
     GroupReader in_;
+    InputFile* file_ = nullptr;
     const double scale_;
     const bool useFileZ_;
     ImportReport result_;
@@ -806,7 +813,9 @@ ImportReport ReadDxf(Workspace& ws, const std::string& path) {
         ws.reporter().Warning("    Error opening " + path + "    ");
         return report;
     }
-    report = ReadDxfText(ws, file.Data());
+    DxfReader reader(ws, file.Data());
+    reader.SetFile(&file);
+    report = reader.Run();
     report.file = path;
     return report;
 }

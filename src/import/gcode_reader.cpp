@@ -86,6 +86,9 @@ struct Point {
     double x, y;
 };
 
+// How many lines pass between two notes to the file that what lies behind has been read.
+constexpr unsigned long ReleaseLines = 65536;
+
 class GcodeReader {
   public:
     explicit GcodeReader(Workspace& ws) : ws_(ws), store_(ws.store) {
@@ -94,13 +97,18 @@ class GcodeReader {
         jobMetric_ = ws.UnitScale < 500.0;
     }
 
-    ImportReport Run(std::string_view program) {
+    ImportReport Run(std::string_view program, InputFile* file = nullptr) {
         BeginStaging(store_);
         Append(RecordKind::LayerMark, 1, 1, 1);
         Append(RecordKind::Rapid, 0, 0, 0);
         TextCursor in(program);
         std::string_view raw;
-        while (!s_.stop && !store_.memoryFull && in.NextLine(raw, rawScratch_)) ProcessLine(Clean(raw));
+        for (unsigned long lines = 1; !s_.stop && !store_.memoryFull && in.NextLine(raw, rawScratch_);
+             ++lines) {
+            ProcessLine(Clean(raw));
+            if (file && lines % ReleaseLines == 0)
+                file->ReleaseBefore(in.Position());
+        }
         CopyStagingToLayers(ws_);
         if (skipped_ > 0)
             ws_.ShowError(std::to_string(skipped_) + " lines skipped (" + SkipReason +
@@ -476,7 +484,7 @@ ImportReport ImportGcode(Workspace& ws, const std::string& path) {
         return report;
     }
     ws.ShowPrompt("Loading " + path + ", Please Wait...");
-    report = ReadGcode(ws, file.Data());
+    report = GcodeReader(ws).Run(file.Data(), &file);
     report.file = path;
     report.opened = true;
     return report;

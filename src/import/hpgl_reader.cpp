@@ -41,9 +41,14 @@ bool ToStoredUnits(double v, int32_t& out) {
     return true;
 }
 
+// How many commands pass between two notes to the file that what lies behind has been read.
+constexpr unsigned long ReleaseMnemonics = 65536;
+
 class HpglReader {
   public:
     HpglReader(Workspace& ws, std::string_view data) : ws_(ws), store_(ws.store), in_(data) {}
+    // The text is that file's: what has been read is given back to it as reading goes.
+    void SetFile(InputFile* file) { file_ = file; }
 
     ImportReport Run() {
         store_.FindChainTails();
@@ -56,7 +61,11 @@ class HpglReader {
 
         Next();
         char a = 0, b = 0;
-        while (!store_.memoryFull && ReadMnemonic(a, b)) Dispatch(a, b);
+        for (unsigned long n = 1; !store_.memoryFull && ReadMnemonic(a, b); ++n) {
+            Dispatch(a, b);
+            if (file_ && n % ReleaseMnemonics == 0)
+                file_->ReleaseBefore(in_.Position());
+        }
 
         tail_[ws_.hpglPen] = store_.insertPoint;
         Shift();
@@ -480,6 +489,7 @@ class HpglReader {
     Workspace& ws_;
     DrawingStore& store_;
     TextCursor in_;
+    InputFile* file_ = nullptr;  // the file the text is mapped from, when it is one
     int hand_ = EndOfFile;
     char command_[2] = {' ', ' '};  // the mnemonic being carried out
     ImportReport report_;
@@ -507,7 +517,9 @@ ImportReport ImportHpgl(Workspace& ws, const std::string& path) {
         ws.ShowPrompt(OpenFailureText(path, file));
         return report;
     }
-    report = ReadHpgl(ws, file.Data());
+    HpglReader reader(ws, file.Data());
+    reader.SetFile(&file);
+    report = reader.Run();
     report.file = path;
     report.opened = true;
     ws.ShowPrompt(" ");

@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -12,16 +13,37 @@
 namespace zarn {
 
 namespace {
-// Nodes come in blocks of 2 MiB, mapped and populated in one call: appending millions of records is
-// otherwise dominated by taking a page fault per 4 KiB. (Transparent huge pages were tried and are
-// slower here: the kernel spends its time compacting.)
+// Nodes come in blocks of 2 MiB, each aligned to 2 MiB and marked for a huge page, then populated in
+// one call: appending millions of records is otherwise dominated by the first touch of every 4 KiB
+// page (a page fault each, far dearer still under a hypervisor). Where no huge page is to be had the
+// block is populated in small pages, as before.
 constexpr std::size_t BlockBytes = std::size_t{2} << 20;
 constexpr std::size_t NodesPerBlock = BlockBytes / sizeof(EntityRecord);
 
 EntityRecord* AllocateBlock() {
-    void* memory = ::mmap(nullptr, BlockBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    // Twice the size, so that an aligned block lies inside; the rest is given back at once.
+    void* memory =
+        ::mmap(nullptr, 2 * BlockBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (memory == MAP_FAILED) throw std::bad_alloc();
-    return static_cast<EntityRecord*>(memory);
+    const auto start = reinterpret_cast<std::uintptr_t>(memory);
+    const std::uintptr_t aligned = (start + BlockBytes - 1) & ~(std::uintptr_t{BlockBytes} - 1);
+    if (aligned > start)
+        ::munmap(memory, aligned - start);
+    const std::uintptr_t end = start + 2 * BlockBytes;
+    if (end > aligned + BlockBytes)
+        ::munmap(reinterpret_cast<void*>(aligned + BlockBytes), end - aligned - BlockBytes);
+    void* block = reinterpret_cast<void*>(aligned);
+#ifdef MADV_HUGEPAGE
+    ::madvise(block, BlockBytes, MADV_HUGEPAGE);
+#endif
+#ifdef MADV_POPULATE_WRITE
+    if (::madvise(block, BlockBytes, MADV_POPULATE_WRITE) == 0)
+        return static_cast<EntityRecord*>(block);
+#endif
+    // An older kernel: touch every page once here, as MAP_POPULATE would.
+    auto* bytes = static_cast<volatile char*>(block);
+    for (std::size_t i = 0; i < BlockBytes; i += 4096) bytes[i] = 0;
+    return static_cast<EntityRecord*>(block);
 }
 }  // namespace
 
@@ -99,6 +121,37 @@ void DrawingStore::RefillFreeList() {
         node->serial = nextSerial++;
         last->next = node;
         last = node;
+    }
+}
+
+void DrawingStore::ReserveAppends(std::size_t count) {
+    EntityRecord* last = nullptr;
+    std::size_t free = 0;
+    for (EntityRecord* r = chainHead[FreeListEntry]; r != &nil_; r = r->next) {
+        last = r;
+        ++free;
+    }
+    if (free >= count)
+        return;
+    // Appends take the free nodes first; each time the list runs dry a head and a batch come in.
+    constexpr std::size_t Batch = RefillBatch + 1;
+    std::size_t batches = (count - free + Batch - 1) / Batch;
+    const std::size_t room = recordLimit_ > nodeCount_ ? (recordLimit_ - nodeCount_) / Batch : 0;
+    batches = std::min(batches, room);
+    for (std::size_t b = 0; b < batches; ++b) {
+        EntityRecord* head = NewNode();
+        head->serial = nextSerial;  // as RefillFreeList gives an empty list its head
+        if (last)
+            last->next = head;
+        else
+            chainHead[FreeListEntry] = head;
+        last = head;
+        for (int i = 0; i < RefillBatch; ++i) {
+            EntityRecord* node = NewNode();
+            node->serial = nextSerial++;
+            last->next = node;
+            last = node;
+        }
     }
 }
 

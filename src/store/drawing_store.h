@@ -33,6 +33,10 @@ public:
     // Builds the sentinel, the initial pool and empty chains. Called by the constructor.
     void InitStore();
     void RefillFreeList();
+    // Makes room for `count` appends at once (a job being opened): the free list gets every node it
+    // would have got batch by batch as they ran out, serial numbers included, in one pass. Stops
+    // short where a batch would pass the record limit, as the appends themselves would.
+    void ReserveAppends(std::size_t count);
 
     void AppendRecord(uint8_t kind, int32_t x, int32_t y, int32_t z) {
         if (chainHead[FreeListEntry] == &nil_) RefillFreeList();

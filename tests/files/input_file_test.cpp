@@ -23,6 +23,26 @@ TEST(InputFile, GivesTheBytesOfARegularFile) {
     EXPECT_TRUE(file.Data().empty());
 }
 
+// Giving back what was read frees memory only: the bytes read the same afterwards, at any offset.
+TEST(InputFile, BytesReadAlikeAfterTheirPagesAreGivenBack) {
+    test::TempDir dir;
+    const std::string path = dir.Path("big.txt");
+    std::string text;
+    for (int i = 0; text.size() < (std::size_t{5} << 20); ++i) text += std::to_string(i) + "\n";
+    test::WriteFile(path, text);
+    InputFile file;
+    ASSERT_TRUE(file.Open(path, text.size()));
+    for (const std::size_t offset :
+         {std::size_t{0}, std::size_t{4095}, std::size_t{3} << 20, text.size(), text.size() + 100}) {
+        file.ReleaseBefore(offset);
+        EXPECT_EQ(file.Data(), text) << offset;
+    }
+    test::WriteFile(path, "");
+    ASSERT_TRUE(file.Open(path, 10));
+    file.ReleaseBefore(100);  // nothing mapped: nothing to give back
+    EXPECT_TRUE(file.Data().empty());
+}
+
 TEST(InputFile, RefusesWhatIsNoFileAndSaysWhy) {
     test::TempDir dir;
     const std::string fifo = dir.Path("pipe");

@@ -140,6 +140,50 @@ TEST_F(JobFileTest, JobSurvivesSaveOpenSaveByteForByte) {
     EXPECT_EQ(back.LastJobFile, dir.Path("a.mvf"));
 }
 
+// A chain whose records lie anywhere in memory (after a sort or a paste) and that runs over several
+// write buffers is saved in chain order, record for record, and the file is what JobFileBytes gives.
+TEST_F(JobFileTest, ScatteredLongChainIsSavedInChainOrder) {
+    constexpr int Count = 40000;
+    for (int i = 0; i < Count; ++i)
+        Append(3, i % 2 ? RecordKind::VectorUser : RecordKind::Rapid, i, -i, i % 7);
+    Append(5, RecordKind::Drill, 9, 9, 9);
+    // Relink layer 3 in a scrambled order: every 7th record first, and so on.
+    std::vector<EntityRecord*> nodes;
+    for (EntityRecord* r = ws.store.First(3); !ws.store.IsNil(r); r = r->next) nodes.push_back(r);
+    std::vector<EntityRecord*> order;
+    for (int start = 0; start < 7; ++start)
+        for (std::size_t i = static_cast<std::size_t>(start); i < nodes.size(); i += 7)
+            order.push_back(nodes[i]);
+    EntityRecord* last = ws.store.Head(3);
+    for (EntityRecord* r : order) {
+        last->next = r;
+        last = r;
+    }
+    last->next = ws.store.Nil();
+
+    ASSERT_TRUE(SaveJob(ws, dir.Path("s.mvf")));
+    const std::string saved = test::ReadFile(dir.Path("s.mvf"));
+    EXPECT_EQ(saved, JobFileBytes(ws));
+    const std::vector<JobRecord> records = Records(saved);
+    ASSERT_EQ(records.size(), 206u + 1 + Count + 2);
+    EXPECT_EQ(records[206].kind, 55);
+    EXPECT_EQ(records[206].x, 3);
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const JobRecord& r = records[207 + i];
+        ASSERT_EQ(r.kind, order[i]->kind) << i;
+        ASSERT_EQ(r.x, order[i]->x) << i;
+        ASSERT_EQ(r.y, order[i]->y) << i;
+        ASSERT_EQ(r.z, order[i]->z) << i;
+    }
+    EXPECT_EQ(records[207 + Count].kind, 55);
+    EXPECT_EQ(records[207 + Count].x, 5);
+    EXPECT_EQ(records.back().kind, RecordKind::Drill);
+    // The extents record covers every record: x 0..39999, y -39999..9 (the drill).
+    EXPECT_EQ(records[201].kind, 90);
+    EXPECT_EQ(records[201].x, Count - 1);
+    EXPECT_EQ(records[201].y, Count - 1 + 9);
+}
+
 TEST_F(JobFileTest, OldVersionsAreConverted) {
     struct Case {
         int32_t version;

@@ -79,6 +79,40 @@ TEST(DrawingStore, RefillAddsBatchesWithRunningSerials) {
     EXPECT_EQ(store.Head(DrawingStore::FreeListEntry)->serial, 4011);  // the batch restarts at the same serial
 }
 
+// Room made at once must look exactly like room made batch by batch as the appends ran out: the
+// same serials on the records, the same free nodes left, the same full store at the limit.
+TEST(DrawingStore, ReservedAppendsMatchAppendsBatchByBatch) {
+    const struct {
+        std::size_t appends;
+        std::size_t limit;
+    } cases[] = {
+        {10, DrawingStore::DefaultRecordLimit},    // the pool is enough
+        {3956, DrawingStore::DefaultRecordLimit},  // the pool exactly
+        {3957, DrawingStore::DefaultRecordLimit},  // one past it: one batch
+        {5000, DrawingStore::DefaultRecordLimit},     {20000, DrawingStore::DefaultRecordLimit},
+        {9000, DrawingStore::InitialPoolSize + 2000},  // the limit stops the batches
+    };
+    for (const auto& c : cases) {
+        DrawingStore plain(nullptr, c.limit), reserved(nullptr, c.limit);
+        plain.AppendRecord(RecordKind::Rapid, 0, 0, 0);  // a free list that is not whole any more
+        reserved.AppendRecord(RecordKind::Rapid, 0, 0, 0);
+        reserved.ReserveAppends(c.appends);
+        for (std::size_t i = 0; i < c.appends; ++i) {
+            const auto v = static_cast<int32_t>(i);
+            plain.AppendRecord(RecordKind::Vector, v, v, 0);
+            reserved.AppendRecord(RecordKind::Vector, v, v, 0);
+        }
+        EXPECT_EQ(Serials(reserved, 1), Serials(plain, 1)) << c.appends;
+        EXPECT_EQ(reserved.FreeCount(), plain.FreeCount()) << c.appends;
+        EXPECT_EQ(reserved.NodeCount(), plain.NodeCount()) << c.appends;
+        EXPECT_EQ(reserved.nextSerial, plain.nextSerial) << c.appends;
+        EXPECT_EQ(reserved.memoryFull, plain.memoryFull) << c.appends;
+        EXPECT_EQ(reserved.Head(DrawingStore::FreeListEntry)->serial,
+                  plain.Head(DrawingStore::FreeListEntry)->serial)
+            << c.appends;
+    }
+}
+
 TEST(DrawingStore, RecordLimitSetsMemoryFullAndDropsAppends) {
     test::RecordingReporter reporter;
     DrawingStore store(&reporter, DrawingStore::InitialPoolSize + 100);

@@ -1,5 +1,6 @@
 #pragma once
-// Pictures for the command line: loaded with Qt's image readers and reduced to the core's grey image.
+// Pictures for the command line: read by the picture reader module (loaded only then) and reduced to the
+// core's grey image.
 
 #include <string>
 

@@ -8,12 +8,6 @@
 #include "cli/startup.h"
 #include "files/job_file.h"
 
-#ifdef ZARN_HAVE_QTGUI
-#include <QImage>
-#include <QImageReader>
-#include <QString>
-#endif
-
 namespace zarn::cli {
 
 namespace {
@@ -29,44 +23,6 @@ constexpr NumberRange FloorRange{1, 240, true};
 constexpr NumberRange CeilingRange{10, 255, true};
 
 }  // namespace
-
-// Loads a picture and reduces it to grey; transparent parts count as white paper.
-bool LoadPicture(Context& c, const std::string& path, GreyImage& image) {
-#ifdef ZARN_HAVE_QTGUI
-    QImageReader reader(QString::fromStdString(path));
-    const QSize size = reader.size();
-    if (size.isValid() && !BitmapSizeAllowed(size.width(), size.height())) {
-        c.reporter.Warning(BitmapTooLargeMessage);
-        return false;
-    }
-    QImage picture;
-    if (!reader.read(&picture)) {
-        c.err << "cannot read picture " << path << ": " << reader.errorString().toStdString() << "\n";
-        return false;
-    }
-    if (!BitmapSizeAllowed(picture.width(), picture.height())) {
-        c.reporter.Warning(BitmapTooLargeMessage);
-        return false;
-    }
-    picture = picture.convertToFormat(QImage::Format_ARGB32);
-    image = GreyImage(picture.width(), picture.height());
-    for (int y = 0; y < picture.height(); ++y) {
-        const QRgb* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
-        uint8_t* out =
-            image.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width());
-        for (int x = 0; x < picture.width(); ++x) {
-            const int a = qAlpha(line[x]);
-            const auto over = [a](int v) { return (v * a + 255 * (255 - a) + 127) / 255; };
-            out[x] = GreyFromRgb(over(qRed(line[x])), over(qGreen(line[x])), over(qBlue(line[x])));
-        }
-    }
-    return true;
-#else
-    (void)image;
-    c.err << "cannot read picture " << path << ": this build has no picture loading\n";
-    return false;
-#endif
-}
 
 namespace {
 

@@ -128,14 +128,15 @@ void DrawCanvas::RenderNow() {
         painted(result);
 }
 
-void DrawCanvas::paintEvent(QPaintEvent*) {
+void DrawCanvas::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     if (!engine_) {
         painter.fillRect(rect(), Qt::white);
         return;
     }
     RenderNow();
-    painter.drawImage(0, 0, image_);
+    // Only what needs it: a handle moved or a figure drawn asks for a small part of the picture.
+    painter.drawImage(event->rect(), image_, event->rect());
 }
 
 void DrawCanvas::resizeEvent(QResizeEvent* event) {

@@ -1,0 +1,138 @@
+// Redrawing the main window with a job of a million records after a zoom or a pan, as the operator
+// sees it: the engine's zoom and pan commands, then the window's own paint events until the picture
+// is on the screen. Runs on whatever display Qt is given (QT_QPA_PLATFORM=xcb under a virtual X
+// server, or offscreen when none is set).
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QWindow>
+#include <cstdlib>
+#include <memory>
+
+#include "ui/draw_canvas.h"
+#include "ui/zarnform.h"
+#include "ui_bench_job.h"
+
+namespace {
+
+using namespace zarn;
+
+// Counts the paint events the drawing area receives.
+class PaintCounter : public QObject {
+  public:
+    int paints = 0;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+struct Window {
+    ui::TZarnform form;
+    PaintCounter counter;
+    Window() {
+        form.readStartupFiles = [](Workspace&) {};
+        form.resize(1280, 960);
+        form.show();
+        QElapsedTimer waited;
+        waited.start();
+        while (!(form.windowHandle() && form.windowHandle()->isExposed()) && waited.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        bench::FillMillionRecordJob(form.workspace());
+        form.engine().ZoomAll();
+        Settle();
+        form.DrawArea->installEventFilter(&counter);
+    }
+    // Runs the event loop until the window has painted everything asked of it and the display has it.
+    void Settle() {
+        QCoreApplication::processEvents();
+        QGuiApplication::sync();
+        QCoreApplication::processEvents();
+    }
+};
+
+// Made at the first benchmark, destroyed before the application.
+std::unique_ptr<Window>& WindowSlot() {
+    static std::unique_ptr<Window> window;
+    return window;
+}
+
+Window& SharedWindow() {
+    if (!WindowSlot())
+        WindowSlot() = std::make_unique<Window>();
+    return *WindowSlot();
+}
+
+// Zoomed in by 2^range(0) on the middle of the view before the steps are taken.
+template <typename Step>
+void Redraw(benchmark::State& state, Step step) {
+    Window& w = SharedWindow();
+    for (int64_t i = 0; i < state.range(0); ++i) w.form.engine().ZoomDouble();
+    w.Settle();
+    w.counter.paints = 0;
+    int i = 0;
+    for (auto _ : state) {
+        step(w, i++);
+        w.Settle();
+    }
+    state.counters["paints"] =
+        benchmark::Counter(static_cast<double>(w.counter.paints) / static_cast<double>(state.iterations()));
+    state.counters["w"] = w.form.DrawArea->width();
+    state.counters["h"] = w.form.DrawArea->height();
+    w.form.engine().ZoomAll();
+    w.Settle();
+}
+
+// Zoom in and out again in turn, around the cursor (the menu's zoom commands).
+void BM_Window1M_Zoom(benchmark::State& state) {
+    Redraw(state, [](Window& w, int i) {
+        if (i % 2)
+            w.form.engine().ZoomHalf();
+        else
+            w.form.engine().ZoomDouble();
+    });
+}
+BENCHMARK(BM_Window1M_Zoom)->Arg(0)->Arg(3)->Arg(6)->Arg(9)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The mouse wheel, one notch in, one out.
+void BM_Window1M_Wheel(benchmark::State& state) {
+    Redraw(state, [](Window& w, int i) { w.form.engine().Wheel(i % 2 == 0); });
+}
+BENCHMARK(BM_Window1M_Wheel)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Ctrl and an arrow key: a pan step to the right, then back.
+void BM_Window1M_Pan(benchmark::State& state) {
+    view::Modifiers ctrl;
+    ctrl.ctrl = true;
+    Redraw(state, [ctrl](Window& w, int i) {
+        w.form.engine().KeyDown(i % 2 ? view::Key::Left : view::Key::Right, ctrl);
+    });
+}
+BENCHMARK(BM_Window1M_Pan)->Arg(0)->Arg(3)->Arg(6)->Arg(9)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Everything selected: the records in the highlight colour and the selection handles on the picture.
+void BM_Window1M_ZoomAllSelected(benchmark::State& state) {
+    SharedWindow().form.engine().SelectAll();
+    BM_Window1M_Zoom(state);
+    SharedWindow().form.engine().KeyDown(view::Key::Escape, {});
+}
+BENCHMARK(BM_Window1M_ZoomAllSelected)->Arg(0)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Without a display given, paint offscreen.
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    WindowSlot().reset();
+    return 0;
+}

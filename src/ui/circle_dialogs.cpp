@@ -8,28 +8,12 @@
 #include <QVBoxLayout>
 
 #include "ui/numeric_edit.h"
+#include "ui/dialog_parts.h"
 #include "ui/value_boxes.h"
 
 namespace zarn::ui {
 
 namespace {
-QPushButton* Button(QWidget* parent, const char* name, const QString& text) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    return b;
-}
-
-template <class Box>
-Box* Field(QWidget* panel, QFormLayout* form, const char* name, const QString& label, const QString& start) {
-    auto* box = new Box(panel);
-    box->setObjectName(name);
-    box->setText(start);
-    auto* l = new QLabel(label, panel);
-    l->setBuddy(box);
-    form->addRow(l, box);
-    return box;
-}
-
 QHBoxLayout* Buttons(QPushButton* ok, QPushButton* cancel) {
     auto* row = new QHBoxLayout();
     row->addStretch();

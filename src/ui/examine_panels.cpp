@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ui/dialog_parts.h"
+
 namespace zarn::ui {
 
 namespace {
@@ -20,13 +22,6 @@ QLineEdit* ValueBox(QWidget* parent, const char* name, QLabel* label) {
     box->setAlignment(Qt::AlignRight);
     label->setBuddy(box);
     return box;
-}
-
-QPushButton* Button(QWidget* parent, const char* name, const char* caption) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
 }
 
 QLabel* Swatch(QWidget* parent, const char* name, const char* colour, const char* text) {

@@ -12,19 +12,13 @@
 #include <QVBoxLayout>
 
 #include "core/number_text.h"
+#include "ui/dialog_parts.h"
 #include "ui/value_boxes.h"
 #include "view/readouts.h"
 
 namespace zarn::ui {
 
 namespace {
-QPushButton* Button(QWidget* parent, const char* name, const QString& text) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
 QLineEdit* Edit(QWidget* parent, const char* name) {
     auto* e = new QLineEdit("0.0", parent);
     e->setObjectName(name);

@@ -9,22 +9,10 @@
 #include <QVBoxLayout>
 
 #include "ui/numeric_edit.h"
+#include "ui/dialog_parts.h"
 #include "ui/value_boxes.h"
 
 namespace zarn::ui {
-
-namespace {
-template <class Box>
-Box* Field(QWidget* parent, QFormLayout* form, const char* name, const QString& label, const QString& start) {
-    auto* box = new Box(parent);
-    box->setObjectName(name);
-    box->setText(start);
-    auto* l = new QLabel(label, parent);
-    l->setBuddy(box);
-    form->addRow(l, box);
-    return box;
-}
-}  // namespace
 
 TPasteArray::TPasteArray(QWidget* parent) : QDialog(parent) {
     setObjectName("TPasteArray");

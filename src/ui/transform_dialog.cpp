@@ -17,14 +17,14 @@
 
 #include "core/number_text.h"
 #include "ui/numeric_edit.h"
+#include "ui/dialog_parts.h"
 #include "ui/value_boxes.h"
 
 namespace zarn::ui {
 
 namespace {
 QPushButton* Button(QWidget* parent, const char* name, const QString& text, bool enabled) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
+    QPushButton* b = zarn::ui::Button(parent, name, text);
     b->setEnabled(enabled);
     return b;
 }
@@ -34,17 +34,6 @@ QRadioButton* Radio(QWidget* parent, const char* name, const QString& text, bool
     r->setObjectName(name);
     r->setChecked(checked);
     return r;
-}
-
-template <class Box>
-Box* Field(QWidget* parent, QFormLayout* form, const char* name, const QString& label, const QString& start) {
-    auto* box = new Box(parent);
-    box->setObjectName(name);
-    box->setText(start);
-    auto* l = new QLabel(label, parent);
-    l->setBuddy(box);
-    form->addRow(l, box);
-    return box;
 }
 
 QHBoxLayout* Row(QPushButton* apply, QPushButton* undo) {

@@ -5,10 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "core/workspace.h"
-#include "files/job_file.h"
-#include "files/safe_file.h"
 #include "import/gcode_reader.h"
+#include "import_bench.h"
 
 namespace {
 
@@ -36,36 +34,17 @@ std::string MakeProgram(int lines) {
 }
 
 void BM_ImportGcode(benchmark::State& state) {
-    const std::string path = (std::filesystem::temp_directory_path() / "zarn_bench_program.nc").string();
-    const std::string text = MakeProgram(1000000);
-    zarn::ReplaceFileContents(path, text);
-    zarn::NullReporter reporter;
-    for (auto _ : state) {
-        zarn::Workspace ws(reporter);
-        zarn::ImportGcode(ws, path);
-        benchmark::DoNotOptimize(ws.store.recordCount);
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
-    std::filesystem::remove(path);
+    zarn::bench::RunImport(
+        state, "zarn_bench_program.nc", MakeProgram(1000000),
+        [](zarn::Workspace& ws, const std::string& p) { zarn::ImportGcode(ws, p); }, false);
 }
 BENCHMARK(BM_ImportGcode)->Unit(benchmark::kMillisecond);
 
 // The same, file to saved job, as `zarncam-cli import -o JOB.mvf` does it.
 void BM_GcodeToSavedJob(benchmark::State& state) {
-    const std::string path = (std::filesystem::temp_directory_path() / "zarn_bench_program.nc").string();
-    const std::string text = MakeProgram(1000000);
-    zarn::ReplaceFileContents(path, text);
-    zarn::NullReporter reporter;
-    for (auto _ : state) {
-        zarn::Workspace ws(reporter);
-        zarn::ImportGcode(ws, path);
-        if (!zarn::SaveJob(ws, path + ".mvf"))
-            state.SkipWithError("save failed");
-        benchmark::DoNotOptimize(ws.store.recordCount);
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
-    std::filesystem::remove(path);
-    std::filesystem::remove(path + ".mvf");
+    zarn::bench::RunImport(
+        state, "zarn_bench_program.nc", MakeProgram(1000000),
+        [](zarn::Workspace& ws, const std::string& p) { zarn::ImportGcode(ws, p); }, true);
 }
 BENCHMARK(BM_GcodeToSavedJob)->Unit(benchmark::kMillisecond);
 

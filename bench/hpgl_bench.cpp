@@ -5,10 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "core/workspace.h"
-#include "files/job_file.h"
-#include "files/safe_file.h"
 #include "import/hpgl_reader.h"
+#include "import_bench.h"
 
 namespace {
 
@@ -29,36 +27,17 @@ std::string MakePlot(int moves) {
 }
 
 void BM_ImportHpgl(benchmark::State& state) {
-    const std::string path = (std::filesystem::temp_directory_path() / "zarn_bench_moves.plt").string();
-    const std::string text = MakePlot(1000000);
-    zarn::ReplaceFileContents(path, text);
-    zarn::NullReporter reporter;
-    for (auto _ : state) {
-        zarn::Workspace ws(reporter);
-        zarn::ImportHpgl(ws, path);
-        benchmark::DoNotOptimize(ws.store.recordCount);
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
-    std::filesystem::remove(path);
+    zarn::bench::RunImport(
+        state, "zarn_bench_moves.plt", MakePlot(1000000),
+        [](zarn::Workspace& ws, const std::string& p) { zarn::ImportHpgl(ws, p); }, false);
 }
 BENCHMARK(BM_ImportHpgl)->Unit(benchmark::kMillisecond);
 
 // The same, file to saved job, as `zarncam-cli import -o JOB.mvf` does it.
 void BM_HpglToSavedJob(benchmark::State& state) {
-    const std::string path = (std::filesystem::temp_directory_path() / "zarn_bench_moves.plt").string();
-    const std::string text = MakePlot(1000000);
-    zarn::ReplaceFileContents(path, text);
-    zarn::NullReporter reporter;
-    for (auto _ : state) {
-        zarn::Workspace ws(reporter);
-        zarn::ImportHpgl(ws, path);
-        if (!zarn::SaveJob(ws, path + ".mvf"))
-            state.SkipWithError("save failed");
-        benchmark::DoNotOptimize(ws.store.recordCount);
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
-    std::filesystem::remove(path);
-    std::filesystem::remove(path + ".mvf");
+    zarn::bench::RunImport(
+        state, "zarn_bench_moves.plt", MakePlot(1000000),
+        [](zarn::Workspace& ws, const std::string& p) { zarn::ImportHpgl(ws, p); }, true);
 }
 BENCHMARK(BM_HpglToSavedJob)->Unit(benchmark::kMillisecond);
 

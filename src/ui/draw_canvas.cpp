@@ -149,6 +149,8 @@ void DrawCanvas::resizeEvent(QResizeEvent* event) {
 void DrawCanvas::keyPressEvent(QKeyEvent* event) {
     if (!engine_)
         return;
+    if (event->key() == Qt::Key_Escape && escapeTaken && escapeTaken())
+        return;
     const KeyInput input = TranslateKey(*event);
     engine_->KeyDown(input.key, input.modifiers);
     if (input.character)

@@ -23,6 +23,8 @@ class DrawCanvas : public QWidget {
     void Attach(Workspace& ws, view::CommandEngine& engine);
     // What a repaint should show; asked at every repaint.
     std::function<view::SceneOptions()> sceneOptions;
+    // Asked first when Esc is pressed; true when a window took the key (giving up a wait of its own).
+    std::function<bool()> escapeTaken;
     // Told the outcome of every full repaint.
     std::function<void(const view::SceneResult&)> painted;
 

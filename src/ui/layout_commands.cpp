@@ -1,5 +1,6 @@
 // The layer dialog and the layout windows as the main window opens them.
 
+#include "ui/draw_canvas.h"
 #include "ui/examine_panels.h"
 #include "ui/form_view.h"
 #include "ui/layer_grid_dialog.h"
@@ -76,7 +77,7 @@ void TZarnform::Properties2Click() {
             engine_->state().CurrentObjectFirst = first;
         };
         properbox_->showStart = [this](int32_t x, int32_t y) {
-            view_->DrawBigCross({static_cast<double>(x), static_cast<double>(y)});
+            engine_->MoveCursorTo({static_cast<double>(x), static_cast<double>(y)});
         };
         properbox_->redraw = [this] { RedrawAll(); };
         properbox_->changed = [this] { SetChanged(true); };
@@ -110,6 +111,14 @@ TMulti2* TZarnform::Multi2() {
             view_->DrawBigCross({static_cast<double>(x), static_cast<double>(y)});
         };
         multi2_->changed = [this] { SetChanged(true); };
+        // Esc gives up a wait for a selection: the operator changed their mind.
+        DrawArea->escapeTaken = [this] {
+            if (!multi2_->Waiting())
+                return false;
+            multi2_->CancelWait();
+            ShowPrompt(" ");
+            return true;
+        };
         auto counted = selectionCounted;
         selectionCounted = [this, counted](int selected) {
             if (counted)

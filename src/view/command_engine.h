@@ -105,6 +105,8 @@ class CommandEngine {
     void ShowCursorPosition();
     void ShowStep();
     void WarpPointerToCursor();
+    // Puts the cursor on a point of the drawing (the mouse pointer follows) and draws the cursor cross.
+    void MoveCursorTo(WorldPoint at);
     // The cursor step from the step box, in user units.
     void SetCursorStepFromUser(double value);
 

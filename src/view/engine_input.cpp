@@ -216,6 +216,15 @@ void CommandEngine::CursorEntry(CursorEntryKind kind) {
     AfterCursorMove(oldX, oldY);
 }
 
+void CommandEngine::MoveCursorTo(WorldPoint at) {
+    const double oldX = s_.CurX, oldY = s_.CurY;
+    s_.CurX = at.x;
+    s_.CurY = at.y;
+    WarpPointerToCursor();
+    AfterCursorMove(oldX, oldY);
+    out_.DrawBigCross(at);
+}
+
 void CommandEngine::SnapCursor() {
     const double oldX = s_.CurX, oldY = s_.CurY;
     if (const auto found = SnapToNearestPoint(ws_, s_.CurX, s_.CurY)) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "geometry/clip.h"
@@ -267,6 +268,7 @@ class RecordPainter {
             layerDepth_ = ws_.UnitScale == 10000.0 ? info.depth / 10 : info.depth;
             PaintLayer(layer);
         }
+        PaintArrows();
         batch_.Flush();
         result_.lastSweep = LastSweep();
     }
@@ -285,7 +287,68 @@ class RecordPainter {
         }
     }
 
+    static bool DirectionMarked(const EntityRecord& r) { return r.selected == 0xC0 || r.selected == 0xA0; }
+
+    // Arrows along the contours that Show Directions marked. They have a fixed size on screen and stand
+    // a fixed screen distance apart, so they read the same at every zoom; a contour too short on screen
+    // for the first one gets one on its longest line. They are painted over everything else.
+    static constexpr double FirstArrow = 24.0, ArrowSpacing = 160.0, ArrowLength = 9.0;
+
+    void TrackArrow(ScreenPoint a, ScreenPoint b, Colour colour) {
+        const double dx = b.x - a.x, dy = b.y - a.y, length = std::hypot(dx, dy);
+        if (length <= 0.0)
+            return;
+        if (length > arrow_.longest) {
+            arrow_.longest = length;
+            arrow_.from = a;
+            arrow_.to = b;
+            arrow_.colour = colour;
+        }
+        while (arrow_.next <= arrow_.run + length) {
+            const double t = (arrow_.next - arrow_.run) / length;
+            AddArrow(a.x + t * dx, a.y + t * dy, dx / length, dy / length, colour);
+            arrow_.next += ArrowSpacing;
+        }
+        arrow_.run += length;
+    }
+
+    void FinishArrows() {
+        if (!arrow_.placed && arrow_.longest >= 2.0) {
+            const double dx = arrow_.to.x - arrow_.from.x, dy = arrow_.to.y - arrow_.from.y;
+            AddArrow(arrow_.from.x + dx / 2, arrow_.from.y + dy / 2, dx / arrow_.longest, dy / arrow_.longest,
+                     arrow_.colour);
+        }
+        arrow_ = {};
+    }
+
+    void AddArrow(double tipX, double tipY, double ux, double uy, Colour colour) {
+        arrow_.placed = true;
+        const ScreenPoint tip{static_cast<int>(std::lround(tipX)), static_cast<int>(std::lround(tipY))};
+        if (!viewport_.Contains(tip, static_cast<int>(ArrowLength) + 1))
+            return;
+        constexpr double Cos = 0.9063077870366499, Sin = 0.42261826174069944;  // 25 degrees
+        for (const double side : {1.0, -1.0}) {
+            const double wx = ux * Cos - side * uy * Sin, wy = uy * Cos + side * ux * Sin;
+            arrows_.push_back({colour, {tip.x, tip.y, static_cast<int>(std::lround(tipX - ArrowLength * wx)),
+                                        static_cast<int>(std::lround(tipY - ArrowLength * wy))}});
+        }
+    }
+
+    void PaintArrows() {
+        std::stable_sort(arrows_.begin(), arrows_.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [colour, line] : arrows_) {
+            batch_.SetColour(colour);
+            batch_.Line({line.x1, line.y1}, {line.x2, line.y2}, false);
+        }
+    }
+
     void PaintLayer(int layer) {
+        PaintRecords(layer);
+        FinishArrows();
+    }
+
+    void PaintRecords(int layer) {
         const DrawingStore& store = ws_.store;
         bool inRapid = true;
         for (const EntityRecord* r = store.First(layer); !store.IsNil(r); r = r->next) {
@@ -308,8 +371,10 @@ class RecordPainter {
                 }
                 ++result_.records;
                 batch_.SetColour(SelectionColour(*r));
+                arrowColour_ = options_.highlightSelection && DirectionMarked(*r) ? SelectionColour(*r) : NoArrow;
                 PaintArc({static_cast<double>(r->x), static_cast<double>(r->y)}, lastWorld_,
                          {static_cast<double>(end->x), static_cast<double>(end->y)}, r->z < 0);
+                arrowColour_ = NoArrow;
                 lastWorld_ = {static_cast<double>(end->x), static_cast<double>(end->y)};
                 prevX_ = end->x;
                 prevY_ = end->y;
@@ -320,9 +385,10 @@ class RecordPainter {
             if (kind >= 20)
                 continue;
             lastWorld_ = {static_cast<double>(r->x), static_cast<double>(r->y)};
-            if (kind == RecordKind::Rapid)
+            if (kind == RecordKind::Rapid) {
                 inRapid = true;
-            else if (kind < 17)
+                FinishArrows();
+            } else if (kind < 17)
                 inRapid = false;
             const ScreenPoint to = WorldToScreen(v_, r->x, r->y);
             if (options_.vectorLengthView) {
@@ -348,6 +414,8 @@ class RecordPainter {
             } else if (!inRapid) {
                 batch_.SetColour(SelectionColour(*r));
                 batch_.Line(pen_, to, false);
+                if (options_.highlightSelection && DirectionMarked(*r))
+                    TrackArrow(pen_, to, SelectionColour(*r));
             } else if (options_.showRapidLines) {
                 batch_.SetColour(SelectionColour(*r));
                 batch_.Line(pen_, to, true);
@@ -403,12 +471,16 @@ class RecordPainter {
                 break;
             const ScreenPoint p = WorldToScreen(v_, centre.x + s.radius * sinA, centre.y + s.radius * cosA);
             batch_.Line(pen, p, false);
+            if (arrowColour_ != NoArrow)
+                TrackArrow(pen, p, arrowColour_);
             pen = p;
             const double ns = sinA * cd + cosA * sd;
             cosA = cosA * cd - sinA * sd;
             sinA = ns;
         }
         batch_.Line(pen, end, false);
+        if (arrowColour_ != NoArrow)
+            TrackArrow(pen, end, arrowColour_);
         pen_ = end;
     }
 
@@ -426,6 +498,17 @@ class RecordPainter {
     };
     ArcData lastArc_;
     bool haveArc_ = false;
+
+    static constexpr Colour NoArrow = 0xFFFFFFFFu;
+    struct ArrowTrack {
+        double run = 0.0, next = FirstArrow, longest = 0.0;
+        bool placed = false;
+        ScreenPoint from, to;
+        Colour colour = 0;
+    };
+    ArrowTrack arrow_;
+    Colour arrowColour_ = NoArrow;
+    std::vector<std::pair<Colour, ScreenLine>> arrows_;
 
     const Workspace& ws_;
     const ViewState& v_;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/test_support.h"
@@ -188,11 +189,46 @@ TEST(Scene, SelectedRecordsAreHighlighted) {
         f.Paint(canvas);
         const Colour highlight = background == 3 ? 0xFFFFFF : 0x000000;
         EXPECT_EQ(canvas.LinesOf(highlight, PenStyle::Solid), (std::vector<ScreenLine>{L(10, 10, 20, 10)}));
-        EXPECT_EQ(canvas.LinesOf(GreenMark, PenStyle::Solid), (std::vector<ScreenLine>{L(30, 10, 40, 10)}));
+        EXPECT_EQ(canvas.LinesOf(GreenMark, PenStyle::Solid).at(0), L(30, 10, 40, 10));
         bool drillMarked = false;
         for (const Call& c : canvas.calls)
             drillMarked = drillMarked || (c.what == "marks" && c.colour == highlight);
         EXPECT_TRUE(drillMarked);
+    }
+}
+
+// A contour marked by Show Directions carries arrows of one screen size along its way, whatever the
+// zoom: far apart when the contour is large on screen, one on its longest line when it is small.
+TEST(Scene, DirectionArrowsKeepTheirSizeAtEveryZoom) {
+    struct Case {
+        int div;
+        std::size_t arrows;
+        ScreenPoint firstTip;
+    };
+    // A 500 by 500 square run counter-clockwise from (100, 100): at one unit a pixel, its 2000 pixels
+    // carry arrows at 24, 184, ... 1944 pixels from the start; at 100 units a pixel it is a 5 pixel
+    // square with one arrow in the middle of its first side.
+    for (const Case& c : {Case{1, 13, {124, 900}}, Case{100, 1, {4, 999}}}) {
+        Fixture f;
+        f.view.DivX = f.view.DivY = c.div;
+        f.Add(1, RecordKind::Rapid, 100, 100, ZByLayer, 0xC0);
+        for (auto [x, y] : {std::pair{600, 100}, {600, 600}, {100, 600}, {100, 100}})
+            f.Add(1, RecordKind::VectorUser, x, y, ZByLayer, 0xC0);
+        f.Add(1, RecordKind::Rapid, 700, 700);
+        f.Add(1, RecordKind::VectorUser, 900, 700);  // not marked: no arrows
+        RecordingCanvas canvas;
+        f.Paint(canvas);
+        const std::vector<ScreenLine> green = canvas.LinesOf(GreenMark, PenStyle::Solid);
+        ASSERT_EQ(green.size(), 4 + 2 * c.arrows) << c.div;
+        const ScreenLine wing = green[4];
+        EXPECT_EQ((ScreenPoint{wing.x1, wing.y1}), c.firstTip) << c.div;
+        // Both wings end behind the tip, about 9 pixels away, one on each side of the way.
+        for (const ScreenLine& w : {green[4], green[5]}) {
+            EXPECT_NEAR(std::hypot(w.x2 - w.x1, w.y2 - w.y1), 9.0, 1.0) << c.div;
+            EXPECT_LT(w.x2, w.x1) << c.div;
+        }
+        EXPECT_EQ(green[4].y2 - green[4].y1, -(green[5].y2 - green[5].y1)) << c.div;
+        EXPECT_EQ(canvas.LinesOf(0x112233, PenStyle::Solid).size(), 1u);
     }
 }
 

@@ -1,14 +1,18 @@
 // sort, route, planer and stats: contour order and the router file from the command line.
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cli/cli.h"
 #include "cli/route_arguments.h"
 #include "cli/startup.h"
+#include "files/extra_settings.h"
 #include "files/job_file.h"
 #include "toolpath/contour_sort.h"
 #include "toolpath/rapid_distance.h"
 #include "toolpath/planer_file.h"
+#include "toolpath/route_estimate.h"
 #include "toolpath/route_stats.h"
 #include "toolpath/router_file.h"
 
@@ -126,15 +130,32 @@ int Planer(Context& c) {
     return result.failed ? ExitError : ExitOk;
 }
 
+const char* const StatsUsage = "stats IN.mvf [--no-auto-z] [--machine router|plasma|laser] [--park MODE[,X,Y]]";
+
 int Stats(Context& c) {
     Arguments a;
     std::string error;
-    if (!a.Parse(c.args, {}, {}, error) || a.Positional().size() != 1) return c.Usage("stats IN.mvf", error);
+    std::vector<std::string> valued, flags;
+    for (const char* o : RouteValuedOptions) valued.emplace_back(o);
+    for (const char* o : RouteFlagOptions) flags.emplace_back(o);
+    if (!a.Parse(c.args, valued, flags, error) || a.Positional().size() != 1) return c.Usage(StatsUsage, error);
     Workspace ws(c.reporter, c.recordLimit);
-    if (!OpenInput(c, ws, a.Positional()[0])) return ExitError;
+    LoadStartupFiles(c, ws);
+    // The rapid rate lives in the extra settings beside the settings file in use.
+    ExtraSettings extra;
+    const std::string extraPath = ExtraSettingsPath(std::filesystem::path(c.settingsFile).parent_path().string());
+    for (const std::string& problem : ReadExtraSettings(extraPath, extra).problems) c.reporter.ShowError(problem);
+    RouteOptions options = RouteOptionsFromSettings(ws.settings);
+    if (!ApplyRouteArguments(a, options, error)) return c.Usage(StatsUsage, error);
+    if (!OpenJob(ws, a.Positional()[0], true)) return ExitError;
     SelectForRouteAll(ws);
     const RouteStatistics stats = ComputeRouteStatistics(ws.store, ws.layers);
     for (const std::string& line : RouteStatisticsLines(stats, ws.UnitScale, ws.DecimalPlaces, ws.UnitSign))
+        c.out << line << "\n";
+    // The figures of the router file `route` writes with the same options.
+    options.totalVectors = stats.totalVectors;
+    const RouteEstimate estimate = EstimateRoute(ws, options, extra.rapidRateMmPerMin);
+    for (const std::string& line : RouteEstimateLines(estimate, ws.UnitScale, ws.DecimalPlaces, ws.UnitSign))
         c.out << line << "\n";
     ClearRouteSelection(ws);
     return ExitOk;
@@ -167,7 +188,7 @@ namespace {
 const Registrar sortCommand("sort", SortUsage, Sort);
 const Registrar routeCommand("route", RouteUsage, Route);
 const Registrar planerCommand("planer", PlanerUsage, Planer);
-const Registrar statsCommand("stats", "stats IN.mvf", Stats);
+const Registrar statsCommand("stats", StatsUsage, Stats);
 
 }  // namespace
 }  // namespace zarn::cli

@@ -254,13 +254,13 @@ const std::vector<CommandRow>& CommandTable() {
          .name = "Addexitvectors1",
          .handler = &F::Addexitvestors},
 
-        {.menu = Route, .caption = "Enable ZarnCNC Spooler", .name = "EnableZarnCNCSpooler1", .hidden = true},
-        {.menu = Route, .caption = "Route All", .name = "RouteAll1", .key = "F11", .enable = EnableRule::Geometry},
-        {.menu = Route, .caption = "Route Selected", .name = "RouteSection1", .enable = EnableRule::Selection},
+        {.menu = Route, .caption = "Enable ZarnCNC Spooler", .name = "EnableZarnCNCSpooler1", .handler = &F::EnableZarnCNCSpooler1Click, .hidden = true},
+        {.menu = Route, .caption = "Route All", .name = "RouteAll1", .key = "F11", .handler = &F::RouteAll1Click, .enable = EnableRule::Geometry},
+        {.menu = Route, .caption = "Route Selected", .name = "RouteSection1", .handler = &F::RouteSection1Click, .enable = EnableRule::Selection},
         {.menu = Route, .caption = "Route Item at Origin", .name = "RouteItematOrigin1", .enable = EnableRule::Never},
         {.menu = Route},
-        {.menu = Route, .caption = "Planer Head cut", .name = "PlanerHeadcut1"},
-        {.menu = Route, .caption = "Set Ending Position", .name = "SetEndingPosition1"},
+        {.menu = Route, .caption = "Planer Head cut", .name = "PlanerHeadcut1", .handler = &F::PlanerHeadcut1Click},
+        {.menu = Route, .caption = "Set Ending Position", .name = "SetEndingPosition1", .handler = &F::SetEndingPosition1Click},
         {.menu = Route, .caption = "Auxillary outputs", .name = "Auxillaryoutputs1", .handler = &F::Auxillaryoutputs1Click},
 
         {.menu = Help, .caption = "About", .name = "About1"},
@@ -328,9 +328,9 @@ const std::vector<CommandRow>& CommandTable() {
         {.place = Place::ToolBar, .menu = Bar, .caption = "Layers", .name = "Layerbut", .handler = &F::Layermenu1Click, .hint = "Layer menu"},
         {.place = Place::ToolBar, .menu = Bar, .caption = "Tools", .name = "ToolList_SB",
          .handler = &F::ToolList1Click, .hint = "Tool List"},
-        {.place = Place::ToolBar, .menu = Bar, .caption = "Route Sel", .name = "RT_sect_sbut",
+        {.place = Place::ToolBar, .menu = Bar, .caption = "Route Sel", .name = "RT_sect_sbut", .handler = &F::RouteSection1Click,
          .enable = EnableRule::Selection, .hint = "Route Selected"},
-        {.place = Place::ToolBar, .menu = Bar, .caption = "Route", .name = "Route1_SB",
+        {.place = Place::ToolBar, .menu = Bar, .caption = "Route", .name = "Route1_SB", .handler = &F::RouteAll1Click,
          .enable = EnableRule::Geometry, .hint = "Route All"},
     };
     return table;

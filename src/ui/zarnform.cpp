@@ -93,6 +93,7 @@ TZarnform::TZarnform(QWidget* parent) : QMainWindow(parent) {
     };
     chooseZValueSource = [this] { return ZvalueDialog()->Run(); };
     InstallEditWindows();
+    InstallRouteWindows();
     beep = [] { QApplication::beep(); };
 
     // Creation: no changes yet, the code list hidden until the window is first shown.

@@ -37,6 +37,8 @@ class FormView;
 class TLayers;
 class TMulti2;
 class TProperbox;
+class TEndingDialog;
+class TRouteBox;
 class TSortDialog;
 class TToolsDialog;
 class TZdepthDialog;
@@ -207,6 +209,15 @@ class TZarnform : public QMainWindow {
     void ExcellonPCBDrill1Click();
     void EPSorAI1Click();
     void ExportGcode1Click();
+    // Route menu (route_commands.cpp).
+    void RouteAll1Click();
+    void RouteSection1Click();
+    void PlanerHeadcut1Click();
+    void SetEndingPosition1Click();
+    void EnableZarnCNCSpooler1Click();
+    // Made when first asked for.
+    TRouteBox* RouteBox();
+    TEndingDialog* EndingDialog();
     void HideClick();
     void Clear_boxClick();
     void stepeditClick();
@@ -288,6 +299,7 @@ class TZarnform : public QMainWindow {
     void ModifyZClick(char letter, const QString& caption, const QString& label, double start);
     // The drawing and editing dialogs and the hooks that open them (edit_commands.cpp).
     void InstallEditWindows();
+    void InstallRouteWindows();
     void OpenModify(int page);
     void RunParameterDialog(char kind, view::WorldPoint at);
     void RunTextDialog();

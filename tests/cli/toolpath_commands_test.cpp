@@ -4,7 +4,11 @@
 #include <sstream>
 
 #include "cli/cli.h"
+#include "files/extra_settings.h"
 #include "files/job_file.h"
+#include "files/safe_file.h"
+#include "toolpath/route_estimate.h"
+#include "toolpath/router_record.h"
 #include "support/test_support.h"
 
 namespace zarn::test {
@@ -64,6 +68,30 @@ TEST_F(ToolpathCommands, RouteWritesTheFileAndDumpShowsIt) {
     const CliRun s = Cli({"--settings", settings, "--tools", tools, "stats", job});
     EXPECT_EQ(s.status, 0);
     EXPECT_NE(s.out.find("Total Vectors 7\nTotal Contours 2\n"), std::string::npos) << s.out;
+}
+
+// The lengths and time of `stats` are those of the router file `route` writes with the same options.
+TEST_F(ToolpathCommands, StatsEstimateIsThatOfTheRouterFile) {
+    const std::string out = dir.Path("OUT.MVS");
+    const std::vector<std::string> common = {"--settings", settings, "--tools", tools};
+    std::vector<std::string> route = common, stats = common;
+    for (const char* arg : {"route", job.c_str(), "-o", out.c_str()}) route.push_back(arg);
+    for (const char* arg : {"stats", job.c_str()}) stats.push_back(arg);
+    for (const char* arg : {"--machine", "router", "--park", "relative,1.0,0.5"}) {
+        route.push_back(arg);
+        stats.push_back(arg);
+    }
+    ASSERT_EQ(Cli(route).status, 0);
+    const CliRun s = Cli(stats);
+    ASSERT_EQ(s.status, 0) << s.err;
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(out, bytes));
+    // Without a settings file the job is in thousandths of an inch.
+    const RouteEstimate e = EstimateRouterRecords(ParseRouterFile(bytes), 1000.0, ExtraSettings{}.rapidRateMmPerMin);
+    EXPECT_GT(e.cutLength, 0);
+    EXPECT_GT(e.seconds, 0);
+    for (const std::string& line : RouteEstimateLines(e, 1000.0, 3, "\""))
+        EXPECT_NE(s.out.find(line + "\n"), std::string::npos) << line << "\n" << s.out;
 }
 
 // With nothing to count the extents show 0, not the start values of the search.

@@ -150,9 +150,9 @@ class ZarnformTest : public QObject {
         f.form.RunAction("SelectAll1");
         for (const char* name : {"Erase1", "Copy1", "Cut1", "ZoomSelected1"})
             QVERIFY2(enabled(name), name);
-        // Routing has no window yet: its entries stay off even with a selection and geometry.
+        // The route entries follow the selection (Route Selected) and the geometry (Route All).
         for (const char* name : {"RouteSection1", "RT_sect_sbut", "RouteAll1", "Route1_SB"})
-            QVERIFY2(!enabled(name), name);
+            QVERIFY2(enabled(name), name);
         QVERIFY(!enabled("Paste1"));
         f.form.RunAction("Copy1");
         QVERIFY(enabled("Paste1"));

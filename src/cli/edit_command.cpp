@@ -34,11 +34,11 @@ constexpr const char* OperationList =
     "--reverse, --break-arcs, --auto-position centre|positive|negative, --rotate-job-90";
 
 const std::vector<std::string> ValuedOperations = {
-    "--select",  "--select-layer", "--select-window", "--select-pick", "--move",    "--move-to",
-    "--rotate",  "--mirror",       "--scale",         "--scale-z",     "--shift-z", "--set-z",
-    "--paste",   "--array",        "--to-layer",      "--auto-position"};
-const std::vector<std::string> FlagOperations = {"--copy",  "--cut",     "--paste-origin", "--erase",
-                                                 "--undo",  "--reverse", "--break-arcs",   "--rotate-job-90"};
+    "--select", "--select-layer", "--select-window", "--select-pick",  "--move",    "--move-to",
+    "--rotate", "--mirror",       "--scale",         "--scale-z",      "--shift-z", "--set-z",
+    "--paste",  "--array",        "--to-layer",      "--auto-position"};
+const std::vector<std::string> FlagOperations = {"--copy", "--cut",     "--paste-origin", "--erase",
+                                                 "--undo", "--reverse", "--break-arcs",   "--rotate-job-90"};
 
 // Ranges of the values (user units unless said). Positions and distances stay within 100 000 user
 // units, which every unit scale stores in 32 bits.
@@ -140,7 +140,10 @@ bool ParseOperation(Operation& op, std::string& error) {
             return true;
         }
     } else if (n == "--array") {
-        form = {"ROWS,COLS,DX,DY[,gap|pitch]", {CountRange, CountRange, CoordRange, CoordRange}, 0, {"gap", "pitch"}};
+        form = {"ROWS,COLS,DX,DY[,gap|pitch]",
+                {CountRange, CountRange, CoordRange, CoordRange},
+                0,
+                {"gap", "pitch"}};
     } else if (n == "--auto-position") {
         form = {"centre, positive or negative", {}, 0, {"centre", "positive", "negative"}, false};
     } else {
@@ -157,7 +160,7 @@ bool ParseOperation(Operation& op, std::string& error) {
 // A folder of its own for the undo snapshot of "Erase", removed at the end: a script never touches
 // the snapshot of a window running in the same folder.
 class ScratchFolder {
-public:
+  public:
     ScratchFolder() {
         std::error_code ec;
         std::string pattern = (std::filesystem::temp_directory_path(ec) / "zarncam-edit-XXXXXX").string();
@@ -175,7 +178,7 @@ public:
     ScratchFolder& operator=(const ScratchFolder&) = delete;
     const std::string& Path() const { return path_; }
 
-private:
+  private:
     std::string path_;
 };
 
@@ -194,13 +197,13 @@ double ViewPickTolerance(const Workspace& ws) {
 }
 
 class EditSession {
-public:
+  public:
     EditSession(Context& c, Workspace& ws) : c_(c), ws_(ws) {}
 
     // ExitOk when the operation went through, ExitError when it was refused or failed.
     int Run(const Operation& op);
 
-private:
+  private:
     int Refuse(const Operation& op, const std::string& message) {
         c_.err << op.name << ": " << message << "\n";
         return ExitError;
@@ -227,10 +230,10 @@ constexpr const char* NothingSelected = "No Objects Selected ";
 int EditSession::Run(const Operation& op) {
     const std::string& n = op.name;
     const std::vector<double>& v = op.numbers;
-    const bool needsSelection =
-        n == "--move" || n == "--move-to" || n == "--rotate" || n == "--mirror" || n == "--scale" ||
-        n == "--scale-z" || n == "--shift-z" || n == "--set-z" || n == "--copy" || n == "--cut" ||
-        n == "--erase" || n == "--to-layer" || n == "--reverse" || n == "--break-arcs";
+    const bool needsSelection = n == "--move" || n == "--move-to" || n == "--rotate" || n == "--mirror" ||
+                                n == "--scale" || n == "--scale-z" || n == "--shift-z" || n == "--set-z" ||
+                                n == "--copy" || n == "--cut" || n == "--erase" || n == "--to-layer" ||
+                                n == "--reverse" || n == "--break-arcs";
     if ((n == "--select-layer" || n == "--to-layer") && (v[0] < 1 || v[0] > DrawingStore::LayerCount))
         return Refuse(op, "Layer " + op.text + " does not exist (layers 1..50)");
     if (needsSelection && !SomethingSelected())
@@ -300,7 +303,8 @@ int EditSession::Run(const Operation& op) {
             return Refuse(op, result.problem);
         CountSelection();
         ws_.undo = UndoKind::Paste;
-        ws_.ShowPrompt("Pasted " + std::to_string(layout.rows) + " x " + std::to_string(layout.columns) + " copies");
+        ws_.ShowPrompt("Pasted " + std::to_string(layout.rows) + " x " + std::to_string(layout.columns) +
+                       " copies");
     } else if (n == "--erase") {
         EraseSelected(ws_);
     } else if (n == "--undo") {

@@ -68,7 +68,8 @@ void RotateSelection(Workspace& ws, double angleDegrees) {
     // width is odd and down and left when the height is odd. The next quarter turn (which finds the
     // other one odd) takes it back, so four turns, or a turn and its opposite, give back every point.
     double shift = 0.0;
-    if (std::fmod(angleDegrees, 90.0) == 0.0 && std::fmod(angleDegrees, 180.0) != 0.0 && (width + height) % 2 != 0)
+    if (std::fmod(angleDegrees, 90.0) == 0.0 && std::fmod(angleDegrees, 180.0) != 0.0 &&
+        (width + height) % 2 != 0)
         shift = width % 2 != 0 ? 0.5 : -0.5;
     TurnSelection(ws, angleDegrees, cx, cy, shift, shift);
 }

@@ -33,12 +33,10 @@ void MoveSelection(Workspace& ws, double dx, double dy) {
     });
 }
 
-void RotateSelection(Workspace& ws, double angleDegrees) {
-    const SelectionBox box = ComputeSelectionExtents(ws.store);
-    if (box.Empty())
-        return;
-    const double cx = box.minX + (static_cast<double>(box.maxX) - box.minX) / 2.0;
-    const double cy = box.minY + (static_cast<double>(box.maxY) - box.minY) / 2.0;
+namespace {
+
+// Turns every selected record of kind below 20 about (cx, cy), then shifts it by (shiftX, shiftY).
+void TurnSelection(Workspace& ws, double angleDegrees, double cx, double cy, double shiftX, double shiftY) {
     const double a = -angleDegrees / 57.29577951308232;
     double c = std::cos(a), s = std::sin(a);
     // Quarter turns exactly, so that turning back lands on the same whole units.
@@ -50,9 +48,34 @@ void RotateSelection(Workspace& ws, double angleDegrees) {
         if (!IsSelectedGeometry(r))
             return;
         const double dx = r.x - cx, dy = r.y - cy;
-        r.x = RoundCoord(c * dx - s * dy + cx);
-        r.y = RoundCoord(c * dy + s * dx + cy);
+        r.x = RoundCoord(c * dx - s * dy + cx + shiftX);
+        r.y = RoundCoord(c * dy + s * dx + cy + shiftY);
     });
+}
+
+}  // namespace
+
+void RotateSelection(Workspace& ws, double angleDegrees) {
+    const SelectionBox box = ComputeSelectionExtents(ws.store);
+    if (box.Empty())
+        return;
+    const int64_t width = int64_t{box.maxX} - box.minX, height = int64_t{box.maxY} - box.minY;
+    const double cx = box.minX + static_cast<double>(width) / 2.0;
+    const double cy = box.minY + static_cast<double>(height) / 2.0;
+    // A quarter turn of a box whose width and height differ by an odd number of units puts every
+    // point half-way between two units. Rounding those halves one way or the other would stretch
+    // the selection by a unit; instead the whole selection goes half a unit up and right when the
+    // width is odd and down and left when the height is odd. The next quarter turn (which finds the
+    // other one odd) takes it back, so four turns, or a turn and its opposite, give back every point.
+    double shift = 0.0;
+    if (std::fmod(angleDegrees, 90.0) == 0.0 && std::fmod(angleDegrees, 180.0) != 0.0 &&
+        (width + height) % 2 != 0)
+        shift = width % 2 != 0 ? 0.5 : -0.5;
+    TurnSelection(ws, angleDegrees, cx, cy, shift, shift);
+}
+
+void RotateSelectionAbout(Workspace& ws, double angleDegrees, double cx, double cy) {
+    TurnSelection(ws, angleDegrees, cx, cy, 0.0, 0.0);
 }
 
 int BreakArcsToVectors(Workspace& ws) {
@@ -124,6 +147,14 @@ int BreakArcsToVectors(Workspace& ws) {
     }
     ParkInsertPoint(ws);
     return broken;
+}
+
+void MoveSelectionToLayer(Workspace& ws, int layer) {
+    if (layer < 1 || layer > DrawingStore::LayerCount)
+        return;
+    // The moved records land behind the layer's remembered tail: "Undo Paste" would cut them off.
+    ForgetPasteUndo(ws);
+    ws.store.MoveSelectedToLayer(layer);
 }
 
 void RotateAll90(Workspace& ws) {

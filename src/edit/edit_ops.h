@@ -13,12 +13,19 @@ namespace zarn {
 void MoveSelection(Workspace& ws, double dx, double dy);
 
 // Turns the selection about the centre of its extents; a positive angle (degrees) turns it
-// clockwise. Arc centres turn with it; z is kept.
+// clockwise. Arc centres turn with it; z is kept. Quarter turns are exact and turning back gives
+// back every point.
 void RotateSelection(Workspace& ws, double angleDegrees);
+// The same about a given point (stored units).
+void RotateSelectionAbout(Workspace& ws, double angleDegrees, double cx, double cy);
 
 // Replaces every selected arc by straight moves 0.2 radian apart along its circle. Shows
 // "No Objects Selected " (and changes nothing) or "Objects Selected ". Returns the arcs replaced.
 int BreakArcsToVectors(Workspace& ws);
+
+// The layer table's "Change ": every selected record of the other layers moves to the end of
+// `layer` (1..50; others change nothing). A pending "Undo Paste" is forgotten.
+void MoveSelectionToLayer(Workspace& ws, int layer);
 
 // A clockwise quarter turn of the whole drawing that keeps it in the same quadrant.
 void RotateAll90(Workspace& ws);

@@ -1,6 +1,8 @@
 #include "edit/path_examine.h"
 
+#include <climits>
 #include <cstdio>
+#include <utility>
 
 #include "edit/clipboard.h"
 #include "toolpath/contour_direction.h"
@@ -271,6 +273,90 @@ int ReverseMarkedContours(Workspace& ws, uint8_t mark) {
             before = first;
             while (before->next != follower) before = before->next;
             r = follower;
+        }
+    }
+    return reversed;
+}
+
+namespace {
+
+bool SamePoint(const EntityRecord* a, const EntityRecord* b) {
+    return a->x == b->x && a->y == b->y;
+}
+
+// Reverses the contour that starts at `rapid` (linked behind `before`) so that reversing it again
+// gives back the same records: when its first move starts on the Rapid's point (an arc starting
+// there, say) the Rapid stays first and moves to the contour's end; when the contour ends in a move
+// of its own (not an arc, not a second record on one point) the Rapid and the last record exchange
+// their kinds. Other contours go through ReverseContour, which has to add a record to keep a final
+// arc whole. Returns the contour's last record after the reversal.
+EntityRecord* ReverseSelectedContour(DrawingStore& store, EntityRecord* before, EntityRecord* rapid) {
+    EntityRecord* first = rapid->next;
+    EntityRecord* last = first;
+    EntityRecord* beforeLast = rapid;
+    while (!store.IsNil(last->next) && last->next->kind <= 16) {
+        beforeLast = last;
+        last = last->next;
+    }
+    EntityRecord* const after = last->next;
+    const bool leadInPlace = SamePoint(first, rapid);
+    const bool ownLastMove = !IsArcEndKind(last->kind) && !SamePoint(last, beforeLast);
+    if (!leadInPlace && !ownLastMove) {
+        EntityRecord* newFirst = ReverseContour(store, before, rapid);
+        EntityRecord* r = newFirst;
+        while (r->next != after) r = r->next;
+        return r;
+    }
+    // The drawing records in the opposite order, arcs turning the other way.
+    EntityRecord* previous = after;
+    for (EntityRecord* r = first; r != after;) {
+        EntityRecord* next = r->next;
+        if (r->kind == RecordKind::ArcCenter)
+            r->z = r->z == INT32_MIN ? INT32_MAX : -r->z;
+        r->next = previous;
+        previous = r;
+        r = next;
+    }
+    EntityRecord* newLast = first;
+    if (leadInPlace) {
+        before->next = rapid;
+        rapid->next = last;
+        rapid->x = last->x;
+        rapid->y = last->y;
+    } else {
+        before->next = last;
+        first->next = rapid;
+        rapid->next = after;
+        std::swap(rapid->kind, last->kind);
+        newLast = rapid;
+    }
+    if (store.IsNil(after)) {
+        for (int chain = 1; chain <= DrawingStore::ChainCount; ++chain)
+            if (store.chainTail[chain] == last)
+                store.chainTail[chain] = newLast;
+        if (store.insertPoint == last)
+            store.insertPoint = newLast;
+    }
+    return newLast;
+}
+
+}  // namespace
+
+int ReverseSelectedContours(Workspace& ws) {
+    DrawingStore& store = ws.store;
+    int reversed = 0;
+    for (int layer = 1; layer <= DrawingStore::LayerCount; ++layer) {
+        EntityRecord* before = store.Head(layer);
+        while (!store.IsNil(before->next)) {
+            EntityRecord* r = before->next;
+            if (r->kind != RecordKind::Rapid || r->selected != Selected || store.IsNil(r->next) ||
+                r->next->kind > 16 || r->next->selected != Selected) {
+                before = r;
+                continue;
+            }
+            ForgetPasteUndo(ws);
+            before = ReverseSelectedContour(store, before, r);
+            ++reversed;
         }
     }
     return reversed;

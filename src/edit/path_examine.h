@@ -74,6 +74,10 @@ void FinishExamine(Workspace& ws);
 int MarkContourDirections(Workspace& ws);
 // The CCW (mark 0xC0) and CW (mark 0xA0) buttons: reverse every contour carrying that mark.
 int ReverseMarkedContours(Workspace& ws, uint8_t mark);
+// Reverses every selected contour (its Rapid and first record selected). Reversing twice gives back
+// the same records, except for a contour that ends in an arc without starting on its Rapid's point
+// (it gains a copy of the arc's end, as ReverseContour gives it). Returns the contours reversed.
+int ReverseSelectedContours(Workspace& ws);
 constexpr uint8_t GreenMark = 0xC0;
 constexpr uint8_t RedMark = 0xA0;
 

@@ -234,6 +234,12 @@ void SelectAllObjects(Workspace& ws) {
     SetSelectedAll(ws.store, ws.layers, Selected, LayerStatus::Cold);
 }
 
+void SelectLayer(Workspace& ws, int layer) {
+    if (layer < 1 || layer > DrawingStore::LayerCount || ws.layers[layer].status < LayerStatus::Cold)
+        return;
+    for (EntityRecord* r = ws.store.First(layer); !ws.store.IsNil(r); r = r->next) r->selected = Selected;
+}
+
 void DeselectAll(DrawingStore& store) {
     for (int layer = 1; layer <= DrawingStore::LayerCount; ++layer)
         for (EntityRecord* r = store.First(layer); !store.IsNil(r); r = r->next) r->selected = 0;

@@ -78,6 +78,9 @@ std::optional<SnapResult> SnapToNearestPoint(Workspace& ws, double curX, double 
 
 // Every record of every layer that is not Off.
 void SelectAllObjects(Workspace& ws);
+// Every record of one layer (1..50) that is not Off, as Select All would select it; the rest of the
+// selection stays.
+void SelectLayer(Workspace& ws, int layer);
 // Every record of layers 1..50 deselected, whatever their status.
 void DeselectAll(DrawingStore& store);
 

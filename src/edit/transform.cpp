@@ -51,6 +51,10 @@ bool SetNewHeight(ModifyNumbers& n, std::optional<double> value, double unitScal
 void ScaleSelection(Workspace& ws, const ModifyNumbers& n, bool aboutCentre) {
     const double sx = n.SelWidth == 0.0 ? 1.0 : n.NewWidth / n.SelWidth;
     const double sy = n.SelHeight == 0.0 ? 1.0 : n.NewHeight / n.SelHeight;
+    ScaleSelectionBy(ws, n, sx, sy, aboutCentre);
+}
+
+void ScaleSelectionBy(Workspace& ws, const ModifyNumbers& n, double sx, double sy, bool aboutCentre) {
     const double ox = aboutCentre ? n.SelCentreX : n.SelLeft;
     const double oy = aboutCentre ? n.SelCentreY : n.SelBottom;
     ForEachSelected(ws.store, 21, [&](EntityRecord& r) {
@@ -88,6 +92,12 @@ ModifyNumbers ApplyScale(Workspace& ws, const ModifyNumbers& numbers, bool about
     return RefreshModifyNumbers(ws);
 }
 
+ModifyNumbers ApplyScaleBy(Workspace& ws, double sx, double sy, bool aboutCentre) {
+    TakeModifySnapshot(ws);
+    ScaleSelectionBy(ws, RefreshModifyNumbers(ws), sx, sy, aboutCentre);
+    return RefreshModifyNumbers(ws);
+}
+
 void ApplyMove(Workspace& ws, bool absolute, double xUser, double yUser) {
     TakeModifySnapshot(ws);
     const SelectionBox box = ComputeSelectionExtents(ws.store);
@@ -101,6 +111,11 @@ void ApplyMove(Workspace& ws, bool absolute, double xUser, double yUser) {
 void ApplyRotate(Workspace& ws, double angleDegrees) {
     TakeModifySnapshot(ws);
     RotateSelection(ws, angleDegrees);
+}
+
+void ApplyRotate(Workspace& ws, double angleDegrees, double cxUser, double cyUser) {
+    TakeModifySnapshot(ws);
+    RotateSelectionAbout(ws, angleDegrees, cxUser * ws.UnitScale, cyUser * ws.UnitScale);
 }
 
 bool ApplyMirror(Workspace& ws, const SelectionBox& box, char direction) {

@@ -28,6 +28,8 @@ bool SetNewHeight(ModifyNumbers& numbers, std::optional<double> value, double un
 // Scales the selected records (kind 20 and below) to NewWidth x NewHeight about the lower-left
 // corner or the centre of the selection. An axis of zero extent is left unscaled. z is kept.
 void ScaleSelection(Workspace& ws, const ModifyNumbers& numbers, bool aboutCentre);
+// The same by factors: x and y about the lower-left corner or the centre of `numbers`' box.
+void ScaleSelectionBy(Workspace& ws, const ModifyNumbers& numbers, double sx, double sy, bool aboutCentre);
 // Moves the selection so that the lower-left corner of `box` lands on (dx, dy) stored units.
 void MoveSelectionTo(Workspace& ws, const SelectionBox& box, double dx, double dy);
 // Mirrors the selection within `box`: 'V' about its vertical centre line, 'H' about its
@@ -37,8 +39,12 @@ bool MirrorSelection(Workspace& ws, const SelectionBox& box, char direction);
 // The Apply buttons: snapshot, then the operation; values as typed (user units, degrees).
 // Scale Apply returns the refreshed numbers.
 ModifyNumbers ApplyScale(Workspace& ws, const ModifyNumbers& numbers, bool aboutCentre);
+// Scale by factors instead of a target size (the command line's way to say it).
+ModifyNumbers ApplyScaleBy(Workspace& ws, double sx, double sy, bool aboutCentre);
 void ApplyMove(Workspace& ws, bool absolute, double xUser, double yUser);
 void ApplyRotate(Workspace& ws, double angleDegrees);
+// Rotation about a given point (user units) instead of the selection's centre.
+void ApplyRotate(Workspace& ws, double angleDegrees, double cxUser, double cyUser);
 // `box`: the selection extents of the last selection count.
 bool ApplyMirror(Workspace& ws, const SelectionBox& box, char direction);
 // Each page's Undo.

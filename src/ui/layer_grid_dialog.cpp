@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "edit/edit_ops.h"
 #include "store/layer_ops.h"
 #include "toolpath/layer_grid_rules.h"
 
@@ -261,7 +262,7 @@ void TLayers::ChangeClick() {
                                                       QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
     if (!yes)
         return;
-    ws_.store.MoveSelectedToLayer(live);
+    MoveSelectionToLayer(ws_, live);
     RefreshLayerGrid();
     Changed();
     Redraw();

@@ -1,4 +1,5 @@
 // Zooms, the selection status and the read-outs of the command engine.
+#include "edit/clipboard.h"
 #include "edit/draw_commands.h"
 #include "edit/selection.h"
 #include "store/layer_ops.h"
@@ -117,7 +118,7 @@ int CommandEngine::UpdateSelectionStatus() {
         if (!s_.SelectionActive) {
             s_.SelBeginMinX = c.box.minX;
             s_.SelBeginMinY = c.box.minY;
-            ws_.store.BackupCoordinates();
+            TakeModifySnapshot(ws_);
             out_.SelectionBegan();
         }
     } else {

@@ -19,14 +19,16 @@ int main(int argc, char** argv) {
 
     using namespace zarn::ui;
     const QString configDir = UserConfigDir();
-    ProgramFolders folders = ChooseProgramFolders(QApplication::applicationDirPath(), QDir::currentPath(), configDir);
+    ProgramFolders folders =
+        ChooseProgramFolders(QApplication::applicationDirPath(), QDir::currentPath(), configDir);
     if (folders.installed) {
-        for (const QString& problem : InstallStarterFiles(QDir(folders.dataDir).absoluteFilePath("starter"), configDir))
+        for (const QString& problem :
+             InstallStarterFiles(QDir(folders.dataDir).absoluteFilePath("starter"), configDir))
             std::fprintf(stderr, "zarncam: %s\n", qPrintable(problem));
         // The program reads and writes its fixed-name files in the folder it starts in (ProgramDir).
         if (!QDir::setCurrent(configDir)) {
-            std::fprintf(stderr, "zarncam: cannot use %s; the files are read from %s\n", qPrintable(configDir),
-                         qPrintable(QDir::currentPath()));
+            std::fprintf(stderr, "zarncam: cannot use %s; the files are read from %s\n",
+                         qPrintable(configDir), qPrintable(QDir::currentPath()));
             folders.programDir = QDir::currentPath();
         }
     }
@@ -37,5 +39,7 @@ int main(int argc, char** argv) {
     window.show();
     if (!job.isEmpty())
         window.OpenFromCommandLine(job);
+    else
+        window.ZoomtableClick();  // the machine table fills the drawing area
     return QApplication::exec();
 }

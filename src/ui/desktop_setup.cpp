@@ -68,7 +68,8 @@ void AddRecentJobsMenu(TZarnform& form, WindowMemory& memory) {
     auto* recent = new QMenu(QStringLiteral("Open Recent"), file);
     recent->setObjectName("OpenRecent1");
     file->insertMenu(form.Action("Save1"), recent);
-    QObject::connect(recent, &QMenu::aboutToShow, &form, [&form, &memory] { FillRecentJobsMenu(form, memory); });
+    QObject::connect(recent, &QMenu::aboutToShow, &form,
+                     [&form, &memory] { FillRecentJobsMenu(form, memory); });
     FillRecentJobsMenu(form, memory);
     // The caption changes whenever a job is opened, imported or saved under a new name.
     QObject::connect(&form, &QWidget::windowTitleChanged, &form, [&form, &memory] {
@@ -148,12 +149,14 @@ void SetUpDesktopWindow(TZarnform& form, WindowMemory& memory, const ProgramFold
     if (icon.isNull())
         icon = QIcon(ProgramDataFile(QStringLiteral("zarncam.svg")));
     if (icon.isNull() && !folders.dataDir.isEmpty())
-        icon = QIcon(QDir(folders.dataDir).absoluteFilePath(QStringLiteral("../icons/hicolor/scalable/apps/zarncam.svg")));
+        icon = QIcon(QDir(folders.dataDir)
+                         .absoluteFilePath(QStringLiteral("../icons/hicolor/scalable/apps/zarncam.svg")));
     form.setWindowIcon(icon);
 
     if (!memory.RestoreWindow(form))
         FitToScreen(form);
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, &form, [&form, &memory] { memory.SaveWindow(form); });
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, &form,
+                     [&form, &memory] { memory.SaveWindow(form); });
 }
 
 }  // namespace zarn::ui

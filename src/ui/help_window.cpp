@@ -40,8 +40,9 @@ THelpbox::THelpbox(QWidget* parent) : QDialog(parent) {
 void THelpbox::ShowIndex() {
     const QString index = HelpIndexFile();
     if (index.isEmpty()) {
-        HelpText->setHtml(QStringLiteral("<p>The user guide (help/index.html) was not found beside the program "
-                                         "or in its installed data folder.</p>"));
+        HelpText->setHtml(
+            QStringLiteral("<p>The user guide (help/index.html) was not found beside the program "
+                           "or in its installed data folder.</p>"));
         return;
     }
     HelpText->setSearchPaths({QFileInfo(index).absolutePath()});

@@ -19,6 +19,13 @@ for f in bin/zarncam bin/zarncam-cli lib/zarncam/zarncam-pictures.so share/zarnc
          share/mime/packages/zarncam.xml; do
   [ -e "$prefix/$f" ] || fail "$f is not installed"
 done
+python3 - "$prefix/share/mime/packages/zarncam.xml" <<'PY' || fail "the job file type is not described"
+import sys, xml.etree.ElementTree as ET
+ns = "{http://www.freedesktop.org/standards/shared-mime-info}"
+kind = ET.parse(sys.argv[1]).getroot().find(ns + "mime-type")
+assert kind.get("type") == "application/x-zarncam-job"
+assert any(g.get("pattern") == "*.mvf" for g in kind.findall(ns + "glob"))
+PY
 if command -v desktop-file-validate >/dev/null 2>&1; then
   desktop-file-validate "$prefix/share/applications/zarncam.desktop"
 fi

@@ -13,7 +13,8 @@ namespace {
 using test::RecordingReporter;
 
 // The source folder, worked out from the path of the test fixtures (which need not exist).
-const std::filesystem::path StarterDir = std::filesystem::path(ZARN_FIXTURES).parent_path().parent_path() / "data" / "starter";
+const std::filesystem::path StarterDir =
+    std::filesystem::path(ZARN_FIXTURES).parent_path().parent_path() / "data" / "starter";
 
 TEST(StarterFiles, ReadWithoutAnyMessageAndShowATableWithItsGrid) {
     RecordingReporter reporter;

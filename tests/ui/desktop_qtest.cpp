@@ -70,12 +70,12 @@ class DesktopTest : public QObject {
         };
         const Case cases[] = {
             {"File  ", "", "&File  "},
-            {"Save Job As", "s", "Save &Job As"},       // a word start before any other letter
-            {"Save Job As", "sja", "Sa&ve Job As"},     // then any free letter
+            {"Save Job As", "s", "Save &Job As"},    // a word start before any other letter
+            {"Save Job As", "sja", "Sa&ve Job As"},  // then any free letter
             {"Repeat last \tF3", "rl", "R&epeat last \tF3"},
             {"Paste at 0,0", "pa", "Paste at &0,0"},
             {"Zoom Window", "zoomwindw", "Zoom Window"},  // nothing free: left as it is
-            {"&Open", "o", "&Open"},                   // has one already
+            {"&Open", "o", "&Open"},                      // has one already
         };
         for (const Case& c : cases) {
             QSet<QChar> taken;
@@ -192,7 +192,8 @@ class DesktopTest : public QObject {
         QCOMPARE(installed.dataDir, QDir::cleanPath(dir.filePath("usr/share/zarncam")));
         QCOMPARE(installed.programDir, QString("/home/u/.config/zarncam"));
         // Router files: never into the configuration or install folder unless the settings say so.
-        QCOMPARE(RouterFolder({}, installed), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+        QCOMPARE(RouterFolder({}, installed),
+                 QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
         QCOMPARE(RouterFolder("/cnc/out", installed), QString("/cnc/out"));
         QCOMPARE(RouterFolder("out", installed), QString("/home/u/.config/zarncam/out"));
     }
@@ -259,7 +260,8 @@ class DesktopTest : public QObject {
         }
         // Claimed twice: the first item has it.
         QCOMPARE(byKey.value(QKeySequence("F11").toString(QKeySequence::NativeText)), QString("Layer Menu"));
-        QCOMPARE(byKey.value(QKeySequence("Ctrl+R").toString(QKeySequence::NativeText)), QString("Rotate All 90 Degree"));
+        QCOMPARE(byKey.value(QKeySequence("Ctrl+R").toString(QKeySequence::NativeText)),
+                 QString("Rotate All 90 Degree"));
         QCOMPARE(byKey.value(QKeySequence("F1").toString(QKeySequence::NativeText)), QString("Help"));
         QCOMPARE(byKey.value("F3"), QString("Repeat last"));
         // Every bound shortcut of the menus is in the list.
@@ -314,8 +316,14 @@ class DesktopTest : public QObject {
         QVERIFY2(std::abs(b.left() - 2 * a.left()) <= 2 && std::abs(b.top() - 2 * a.top()) <= 2 &&
                      std::abs(b.right() - 2 * a.right()) <= 3 && std::abs(b.bottom() - 2 * a.bottom()) <= 3,
                  qPrintable(QString("%1,%2 %3x%4 vs %5,%6 %7x%8")
-                                .arg(a.x()).arg(a.y()).arg(a.width()).arg(a.height())
-                                .arg(b.x()).arg(b.y()).arg(b.width()).arg(b.height())));
+                                .arg(a.x())
+                                .arg(a.y())
+                                .arg(a.width())
+                                .arg(a.height())
+                                .arg(b.x())
+                                .arg(b.y())
+                                .arg(b.width())
+                                .arg(b.height())));
         // Every drawn pixel at 100 % has a drawn pixel near its doubled place at 200 %.
         for (int y = 0; y < single.height(); ++y)
             for (int x = 0; x < single.width(); ++x) {

@@ -116,7 +116,9 @@ void FillRecentJobsMenu(TZarnform& form, WindowMemory& memory) {
     for (const QString& job : jobs) {
         ++number;
         // &1 .. &9, then &0 for the tenth.
-        const QString text = QStringLiteral("&%1  %2").arg(number % 10).arg(QDir::toNativeSeparators(job));
+        const QString text = QStringLiteral("&%1  %2")
+                                 .arg(number % 10)
+                                 .arg(QDir::toNativeSeparators(job).replace('&', QStringLiteral("&&")));
         QAction* a = recent->addAction(text);
         a->setObjectName(QStringLiteral("RecentJob%1").arg(number));
         a->setData(job);

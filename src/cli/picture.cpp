@@ -24,8 +24,10 @@ std::vector<std::filesystem::path> ModuleCandidates() {
     std::vector<std::filesystem::path> candidates;
     std::error_code ec;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec)
+    if (!ec) {
         candidates.push_back(self.parent_path() / PictureModuleName);
+        candidates.push_back(self.parent_path() / ".." / "lib" / "zarncam" / PictureModuleName);  // installed
+    }
 #ifdef ZARN_PICTURE_MODULE_BUILT
     candidates.emplace_back(ZARN_PICTURE_MODULE_BUILT);
 #endif

@@ -156,7 +156,11 @@ std::string ExecutableDir() {
 FontSource LoadFont(Font& font, const std::string& executableDir, Reporter& reporter) {
     font = Font{};
     std::vector<std::filesystem::path> candidates{FontFileName};
-    if (!executableDir.empty()) candidates.push_back(std::filesystem::path(executableDir) / FontFileName);
+    if (!executableDir.empty()) {
+        candidates.push_back(std::filesystem::path(executableDir) / FontFileName);
+        // An installed program keeps its data in <prefix>/share/zarncam.
+        candidates.push_back(std::filesystem::path(executableDir) / ".." / "share" / "zarncam" / FontFileName);
+    }
     for (const std::filesystem::path& candidate : candidates) {
         std::error_code ec;
         if (!std::filesystem::is_regular_file(candidate, ec)) continue;

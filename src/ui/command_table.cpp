@@ -264,8 +264,8 @@ const std::vector<CommandRow>& CommandTable() {
         {.menu = Route, .caption = "Auxillary outputs", .name = "Auxillaryoutputs1", .handler = &F::Auxillaryoutputs1Click},
 
         {.menu = Help, .caption = "About", .name = "About1"},
-        {.menu = Help, .caption = "Hot Keys", .name = "HotKeys1"},
-        {.menu = Help, .caption = "Help", .name = "Help1", .key = "F1", .enable = EnableRule::Never},
+        {.menu = Help, .caption = "Hot Keys", .name = "HotKeys1", .noCommand = true},  // help_window.cpp
+        {.menu = Help, .caption = "Help", .name = "Help1", .key = "F1", .noCommand = true},  // help_window.cpp
         {.menu = Help, .submenu = "Special", .caption = "debug ", .name = "debug1", .enable = EnableRule::Never},
 
         {.place = Place::PopupMenu,

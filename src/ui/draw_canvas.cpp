@@ -103,8 +103,13 @@ void DrawCanvas::PlaceHandles() {
 void DrawCanvas::RenderNow() {
     if (!engine_ || !ws_)
         return;
-    if (image_.size() != size()) {
-        image_ = QImage(size(), QImage::Format_RGB32);
+    // The picture has a pixel for every pixel of the screen, so that the drawing stays sharp on a
+    // screen scaled to 150 % or 200 %; the view works in the widget's own units.
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (image_.size() != pixels || image_.devicePixelRatio() != ratio) {
+        image_ = QImage(pixels, QImage::Format_RGB32);
+        image_.setDevicePixelRatio(ratio);
         dirty_ = true;
     }
     if (!dirty_)
@@ -136,7 +141,9 @@ void DrawCanvas::paintEvent(QPaintEvent* event) {
     }
     RenderNow();
     // Only what needs it: a handle moved or a figure drawn asks for a small part of the picture.
-    painter.drawImage(event->rect(), image_, event->rect());
+    const qreal ratio = image_.devicePixelRatio();
+    const QRectF source(QPointF(event->rect().topLeft()) * ratio, QSizeF(event->rect().size()) * ratio);
+    painter.drawImage(QRectF(event->rect()), image_, source);
 }
 
 void DrawCanvas::resizeEvent(QResizeEvent* event) {

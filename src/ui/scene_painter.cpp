@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPolygon>
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "geometry/clip.h"
@@ -41,8 +42,9 @@ std::vector<QPoint> MarkPixels(int radius) {
 // image, which is what the painter would do for them, only without its per-point work.
 class PainterCanvas : public view::SceneCanvas {
   public:
-    PainterCanvas(QPainter& painter, uchar* bits, qsizetype bytesPerLine, int width, int height)
-        : p_(painter), bits_(bits), bytesPerLine_(bytesPerLine), width_(width), height_(height) {}
+    // `ratio`: image pixels per unit of the view (2 on a screen scaled to 200 %).
+    PainterCanvas(QPainter& painter, uchar* bits, qsizetype bytesPerLine, int width, int height, qreal ratio)
+        : p_(painter), bits_(bits), bytesPerLine_(bytesPerLine), width_(width), height_(height), ratio_(ratio) {}
 
     void Fill(view::Colour colour) override {
         p_.fillRect(
@@ -83,9 +85,19 @@ class PainterCanvas : public view::SceneCanvas {
 
   private:
     void Plot(int x, int y, QRgb rgb) {
-        if (x < 0 || y < 0 || x >= width_ || y >= height_)
+        if (ratio_ == 1.0) {
+            if (x < 0 || y < 0 || x >= width_ || y >= height_)
+                return;
+            reinterpret_cast<QRgb*>(bits_ + y * bytesPerLine_)[x] = rgb;
             return;
-        reinterpret_cast<QRgb*>(bits_ + y * bytesPerLine_)[x] = rgb;
+        }
+        // A point of the view covers the picture's pixels from x * ratio up to (x + 1) * ratio.
+        const int x0 = static_cast<int>(std::floor(x * ratio_)), y0 = static_cast<int>(std::floor(y * ratio_));
+        const int x1 = std::max(x0 + 1, static_cast<int>(std::floor((x + 1) * ratio_)));
+        const int y1 = std::max(y0 + 1, static_cast<int>(std::floor((y + 1) * ratio_)));
+        for (int py = std::max(0, y0); py < std::min(y1, height_); ++py)
+            for (int px = std::max(0, x0); px < std::min(x1, width_); ++px)
+                reinterpret_cast<QRgb*>(bits_ + py * bytesPerLine_)[px] = rgb;
     }
 
     void SetPen(view::Colour colour, view::PenStyle style) {
@@ -104,6 +116,7 @@ class PainterCanvas : public view::SceneCanvas {
     uchar* bits_;
     qsizetype bytesPerLine_;
     int width_, height_;
+    qreal ratio_;
     view::Colour penColour_ = 0xFFFFFFFF;
     view::PenStyle penStyle_ = view::PenStyle::Solid;
     std::vector<QLine> lines_;
@@ -120,7 +133,7 @@ view::SceneResult RenderScene(QImage& image, const Workspace& ws, const view::Vi
     uchar* bits = image.bits();  // before the painter, so that the image is not shared any more
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, false);
-    PainterCanvas canvas(painter, bits, image.bytesPerLine(), image.width(), image.height());
+    PainterCanvas canvas(painter, bits, image.bytesPerLine(), image.width(), image.height(), image.devicePixelRatio());
     view::SceneOptions o = options;
     if (preview)
         o.drawRecords = false;

@@ -20,6 +20,7 @@
 #include "toolpath/startup_files.h"
 #include "ui/draw_canvas.h"
 #include "ui/form_view.h"
+#include "ui/help_window.h"
 #include "ui/layer_grid_dialog.h"
 #include "ui/multi_dialog.h"
 #include "ui/settings_dialog.h"
@@ -51,6 +52,7 @@ TZarnform::TZarnform(QWidget* parent) : QMainWindow(parent) {
     toolmenu_ = new TToolmenu(*ws_, this);
     settingsDialog_ = new Tzarnsettings(*ws_, this);
     BuildMenus();
+    InstallHelpWindows(*this);
 
     readStartupFiles = [](Workspace& ws) { ReadStartupFiles(ws, StartupFiles{}); };
 

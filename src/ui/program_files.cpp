@@ -1,0 +1,116 @@
+#include "ui/program_files.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include "files/extra_settings.h"
+
+namespace zarn::ui {
+
+QString InstalledDataDir(const QString& executableDir) {
+    if (executableDir.isEmpty())
+        return {};
+    const QDir data(QDir(executableDir).absoluteFilePath(QStringLiteral("../share/zarncam")));
+    // The starter files mark a complete installation (a stray share/zarncam folder does not).
+    if (!data.exists(QStringLiteral("starter")))
+        return {};
+    return QDir::cleanPath(data.absolutePath());
+}
+
+QString ProgramDataFile(const QString& relativePath) {
+    const QString exe = QCoreApplication::applicationDirPath();
+    QStringList folders;
+    if (const QString installed = InstalledDataDir(exe); !installed.isEmpty())
+        folders << installed;
+    // The build folder holds a copy of the data; tests run one folder below it.
+    folders << exe << QDir(exe).absoluteFilePath(QStringLiteral(".."));
+    for (const QString& folder : folders) {
+        const QFileInfo file(QDir(folder).absoluteFilePath(relativePath));
+        if (file.isFile())
+            return QDir::cleanPath(file.absoluteFilePath());
+    }
+    return {};
+}
+
+QString UserConfigDir() {
+    QString root = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (root.isEmpty())
+        root = QDir::home().absoluteFilePath(QStringLiteral(".config"));
+    return QDir(root).absoluteFilePath(QString::fromLatin1(ConfigFolderName));
+}
+
+ProgramFolders ChooseProgramFolders(const QString& executableDir, const QString& currentDir,
+                                    const QString& configDir) {
+    ProgramFolders folders;
+    folders.dataDir = InstalledDataDir(executableDir);
+    folders.installed = !folders.dataDir.isEmpty();
+    folders.programDir = folders.installed ? configDir : currentDir;
+    return folders;
+}
+
+QStringList InstallStarterFiles(const QString& starterDir, const QString& configDir) {
+    QStringList problems;
+    const QDir starter(starterDir);
+    if (!QDir().mkpath(configDir)) {
+        problems << QStringLiteral("Cannot make the folder %1").arg(configDir);
+        return problems;
+    }
+    const QDir config(configDir);
+    for (const QFileInfo& file : starter.entryInfoList(QDir::Files, QDir::Name)) {
+        const QString target = config.absoluteFilePath(file.fileName());
+        if (QFileInfo::exists(target))
+            continue;
+        // Copied under a temporary name first, so that an interrupted copy never leaves half a file
+        // that the next start would take for the user's own.
+        const QString part = target + QStringLiteral(".part");
+        QFile::remove(part);
+        if (!QFile::copy(file.absoluteFilePath(), part) || !QFile::rename(part, target)) {
+            QFile::remove(part);
+            problems << QStringLiteral("Cannot copy %1 to %2").arg(file.absoluteFilePath(), target);
+            continue;
+        }
+        // The installed files are read-only; the user's copies are the user's to change.
+        QFile::setPermissions(target, QFile::permissions(target) | QFile::WriteOwner | QFile::ReadOwner);
+    }
+    return problems;
+}
+
+QString RouterFolder(const QString& configured, const ProgramFolders& folders) {
+    if (!configured.isEmpty())
+        return QDir::cleanPath(QDir(folders.programDir).absoluteFilePath(configured));
+    if (!folders.installed)
+        return folders.programDir;
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (documents.isEmpty())
+        documents = QDir::homePath();
+    QDir().mkpath(documents);
+    return documents;
+}
+
+QString ConfiguredRouterFolder(const QString& programDir) {
+    // A key of its own in the extra settings; the settings dialog keeps it as one of the lines it
+    // does not edit.
+    ExtraSettings extra;
+    ReadExtraSettings(ExtraSettingsPath(programDir.toStdString()), extra);
+    QString folder;
+    for (const std::string& line : extra.otherLines) {
+        const QString text = QString::fromStdString(line);
+        const qsizetype eq = text.indexOf(QLatin1Char('='));
+        if (eq > 0 && text.left(eq).trimmed().toLower() == QStringLiteral("router_folder"))
+            folder = text.mid(eq + 1).trimmed();
+    }
+    return folder;
+}
+
+QString RouterFilesFolder(const QString& programDir) {
+    ProgramFolders folders;
+    folders.dataDir = InstalledDataDir(QCoreApplication::applicationDirPath());
+    folders.installed = !folders.dataDir.isEmpty();
+    folders.programDir = programDir;
+    return RouterFolder(ConfiguredRouterFolder(programDir), folders);
+}
+
+}  // namespace zarn::ui

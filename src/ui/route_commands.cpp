@@ -12,6 +12,7 @@
 #include "core/number_text.h"
 #include "toolpath/route_stats.h"
 #include "ui/numeric_edit.h"
+#include "ui/program_files.h"
 #include "ui/route_dialog.h"
 #include "ui/settings_dialog.h"
 #include "ui/zarnform.h"
@@ -68,6 +69,7 @@ TRouteBox* TZarnform::RouteBox() {
             return o;
         };
         box->extraSettings = [this] { return settingsDialog_->Extra(); };
+        box->routerFolder = [this] { return RouterFilesFolder(QString::fromStdString(ws_->ProgramDir)); };
         box->closing = [this] {
             engine_->ClearSelection();
             engine_->UpdateSelectionStatus();

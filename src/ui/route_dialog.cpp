@@ -1,5 +1,7 @@
 #include "ui/route_dialog.h"
 
+#include <filesystem>
+
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -196,8 +198,14 @@ void TRouteBox::Prompt(const std::string& text) {
     ws_.ShowPrompt(text);
 }
 
+std::string TRouteBox::RouterPath(const std::string& name) const {
+    if (!routerFolder)
+        return RouterFilePath(ws_, name);
+    return (std::filesystem::path(routerFolder().toStdString()) / (name + ".MVS")).string();
+}
+
 QString TRouteBox::RouterFile() const {
-    return Q(RouterFilePath(ws_, T_name->text().trimmed().toStdString()));
+    return Q(RouterPath(T_name->text().trimmed().toStdString()));
 }
 
 void TRouteBox::UpdateViewerButton() {
@@ -308,13 +316,13 @@ RouteResult TRouteBox::CreateToolpathFile() {
     const QString name = T_name->text().trimmed();
     if (name.isEmpty() || name.contains('/') || name.contains('\\') || name == "." || name == "..") {
         Prompt("Not a file name: \"" + name.toStdString() + "\" (a name without a folder is written in " +
-               ws_.ProgramDir + ")");
+               std::filesystem::path(RouterPath("x")).parent_path().string() + ")");
         RouteResult refused;
         refused.failed = true;
         return refused;
     }
     Lname->setText(name + ".MVS");
-    const std::string path = RouterFilePath(ws_, name.toStdString());
+    const std::string path = RouterPath(name.toStdString());
     const RouteOptions options = routeOptions ? routeOptions() : RouteOptionsFromSettings(ws_.settings);
     const RouteResult result = Run(path, options, [this](const RouteOptions& o, RouterSink& sink) {
         return GenerateRouterRecords(ws_, o, sink);
@@ -365,7 +373,7 @@ RouteResult TRouteBox::PlanerOutput() {
         return refused;
     }
     const RouteOptions options = routeOptions ? routeOptions() : RouteOptionsFromSettings(ws_.settings);
-    return Run(RouterFilePath(ws_), options, [this, &planer](const RouteOptions& o, RouterSink& sink) {
+    return Run(RouterPath(DefaultRouterFileName), options, [this, &planer](const RouteOptions& o, RouterSink& sink) {
         return GeneratePlanerRecords(ws_, o, planer, sink);
     });
 }

@@ -47,6 +47,8 @@ class TRouteBox : public QDialog {
     RouteResult PlanerOutput();
     // The file the output panel names (ProgramDir / "<T_name>.MVS").
     QString RouterFile() const;
+    // The router file of this name in the router folder.
+    std::string RouterPath(const std::string& name) const;
     // The planer panel's values; false (with the reason on the prompt line) when one is not a number
     // or outside its range.
     bool PlanerValues(PlanerOptions& options);
@@ -54,6 +56,8 @@ class TRouteBox : public QDialog {
     // What a run needs from the rest of the program.
     std::function<RouteOptions()> routeOptions;
     std::function<ExtraSettings()> extraSettings;
+    // The folder router files go to; the program's folder when not set.
+    std::function<QString()> routerFolder;
     // "Close": the main window hides the selection handles, clears the selection and redraws.
     std::function<void()> closing;
     // The import panel's "Import" button (the profile-data import).

@@ -34,6 +34,7 @@ namespace zarn::ui {
 
 class DrawCanvas;
 class FormView;
+class TBitform;
 class TLayers;
 class TMulti2;
 class TProperbox;
@@ -207,6 +208,9 @@ class TZarnform : public QMainWindow {
     void ExcellonPCBDrill1Click();
     void EPSorAI1Click();
     void ExportGcode1Click();
+    // The bitmap window (bitmap_commands.cpp).
+    void ImportBitmap1Click();
+    TBitform* Bitform();
     void HideClick();
     void Clear_boxClick();
     void stepeditClick();

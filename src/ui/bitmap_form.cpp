@@ -29,6 +29,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "bitmap/bitmap_filters.h"
@@ -46,6 +47,7 @@ constexpr int ShownWidth = 805;  // the window's width when shown, and its least
 constexpr int ShownHeight = 700;
 constexpr int SidePanelWidth = 200;
 constexpr int MaxZoom = 8;
+constexpr double MinScale = 0.1;
 constexpr double MaxAccelMargin = 100.0;  // the command line's range for the same value
 
 QImage GreyPicture(const GreyImage& image) {
@@ -80,32 +82,35 @@ void BitmapView::SetPicture(const QImage& picture) {
     update();
 }
 
-void BitmapView::SetZoom(int zoom) {
-    zoom_ = std::max(1, zoom);
+void BitmapView::SetScale(double scale) {
+    scale_ = std::max(MinScale, scale);
     updateGeometry();
     adjustSize();
     update();
 }
 
 QSize BitmapView::sizeHint() const {
-    return picture_.isNull() ? QSize(0, 0) : picture_.size() * zoom_;
+    return picture_.isNull() ? QSize(0, 0)
+                             : (QSizeF(picture_.size()) * scale_).toSize().expandedTo(QSize(1, 1));
 }
 
 void BitmapView::paintEvent(QPaintEvent*) {
     if (picture_.isNull())
         return;
     QPainter p(this);
-    const QRect target(QPoint(0, 0), picture_.size() * zoom_);
+    const QRect target(QPoint(0, 0), sizeHint());
     p.fillRect(target, Qt::white);  // transparent parts are paper
+    p.setRenderHint(QPainter::SmoothPixmapTransform, scale_ < 1.0);
     p.drawImage(target, picture_);
 }
 
 void BitmapView::mouseMoveEvent(QMouseEvent* event) {
     if (!hovered || picture_.isNull())
         return;
-    const QPoint at = event->position().toPoint();
-    const int x = at.x() / zoom_ + 1, y = at.y() / zoom_ + 1;
-    if (at.x() >= 0 && at.y() >= 0 && x <= picture_.width() && y <= picture_.height())
+    const QPointF at = event->position();
+    const int x = static_cast<int>(std::floor(at.x() / scale_)) + 1;
+    const int y = static_cast<int>(std::floor(at.y() / scale_)) + 1;
+    if (x >= 1 && y >= 1 && x <= picture_.width() && y <= picture_.height())
         hovered(x, y);
     else
         hovered(0, 0);
@@ -251,6 +256,7 @@ TBitform::TBitform(Workspace& ws, QWidget* parent) : QDialog(parent), ws_(ws) {
     stripLayout->addStretch(1);
     Pictures->setWidget(strip);
     Pictures->setWidgetResizable(false);
+    Pictures->viewport()->installEventFilter(this);
     LoadedBitmap->hovered = [this](int x, int y) { Hovered(loadedGrey_, x, y); };
     Image1->hovered = [this](int x, int y) { Hovered(image_, x, y); };
     left->addWidget(Pictures, 1);
@@ -629,6 +635,9 @@ bool TBitform::LoadPicture(const QString& path) {
     const QRect room = screen ? screen->availableGeometry() : QRect(0, 0, 1366, 768);
     const int wanted = 2 * image_.width + SidePanelWidth + 70;
     resize(std::clamp(wanted, ShownWidth, std::max(ShownWidth, room.width() - 20)), height());
+    const QRect frame = frameGeometry();
+    if (frame.right() > room.right())
+        move(std::max(room.left(), room.right() - frame.width() + 1), pos().y());
     FitPictures();
     return true;
 }
@@ -639,22 +648,17 @@ void TBitform::ShowWorkingPicture() {
         ShowSpectrum();
 }
 
-// Small pictures are shown enlarged by the largest whole factor that lets both fit.
+// Both pictures in view: small ones enlarged by the largest whole factor that fits, large ones
+// shrunk to fit.
 void TBitform::FitPictures() {
     if (!loaded_)
         return;
-    const QSize room = Pictures->viewport()->size() - QSize(40, 40);
-    const int byWidth = room.width() / std::max(1, 2 * image_.width);
-    const int byHeight = room.height() / std::max(1, image_.height);
-    const int zoom = std::clamp(std::min(byWidth, byHeight), 1, MaxZoom);
-    LoadedBitmap->SetZoom(zoom);
-    Image1->SetZoom(zoom);
+    const QSize room = Pictures->viewport()->size() - QSize(40, 60);
+    const double fit = std::min(room.width() / (2.0 * image_.width), room.height() / double(image_.height));
+    const double scale = fit >= 1.0 ? std::min(std::floor(fit), double(MaxZoom)) : std::max(fit, MinScale);
+    LoadedBitmap->SetScale(scale);
+    Image1->SetScale(scale);
     Pictures->widget()->adjustSize();
-}
-
-void TBitform::resizeEvent(QResizeEvent* event) {
-    QDialog::resizeEvent(event);
-    FitPictures();
 }
 
 void TBitform::Save1Click() {
@@ -885,6 +889,8 @@ void TBitform::closeEvent(QCloseEvent* event) {
 }
 
 bool TBitform::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Pictures->viewport() && event->type() == QEvent::Resize)
+        FitPictures();
     if (!busy_)
         return QDialog::eventFilter(watched, event);
     switch (event->type()) {

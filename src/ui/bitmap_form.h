@@ -30,13 +30,14 @@ namespace zarn::ui {
 
 class Treal_edit;
 
-// A picture drawn pixel for pixel, enlarged by a whole factor; tells which pixel the mouse is over.
+// A picture enlarged by a whole factor (pixel for pixel) or shrunk to fit; tells which pixel the
+// mouse is over.
 class BitmapView : public QWidget {
   public:
     explicit BitmapView(QWidget* parent = nullptr);
     void SetPicture(const QImage& picture);
-    void SetZoom(int zoom);
-    int Zoom() const { return zoom_; }
+    void SetScale(double scale);
+    double Scale() const { return scale_; }
     const QImage& Picture() const { return picture_; }
     QSize sizeHint() const override;
     // Pixel under the mouse, counted from 1; (0, 0) when the mouse left the picture.
@@ -49,7 +50,7 @@ class BitmapView : public QWidget {
 
   private:
     QImage picture_;
-    int zoom_ = 1;
+    double scale_ = 1.0;
 };
 
 // The grey spectrum: one red bar per grey level on white, darkness 0 at the left, a black base line.
@@ -168,7 +169,6 @@ class TBitform : public QDialog {
   protected:
     void reject() override;
     void closeEvent(QCloseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:

@@ -199,7 +199,7 @@ class BitmapFormTest : public QObject {
 
         // The level under the mouse, on the filter result.
         auto* view = f.Control<zarn::ui::BitmapView>("Image1");
-        QTest::mouseMove(view, QPoint(view->Zoom() * 2 + 1, view->Zoom() + 1));
+        QTest::mouseMove(view, QPointF(view->Scale() * 2.5, view->Scale() * 1.5).toPoint());
         QCOMPARE(f.Control<QLabel>("Graylevel")->text(),
                  "Graylevel " + QString::number(255 - f.bitmap->Picture().At(3, 2)));
 

@@ -329,6 +329,8 @@ TBitform::TBitform(Workspace& ws, QWidget* parent) : QDialog(parent), ws_(ws) {
 
 TBitform::~TBitform() {
     qApp->removeEventFilter(this);
+    // The focus hook reads child controls, which go before this object is gone.
+    disconnect(qApp, nullptr, this, nullptr);
 }
 
 void TBitform::BuildMenus() {

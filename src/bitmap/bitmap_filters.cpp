@@ -8,93 +8,105 @@ namespace zarn {
 
 namespace {
 
+// Reports a finished row; true when the person at the machine asked to stop.
+bool RowDone(Reporter* progress, int row, int rows) {
+    if (!progress)
+        return false;
+    progress->Progress(row, rows);
+    return progress->ProcessEventsAndCheckAbort();
+}
+
 // Applies `f` to every pixel, one row at a time, reporting progress per row.
 template <class F>
-void PointFilter(GreyImage& image, Reporter* progress, F&& f) {
+bool PointFilter(GreyImage& image, Reporter* progress, F&& f) {
     if (image.Empty())
-        return;
+        return true;
     const std::size_t w = static_cast<std::size_t>(image.width);
     uint8_t* row = image.pixels.data();
     for (int y = 1; y <= image.height; ++y, row += w) {
         for (std::size_t x = 0; x < w; ++x) row[x] = f(row[x]);
-        if (progress)
-            progress->Progress(y, image.height);
+        if (RowDone(progress, y, image.height))
+            return false;
     }
+    return true;
 }
 
 // Calls `f(pixel, up, here, down)` for every inner pixel, where the three pointers address the
 // row above, the pixel's own row and the row below at the pixel's column.
 template <class F>
-void NeighbourhoodFilter(GreyImage& image, Reporter* progress, F&& f) {
+bool NeighbourhoodFilter(GreyImage& image, Reporter* progress, F&& f) {
     if (image.width < 3 || image.height < 3)
-        return;
+        return true;
     const std::ptrdiff_t w = image.width;
     for (int y = 2; y <= image.height - 1; ++y) {
         uint8_t* here = image.pixels.data() + (y - 1) * w;
         const uint8_t* up = here - w;
         const uint8_t* down = here + w;
         for (std::ptrdiff_t x = 1; x < w - 1; ++x) here[x] = f(up + x, here + x, down + x);
-        if (progress)
-            progress->Progress(y, image.height);
+        if (RowDone(progress, y, image.height))
+            return false;
     }
+    return true;
 }
 
 }  // namespace
 
-void ConvertToGray(GreyImage& image, Reporter* progress) {
-    PointFilter(image, progress, [](uint8_t g) { return g; });
+bool ConvertToGray(GreyImage& image, Reporter* progress) {
+    return PointFilter(image, progress, [](uint8_t g) { return g; });
 }
 
-void InvertImage(GreyImage& image, Reporter* progress) {
-    PointFilter(image, progress, [](uint8_t g) { return static_cast<uint8_t>(255 - g); });
+bool InvertImage(GreyImage& image, Reporter* progress) {
+    return PointFilter(image, progress, [](uint8_t g) { return static_cast<uint8_t>(255 - g); });
 }
 
-void CompressImage(GreyImage& image, Reporter* progress) {
-    PointFilter(image, progress, [](uint8_t g) { return static_cast<uint8_t>(g & 240); });
+bool CompressImage(GreyImage& image, Reporter* progress) {
+    return PointFilter(image, progress, [](uint8_t g) { return static_cast<uint8_t>(g & 240); });
 }
 
-void SolarizeImage(GreyImage& image, int& step, Reporter* progress) {
+bool SolarizeImage(GreyImage& image, int& step, Reporter* progress) {
     if (step < 1)
         step = 8;
     if (step < 64)
         step *= 2;
     const int s = step;
-    PointFilter(image, progress, [s](uint8_t g) { return static_cast<uint8_t>(g / s * s); });
+    return PointFilter(image, progress, [s](uint8_t g) { return static_cast<uint8_t>(g / s * s); });
 }
 
-void ShiftFloor(GreyImage& image, int floor, Reporter* progress) {
-    PointFilter(image, progress, [floor](uint8_t g) {
+bool ShiftFloor(GreyImage& image, int floor, Reporter* progress) {
+    return PointFilter(image, progress, [floor](uint8_t g) {
         if (g == 255)
             return g;
         return static_cast<uint8_t>(std::clamp(g - floor, 0, 255));
     });
 }
 
-void ShiftCeiling(GreyImage& image, int ceiling, Reporter* progress) {
-    PointFilter(image, progress, [ceiling](uint8_t g) {
+bool ShiftCeiling(GreyImage& image, int ceiling, Reporter* progress) {
+    return PointFilter(image, progress, [ceiling](uint8_t g) {
         if (g == 255)
             return g;
         return static_cast<uint8_t>(std::clamp(g + 255 - ceiling, 0, 255));
     });
 }
 
-void SmoothImage(GreyImage& image, Reporter* progress) {
-    NeighbourhoodFilter(image, progress, [](const uint8_t* up, const uint8_t* here, const uint8_t* down) {
-        const int sum = up[-1] + up[0] + up[1] + here[-1] + here[1] + down[-1] + down[0] + down[1];
-        return static_cast<uint8_t>(sum / 8);
-    });
+bool SmoothImage(GreyImage& image, Reporter* progress) {
+    return NeighbourhoodFilter(
+        image, progress, [](const uint8_t* up, const uint8_t* here, const uint8_t* down) {
+            const int sum = up[-1] + up[0] + up[1] + here[-1] + here[1] + down[-1] + down[0] + down[1];
+            return static_cast<uint8_t>(sum / 8);
+        });
 }
 
-void SpecFilterImage(GreyImage& image, Reporter* progress) {
-    NeighbourhoodFilter(image, progress, [](const uint8_t* up, const uint8_t* here, const uint8_t* down) {
-        const uint8_t n[8] = {up[-1], up[0], up[1], here[-1], here[1], down[-1], down[0], down[1]};
-        uint8_t lo = n[0], hi = n[0];
-        for (int i = 1; i < 8; ++i) {
-            lo = std::min(lo, n[i]);
-            hi = std::max(hi, n[i]);
-        }
-        return std::clamp(*here, lo, hi);
-    });
+bool SpecFilterImage(GreyImage& image, Reporter* progress) {
+    return NeighbourhoodFilter(
+        image, progress, [](const uint8_t* up, const uint8_t* here, const uint8_t* down) {
+            const uint8_t n[8] = {up[-1], up[0], up[1], here[-1], here[1], down[-1], down[0], down[1]};
+            uint8_t lo = n[0], hi = n[0];
+            for (int i = 1; i < 8; ++i) {
+                lo = std::min(lo, n[i]);
+                hi = std::max(hi, n[i]);
+            }
+            return std::clamp(*here, lo, hi);
+        });
 }
 
 std::array<int64_t, 256> GreySpectrum(const GreyImage& image) {

@@ -40,6 +40,16 @@ inline uint8_t GreyFromRgb(int r, int g, int b) {
     return static_cast<uint8_t>((r + g + b) / 3);
 }
 
+// The grey value of a pixel 0xAARRGGBB (not premultiplied), laid over white paper first, so
+// transparent parts of a picture count as paper. Every front end reduces loaded pictures with this.
+inline uint8_t GreyFromArgb(uint32_t argb) {
+    const int a = static_cast<int>(argb >> 24);
+    const auto over = [a](uint32_t v) {
+        return (static_cast<int>(v & 0xFF) * a + 255 * (255 - a) + 127) / 255;
+    };
+    return GreyFromRgb(over(argb >> 16), over(argb >> 8), over(argb));
+}
+
 // Darkness the laser burns for a pixel: 0 for white, 255 for black.
 inline int LaserLevel(uint8_t pixel) {
     return 255 - pixel;

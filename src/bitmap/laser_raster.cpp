@@ -60,6 +60,13 @@ int64_t CreateLaserVectors(Workspace& ws, const GreyImage& image, int spacing, d
             s.AppendRecord(RecordKind::Rapid, wp + ps + acc, y + ps, 0);
         }
         reporter.Progress(k, image.height);
+        if (reporter.ProcessEventsAndCheckAbort()) {
+            // Nothing has reached the layer yet; a half raster is not left in the clipboard either.
+            s.ClearChain(DrawingStore::ClipboardChain);
+            s.insertPoint = s.chainTail[live];
+            ws.ShowPrompt(RasterStoppedMessage);
+            return -1;
+        }
     }
     s.chainTail[DrawingStore::ClipboardChain] = s.insertPoint;
     return PasteClipboardRecords(ws, 0, 0);

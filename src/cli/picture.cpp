@@ -104,14 +104,7 @@ bool LoadPicture(Context& c, const std::string& path, GreyImage& image) {
             c.err << "cannot read picture " << path << ": " << loading.error << "\n";
             return false;
     }
-    for (std::size_t i = 0; i < loading.pixels.size(); ++i) {
-        const uint32_t argb = loading.pixels[i];
-        const int a = static_cast<int>(argb >> 24);
-        const auto over = [a](uint32_t v) {
-            return (static_cast<int>(v & 0xFF) * a + 255 * (255 - a) + 127) / 255;
-        };
-        image.pixels[i] = GreyFromRgb(over(argb >> 16), over(argb >> 8), over(argb));
-    }
+    for (std::size_t i = 0; i < loading.pixels.size(); ++i) image.pixels[i] = GreyFromArgb(loading.pixels[i]);
     return true;
 }
 

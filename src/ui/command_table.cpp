@@ -41,7 +41,7 @@ const std::vector<CommandRow>& CommandTable() {
          .submenu = "Import Other",
          .caption = "Topographical_ data",
          .name = "Topographicaldata1"},
-        {.menu = File, .caption = "Import Bitmap", .name = "ImportBitmap1"},
+        {.menu = File, .caption = "Import Bitmap", .name = "ImportBitmap1", .handler = &F::ImportBitmap1Click},
         {.menu = File},
         {.menu = File, .caption = "Print", .name = "Print1", .enable = EnableRule::Never},
         {.menu = File, .caption = "Print Screen", .name = "PrintScreen1", .handler = &F::PrintScreen1Click},

@@ -34,6 +34,7 @@ namespace zarn::ui {
 
 class DrawCanvas;
 class FormView;
+class TBitform;
 class TLayers;
 class TMulti2;
 class TProperbox;
@@ -218,6 +219,9 @@ class TZarnform : public QMainWindow {
     // Made when first asked for.
     TRouteBox* RouteBox();
     TEndingDialog* EndingDialog();
+    // The bitmap window (bitmap_commands.cpp).
+    void ImportBitmap1Click();
+    TBitform* Bitform();
     void HideClick();
     void Clear_boxClick();
     void stepeditClick();

@@ -87,6 +87,37 @@ TEST(NeighbourhoodFilters, WorkInPlaceOnInnerPixelsOnly) {
     EXPECT_EQ(thin.pixels, copy.pixels);
 }
 
+// Asks to stop once `stopAt` rows have been reported.
+class StoppingReporter : public test::RecordingReporter {
+  public:
+    explicit StoppingReporter(int stopAt) : stopAt_(stopAt) {}
+    void Progress(int value, int) override { rows = value; }
+    bool ProcessEventsAndCheckAbort() override { return rows >= stopAt_; }
+    int rows = 0;
+
+  private:
+    int stopAt_;
+};
+
+TEST(Filters, StopBetweenRowsWhenAsked) {
+    GreyImage image(4, 5, 100);
+    StoppingReporter stop2(2);
+    EXPECT_FALSE(InvertImage(image, &stop2));
+    EXPECT_EQ(stop2.rows, 2);
+    EXPECT_EQ(image.At(4, 2), 155);
+    EXPECT_EQ(image.At(1, 3), 100);  // rows after the stop are untouched
+
+    GreyImage speckled(4, 5, 100);
+    speckled.At(2, 3) = 0;
+    StoppingReporter stopFirst(2);  // the first inner row is row 2
+    EXPECT_FALSE(SpecFilterImage(speckled, &stopFirst));
+    EXPECT_EQ(speckled.At(2, 3), 0);
+
+    StoppingReporter never(99);
+    EXPECT_TRUE(SmoothImage(speckled, &never));
+    EXPECT_TRUE(SpecFilterImage(speckled));
+}
+
 TEST(Spectrum, CountsAndScalesTheBars) {
     GreyImage image(10, 11, 255);  // 110 white pixels
     for (int x = 1; x <= 5; ++x) image.At(x, 1) = 0;
@@ -154,6 +185,22 @@ TEST_F(RasterTest, RefusesPicturesItCannotRaster) {
     EXPECT_EQ(CreateLaserVectors(ws, GreyImage(10, 10), 0, 0.2), -1);
     EXPECT_TRUE(ws.store.ChainEmpty(1));
     EXPECT_EQ(CreateLaserVectors(ws, GreyImage(2000, 3), 500, 1000.0), 3 * 2004 + 1);
+}
+
+TEST(Raster, StoppedWhileRowsAreMadeAddsNothing) {
+    StoppingReporter stop(3);
+    Workspace ws(stop);
+    test::Put(ws, 1, {{R, 1, 2, 3}});
+    EXPECT_EQ(CreateLaserVectors(ws, GreyImage(6, 8, 0), 5, 0.2), -1);
+    EXPECT_EQ(stop.rows, 3);
+    EXPECT_EQ(stop.LastPrompt(), RasterStoppedMessage);
+    EXPECT_EQ(Chain(ws, 1), (std::vector<Rec>{{R, 1, 2, 3}}));
+    EXPECT_TRUE(ws.store.ChainEmpty(DrawingStore::ClipboardChain));
+    // The store still appends where it should afterwards.
+    StoppingReporter never(99);
+    ws.SetReporter(never);
+    EXPECT_EQ(CreateLaserVectors(ws, GreyImage(1, 1, 0), 5, 0.2), 6);
+    EXPECT_EQ(ws.store.ChainLength(1), 7u);
 }
 
 }  // namespace

@@ -108,7 +108,7 @@ class ImportCommandsTest : public QObject {
 
     void laterImportsStayDisabled() {
         Fixture f;
-        for (const char* name : {"Topographicaldata1", "ImportBitmap1"}) QVERIFY(!f.form.RunAction(name));
+        QVERIFY(!f.form.RunAction("Topographicaldata1"));
     }
 
     void dxfTakesTheZChoice_data() {

@@ -11,6 +11,8 @@ ImportMark::ImportMark(const Workspace& ws)
       changed_(ws.Changed),
       importFileName_(ws.ImportFileName),
       insertPoint_(ws.store.insertPoint),
+      lastInserted_(ws.store.lastInserted),
+      memoryFull_(ws.store.memoryFull),
       recordCount_(ws.store.recordCount) {
     for (int layer = 1; layer <= LayerTable::LayerCount; ++layer) {
         lastNodes_[layer] = ws.store.LastNode(layer);
@@ -39,6 +41,9 @@ void ImportMark::Restore(Workspace& ws) const {
     // a scratch chain the import has reused) to the end of layer 1.
     store.insertPoint = insertLayer_ != 0 ? insertPoint_ : store.LastNode(1);
     store.recordCount = recordCount_;
+    store.lastInserted = lastInserted_;
+    // The records given back make room again.
+    store.memoryFull = memoryFull_;
     ws.layers = layers_;
     ws.import = import_;
     ws.hpglPen = hpglPen_;

@@ -28,6 +28,8 @@ class ImportMark {
     bool changed_ = false;
     std::string importFileName_;
     EntityRecord* insertPoint_ = nullptr;
+    EntityRecord* lastInserted_ = nullptr;
+    bool memoryFull_ = false;
     int insertLayer_ = 0;  // the layer whose last node insertPoint_ was, 0 when none
     int64_t recordCount_ = 0;
 };

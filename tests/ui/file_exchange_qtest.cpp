@@ -4,6 +4,7 @@
 // the file dialogs open in.
 #include <QAction>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDropEvent>
 #include <QFile>
 #include <QLabel>
@@ -418,6 +419,25 @@ class FileExchangeTest : public QObject {
         QVERIFY(f.form.RunAction("GCodeImport2"));
         QVERIFY(AllRecords(f.W()).size() > before.size() + 20000);
         QVERIFY(zarn::SaveJob(f.W(), job.toStdString()));
+    }
+
+    // While a reader runs, closing the window waits: the job is neither asked about nor lost.
+    void closingWaitsWhileAReaderRuns() {
+        Fixture f;
+        QByteArray program;
+        for (int i = 0; i < 20000; ++i) program += "G1 X" + QByteArray::number(i % 100) + " Y2 Z-0.1\n";
+        f.open = f.Write("long.nc", program);
+        bool closeAccepted = true;
+        QTimer::singleShot(0, &f.form, [&f, &closeAccepted] {
+            QCloseEvent close;
+            QCoreApplication::sendEvent(&f.form, &close);
+            closeAccepted = close.isAccepted();
+        });
+        QVERIFY(f.form.RunAction("GCodeImport2"));
+        QVERIFY(!closeAccepted);
+        QVERIFY(f.questions.isEmpty());
+        QVERIFY(f.form.isVisible());
+        QVERIFY(AllRecords(f.W()).size() >= 20000);
     }
 
     // Filters: the format's own first, then today's extensions, then all files. A dialog whose

@@ -38,6 +38,11 @@ public:
         while (!store_.memoryFull && cursor.NextLine(line, scratch)) {
             ++lineNumber_;
             Line(line);
+            // A look at the window now and then (repaints, Cancel).
+            if (lineNumber_ % 4096 == 0 && ws_.reporter().ProcessEventsAndCheckAbort()) {
+                report_.aborted = true;
+                break;
+            }
         }
         if (skipped_ > 0)
             ws_.ShowError(std::to_string(skipped_) + " holes with unreadable or out-of-range coordinates were skipped");

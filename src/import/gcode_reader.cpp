@@ -88,6 +88,8 @@ struct Point {
 
 // How many lines pass between two notes to the file that what lies behind has been read.
 constexpr unsigned long ReleaseLines = 65536;
+// How many lines pass between two looks at the window (repaints, Cancel).
+constexpr unsigned long PollLines = 4096;
 
 class GcodeReader {
   public:
@@ -106,6 +108,10 @@ class GcodeReader {
         for (unsigned long lines = 1; !s_.stop && !store_.memoryFull && in.NextLine(raw, rawScratch_);
              ++lines) {
             ProcessLine(Clean(raw));
+            if (lines % PollLines == 0 && ws_.reporter().ProcessEventsAndCheckAbort()) {
+                report_.aborted = true;
+                break;
+            }
             if (file && lines % ReleaseLines == 0)
                 file->ReleaseBefore(in.Position());
         }

@@ -43,6 +43,8 @@ bool ToStoredUnits(double v, int32_t& out) {
 
 // How many commands pass between two notes to the file that what lies behind has been read.
 constexpr unsigned long ReleaseMnemonics = 65536;
+// How many instructions pass between two looks at the window (repaints, Cancel).
+constexpr unsigned long PollMnemonics = 4096;
 
 class HpglReader {
   public:
@@ -63,6 +65,10 @@ class HpglReader {
         char a = 0, b = 0;
         for (unsigned long n = 1; !store_.memoryFull && ReadMnemonic(a, b); ++n) {
             Dispatch(a, b);
+            if (n % PollMnemonics == 0 && ws_.reporter().ProcessEventsAndCheckAbort()) {
+                report_.aborted = true;
+                break;
+            }
             if (file_ && n % ReleaseMnemonics == 0)
                 file_->ReleaseBefore(in_.Position());
         }

@@ -36,7 +36,7 @@ ImportFormat FormatFromExtension(const std::string& path) {
     if (ext == ".plt" || ext == ".hpgl" || ext == ".hpg") return ImportFormat::Hpgl;
     if (ext == ".nc" || ext == ".tap" || ext == ".ngc" || ext == ".gcode") return ImportFormat::Gcode;
     if (ext == ".drl" || ext == ".xln") return ImportFormat::Excellon;
-    if (ext == ".eps" || ext == ".ai") return ImportFormat::Eps;
+    if (ext == ".eps" || ext == ".ai" || ext == ".ps") return ImportFormat::Eps;
     if (ext == ".txt") return ImportFormat::Topo;
     if (ext == ".mvf") return ImportFormat::Mvf;
     if (ext == ".bmp" || ext == ".png" || ext == ".jpg" || ext == ".jpeg") return ImportFormat::Bitmap;

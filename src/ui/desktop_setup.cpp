@@ -28,13 +28,14 @@ QMenu* FileMenu(TZarnform& form) {
     return nullptr;
 }
 
-// The folder a file dialog starts in: the one last used for its kind of file while it is there,
-// else the one the caller offers (the settings' folder), else the documents folder.
+// The folder a file dialog starts in: the one the caller offers (the settings' folder, or the one
+// this dialog used last in this session) while it is there, else the one last used for its kind of
+// file in an earlier run, else the documents folder.
 QString StartFolder(const WindowMemory& memory, const QString& key, const QString& offered) {
-    if (const QString last = memory.LastFolder(key); !last.isEmpty())
-        return last;
     if (!offered.isEmpty() && QFileInfo(offered).isDir())
         return offered;
+    if (const QString last = memory.LastFolder(key); !last.isEmpty())
+        return last;
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     return QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }

@@ -13,9 +13,10 @@ void TZarnform::ExportGcode1Click() {
     const ExtraSettings& extra = settingsDialog_->Extra();
     const QString suffix = QString::fromStdString(extra.gcodeExtension);
     const QString filter = QStringLiteral("G-code (*.%1 *.nc *.ngc *.gcode *.tap);;All files (*)").arg(suffix);
-    const QString path = chooseExportFile("Export G-code", JobOutputProposal(suffix), filter, suffix);
+    const QString path = chooseExportFile("Export G-code", ExportProposal("gcodeexport", {}, suffix), filter, suffix);
     if (path.isEmpty())
         return;
+    dialogFolders.Remember("gcodeexport", path);
     const bool wholeJob = commands_.selected == 0;
     const RouteOptions options = RouteOptionsFromSettings(ws_->settings);
     ExportGcode(*ws_, options, extra, path.toStdString(), wholeJob);

@@ -1,56 +1,69 @@
 // The import entries of the File menu and the G-code tool bar button: file dialog, the steps before
-// the reader (the code list for G-code, the Z value question for DXF), the reader through the import
-// session, then the view and the unsaved mark.
+// the reader (the code list for G-code, the Z value question for DXF, the profile data panel), the
+// reader through the import session with its progress window, then the view and the unsaved mark.
+// Files dropped on the window come in through ImportDrawingFile, the same steps without the dialog.
 #include <QAction>
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QListWidget>
-#include <QStringList>
 
 #include "import/import_driver.h"
+#include "import/import_mark.h"
+#include "ui/file_dialogs.h"
 #include "ui/form_view.h"
+#include "ui/import_progress.h"
+#include "ui/profile_import_panel.h"
 #include "ui/zarnform.h"
 #include "ui/zvalue_dialog.h"
 
 namespace zarn::ui {
 
 namespace {
-// "Desc|*.X|Desc|*.Y" pairs as a Qt filter, one "Desc (*.X *.x)" per pair: the files of a Linux
-// folder are as often lower case as upper case.
-QString QtFilter(const QString& pairs) {
-    const QStringList parts = pairs.split('|');
-    QStringList filters;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        QStringList patterns;
-        for (const QString& pattern : parts[i + 1].split(';', Qt::SkipEmptyParts)) {
-            const QString p = pattern.trimmed();
-            for (const QString& variant : {p, p.toLower()})
-                if (!variant.isEmpty() && !patterns.contains(variant))
-                    patterns << variant;
-        }
-        filters << parts[i] + " (" + patterns.join(' ') + ")";
-    }
-    return filters.join(";;");
+// The readers that look for Cancel while they read; the others always read to the end.
+bool ReaderCanStop(ImportFormat format) {
+    return format == ImportFormat::Dxf || format == ImportFormat::Gcode || format == ImportFormat::Hpgl ||
+           format == ImportFormat::Excellon;
 }
-
-const char* const GcodeFilter = "G-Code file(*.NC)|*.NC*|G-Code file(*.tap)|*.TAP*";
-const char* const HpglFilter = "HPGL plotter file|*.PLT";
-const char* const DxfFilter = "DXF (autoCad)|*.DXF";
-const char* const ExcellonFilter = "Excellon Drill|*.NC*";
-const char* const EpsFilter = "EPS Postscript file (*.eps)  |*.EPS|AI Adobe Illistrator file (*.ai) |*.AI";
 }  // namespace
 
-QString TZarnform::ChooseImportFile(const QString& title, const std::string& folder, const char* filter) {
-    return chooseOpenFile(title, QString::fromStdString(folder), QtFilter(QString::fromUtf8(filter)));
+QString TZarnform::AskOpenFile(const QString& dialog, const QString& title, const std::string& configured,
+                               const QString& filter) {
+    const QString path =
+        chooseOpenFile(title, dialogFolders.Folder(dialog, QString::fromStdString(configured)), filter);
+    dialogFolders.Remember(dialog, path);
+    return path;
+}
+
+QString TZarnform::AskSaveFile(const QString& dialog, const QString& title, const std::string& configured,
+                               const QString& filter) {
+    const QString path =
+        chooseSaveFile(title, dialogFolders.Folder(dialog, QString::fromStdString(configured)), filter);
+    dialogFolders.Remember(dialog, path);
+    return path;
 }
 
 // The reader and the steps after it; they run even when the reader failed, since it may have read
-// part of the file.
+// part of the file. A cancelled import is taken back whole: the job is as it was before.
 void TZarnform::ImportChosenFile(const QString& path, ImportFormat format, bool useFileZ) {
     ImportOptions options;
     options.useFileZ = useFileZ;
     options.toolsToLayers = Tools2Layers->isChecked();
-    ImportSession session(*ws_, options);
-    session.Import(path.toStdString(), format);
+    const ImportMark mark(*ws_);
+    bool cancelled = false;
+    {
+        ImportProgress progress(this, *reporter_, *ws_, path, ReaderCanStop(format));
+        ImportSession session(*ws_, options);
+        session.Import(path.toStdString(), format);
+        cancelled = progress.Cancelled();
+    }
+    if (cancelled) {
+        mark.Restore(*ws_);
+        ShowPrompt("Import of " + QFileInfo(path).fileName() + " cancelled: the job is as it was");
+        engine_->UpdateSelectionStatus();
+        RedrawAll();
+        view_->MarkChanged(ws_->Changed);
+        return;
+    }
     engine_->UpdateSelectionStatus();
     if (FollowUpAfter(format).zoomToExtents)
         ZoomAll();
@@ -60,57 +73,93 @@ void TZarnform::ImportChosenFile(const QString& path, ImportFormat format, bool 
     view_->MarkChanged(ws_->Changed);
 }
 
+bool TZarnform::ImportDrawingFile(const QString& path, ImportFormat format) {
+    switch (format) {
+        case ImportFormat::Gcode:
+            if (Action("GcodeViewer1")->isChecked()) {
+                ShowCodeList(true);
+                Spoollist->clear();
+                Spoollist->addItem(path);
+            }
+            ImportChosenFile(path, format, ws_->import.UseFileZ);
+            return true;
+        case ImportFormat::Dxf: {
+            ShowPrompt(" ");
+            // Closing the question without "OK" keeps the previous choice.
+            bool useFileZ = ws_->import.UseFileZ;
+            if (chooseZValueSource) {
+                if (const std::optional<bool> answer = chooseZValueSource())
+                    useFileZ = *answer;
+            }
+            ImportChosenFile(path, format, useFileZ);
+            return true;
+        }
+        case ImportFormat::Hpgl:
+        case ImportFormat::Excellon:
+        case ImportFormat::Eps:
+            ImportChosenFile(path, format, ws_->import.UseFileZ);
+            return true;
+        case ImportFormat::Topo:
+            ShowPrompt(" ");
+            ProfileImport()->Run(path);
+            return true;
+        case ImportFormat::Mvf:
+        case ImportFormat::Bitmap:
+        case ImportFormat::Text:
+        case ImportFormat::Unknown:
+            break;
+    }
+    ShowError("Cannot import " + path + ": this kind of file is not read here");
+    return false;
+}
+
 TZvalueDialog* TZarnform::ZvalueDialog() {
     if (!zvalueDialog_)
         zvalueDialog_ = new TZvalueDialog(this);
     return zvalueDialog_;
 }
 
+TProfileImport* TZarnform::ProfileImport() {
+    if (auto* panel = findChild<TProfileImport*>(QString(), Qt::FindDirectChildrenOnly))
+        return panel;
+    return new TProfileImport(*this);
+}
+
 void TZarnform::GCodeImport2Click() {
-    const QString path = ChooseImportFile("Import Gcode file", ws_->settings.GcodeDir, GcodeFilter);
-    if (path.isEmpty())
-        return;
-    if (Action("GcodeViewer1")->isChecked()) {
-        ShowCodeList(true);
-        Spoollist->clear();
-        Spoollist->addItem(path);
-    }
-    ImportChosenFile(path, ImportFormat::Gcode, ws_->import.UseFileZ);
+    const QString path = AskOpenFile("gcode", "Import Gcode file", ws_->settings.GcodeDir, Filters::Gcode());
+    if (!path.isEmpty())
+        ImportDrawingFile(path, ImportFormat::Gcode);
 }
 
 void TZarnform::HPGLImport1Click() {
-    const QString path = ChooseImportFile("Import HPGL file", ws_->settings.HpglDir, HpglFilter);
-    if (path.isEmpty())
-        return;
-    ImportChosenFile(path, ImportFormat::Hpgl, ws_->import.UseFileZ);
+    const QString path = AskOpenFile("hpgl", "Import HPGL file", ws_->settings.HpglDir, Filters::Hpgl());
+    if (!path.isEmpty())
+        ImportDrawingFile(path, ImportFormat::Hpgl);
 }
 
 void TZarnform::DXFImport1Click() {
-    const QString path = ChooseImportFile("Import Dxf file", ws_->settings.DxfDir, DxfFilter);
-    if (path.isEmpty())
-        return;
-    ShowPrompt(" ");
-    // Closing the question without "OK" keeps the previous choice.
-    bool useFileZ = ws_->import.UseFileZ;
-    if (chooseZValueSource) {
-        if (const std::optional<bool> answer = chooseZValueSource())
-            useFileZ = *answer;
-    }
-    ImportChosenFile(path, ImportFormat::Dxf, useFileZ);
+    const QString path = AskOpenFile("dxf", "Import Dxf file", ws_->settings.DxfDir, Filters::Dxf());
+    if (!path.isEmpty())
+        ImportDrawingFile(path, ImportFormat::Dxf);
 }
 
 void TZarnform::ExcellonPCBDrill1Click() {
-    const QString path = ChooseImportFile("Import Excellon drill for PCB", {}, ExcellonFilter);
-    if (path.isEmpty())
-        return;
-    ImportChosenFile(path, ImportFormat::Excellon, ws_->import.UseFileZ);
+    const QString path = AskOpenFile("excellon", "Import Excellon drill for PCB", {}, Filters::Excellon());
+    if (!path.isEmpty())
+        ImportDrawingFile(path, ImportFormat::Excellon);
 }
 
 void TZarnform::EPSorAI1Click() {
-    const QString path = ChooseImportFile("Import EPS/AI file", ws_->settings.HpglDir, EpsFilter);
-    if (path.isEmpty())
-        return;
-    ImportChosenFile(path, ImportFormat::Eps, ws_->import.UseFileZ);
+    const QString path = AskOpenFile("eps", "Import EPS/AI file", ws_->settings.HpglDir, Filters::Eps());
+    if (!path.isEmpty())
+        ImportDrawingFile(path, ImportFormat::Eps);
+}
+
+void TZarnform::Topographicaldata1Click() {
+    const QString path =
+        AskOpenFile("topo", "Import Topographical file", ws_->settings.DxfDir, Filters::Topo());
+    if (!path.isEmpty())
+        ImportDrawingFile(path, ImportFormat::Topo);
 }
 
 }  // namespace zarn::ui

@@ -118,15 +118,19 @@ void TZarnform::BuildCodeList(QWidget* parent) {
     Code_view->setFixedWidth(220);
     auto* column = new QVBoxLayout(Code_view);
     column->setContentsMargins(4, 4, 4, 4);
-    column->addWidget(new QLabel("Import file Code list", Code_view));
+    auto* caption = new QLabel("Import file Code list", Code_view);
+    column->addWidget(caption);
     Spoollist = new QListWidget(Code_view);
+    caption->setBuddy(Spoollist);
     Spoollist->setObjectName("Spoollist");
-    Spoollist->setFocusPolicy(Qt::NoFocus);
+    Spoollist->setFocusPolicy(Qt::TabFocus);
+    // Every line of a large file goes in: rows of one height lay out without measuring each.
+    Spoollist->setUniformItemSizes(true);
     column->addWidget(Spoollist, 1);
     Tools2Layers = new QCheckBox("Separate Tools to Layers", Code_view);
     Tools2Layers->setObjectName("Tools2Layers");
     Tools2Layers->setChecked(true);
-    Tools2Layers->setFocusPolicy(Qt::NoFocus);
+    Tools2Layers->setFocusPolicy(Qt::TabFocus);
     column->addWidget(Tools2Layers);
     auto* buttons = new QHBoxLayout();
     Hide = new QPushButton("Hide", Code_view);
@@ -134,7 +138,7 @@ void TZarnform::BuildCodeList(QWidget* parent) {
     Clear_box = new QPushButton("Clear", Code_view);
     Clear_box->setObjectName("Clear_box");
     for (QPushButton* b : {Hide, Clear_box}) {
-        b->setFocusPolicy(Qt::NoFocus);
+        b->setFocusPolicy(Qt::TabFocus);
         buttons->addWidget(b);
     }
     column->addLayout(buttons);

@@ -32,8 +32,6 @@ namespace zarn::ui {
 namespace {
 constexpr int MinimumWidth = 730;
 const QString Untitled = QStringLiteral("untitled");
-const QString JobFilter = QStringLiteral("Mirvex MVF (*.MVF *.mvf)");
-const QString SaveAsFilter = QStringLiteral("ZarnCam  (Mirvex )  ( .MVF) (*.MVF *.mvf)");
 }  // namespace
 
 TZarnform::TZarnform(QWidget* parent) : QMainWindow(parent) {
@@ -96,6 +94,7 @@ TZarnform::TZarnform(QWidget* parent) : QMainWindow(parent) {
     chooseZValueSource = [this] { return ZvalueDialog()->Run(); };
     InstallEditWindows();
     InstallRouteWindows();
+    InstallFileDrop();
     beep = [] { QApplication::beep(); };
 
     // Creation: no changes yet, the code list hidden until the window is first shown.
@@ -287,7 +286,7 @@ bool TZarnform::OpenJobFile(const QString& path, bool clearChanged) {
 void TZarnform::Open1Click() {
     if (!SaveChangesFirst())
         return;
-    const QString path = chooseOpenFile("Open", JobDialogFolder(), JobFilter);
+    const QString path = AskOpenFile("job", "Open", ws_->settings.JobDir, Filters::Job());
     if (path.isEmpty())
         return;
     OpenJobFile(path, true);
@@ -296,14 +295,14 @@ void TZarnform::Open1Click() {
 void TZarnform::OpenMVF_SBClick() {
     if (!SaveChangesFirst())
         return;
-    const QString path = chooseOpenFile("Open", JobDialogFolder(), JobFilter);
+    const QString path = AskOpenFile("job", "Open", ws_->settings.JobDir, Filters::Job());
     if (path.isEmpty())
         return;
     OpenJobFile(path, false);
 }
 
 void TZarnform::ImportJobMVF1Click() {
-    const QString path = chooseOpenFile("Open", JobDialogFolder(), JobFilter);
+    const QString path = AskOpenFile("job", "Open", ws_->settings.JobDir, Filters::Job());
     if (path.isEmpty())
         return;
     ws_->ImportFileName = path.toStdString();
@@ -331,7 +330,7 @@ void TZarnform::SaveMVF_SBClick() {
 }
 
 void TZarnform::SaveAs1Click() {
-    const QString path = chooseSaveFile("Save as", JobDialogFolder(), SaveAsFilter);
+    const QString path = AskSaveFile("job", "Save as", ws_->settings.JobDir, Filters::JobSaveAs());
     if (path.isEmpty())
         return;
     ws_->ImportFileName = ws_->JobName = path.toStdString();

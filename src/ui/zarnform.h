@@ -11,6 +11,7 @@
 
 #include "core/workspace.h"
 #include "ui/command_table.h"
+#include "ui/file_dialogs.h"
 #include "ui/form_reporter.h"
 #include "view/command_engine.h"
 
@@ -37,6 +38,7 @@ class FormView;
 class TBitform;
 class TLayers;
 class TMulti2;
+class TProfileImport;
 class TProperbox;
 class TEndingDialog;
 class TRouteBox;
@@ -65,6 +67,7 @@ class TZarnform : public QMainWindow {
     // Made when first asked for.
     TZvalueDialog* ZvalueDialog();
     TLayers* LayerDialog();
+    TProfileImport* ProfileImport();
 
     void SetChanged(bool changed);
     void SetTitle(const QString& name);
@@ -117,6 +120,9 @@ class TZarnform : public QMainWindow {
     // Told the number of selected objects after every count (the transform and properties dialogs
     // follow the selection).
     std::function<void(int selected)> selectionCounted;
+
+    // The last folder of each file dialog in this session.
+    DialogFolders dialogFolders;
 
     // The sweep of the last arc drawn, radians (read when arcs are examined).
     double ArcSweep = 0.0;
@@ -209,6 +215,14 @@ class TZarnform : public QMainWindow {
     void DXFImport1Click();
     void ExcellonPCBDrill1Click();
     void EPSorAI1Click();
+    void Topographicaldata1Click();
+    // A drawing from a dialog or a drop, through its entry's steps; false for a kind not imported.
+    bool ImportDrawingFile(const QString& path, ImportFormat format);
+    // Files dropped on the window: job files open, drawings are imported (file_drop.cpp).
+    void OpenDroppedFiles(const QStringList& files);
+    // Exports (export_commands.cpp).
+    void ExportDXF1Click();
+    void SaveasMcamforDos1Click();
     void ExportGcode1Click();
     // Route menu (route_commands.cpp).
     void RouteAll1Click();
@@ -307,7 +321,15 @@ class TZarnform : public QMainWindow {
     void OpenModify(int page);
     void RunParameterDialog(char kind, view::WorldPoint at);
     void RunTextDialog();
-    QString ChooseImportFile(const QString& title, const std::string& folder, const char* filter);
+    // The open and save dialogs, in the folder of the settings or else where `dialog` was last used.
+    QString AskOpenFile(const QString& dialog, const QString& title, const std::string& configured,
+                        const QString& filter);
+    QString AskSaveFile(const QString& dialog, const QString& title, const std::string& configured,
+                        const QString& filter);
+    // "<job>.<extension>" in the folder of the settings or where `dialog` was last used, else beside
+    // the job (JobOutputProposal).
+    QString ExportProposal(const QString& dialog, const std::string& configured, const QString& extension);
+    void InstallFileDrop();
     void ImportChosenFile(const QString& path, ImportFormat format, bool useFileZ);
 
     std::unique_ptr<FormReporter> reporter_;

@@ -27,7 +27,7 @@ TEST(ImportFormats, FromNameAndExtension) {
     for (const Case& c : {Case{"a/b.DXF", ImportFormat::Dxf}, Case{"x.plt", ImportFormat::Hpgl},
                           Case{"x.Hpg", ImportFormat::Hpgl}, Case{"x.TAP", ImportFormat::Gcode},
                           Case{"x.ngc", ImportFormat::Gcode}, Case{"x.drl", ImportFormat::Excellon},
-                          Case{"x.ai", ImportFormat::Eps}, Case{"x.txt", ImportFormat::Topo},
+                          Case{"x.ai", ImportFormat::Eps}, Case{"x.PS", ImportFormat::Eps}, Case{"x.txt", ImportFormat::Topo},
                           Case{"x.MVF", ImportFormat::Mvf}, Case{"x.jpeg", ImportFormat::Bitmap},
                           Case{"x.dxf.bak", ImportFormat::Unknown}, Case{"dxf", ImportFormat::Unknown}})
         EXPECT_EQ(FormatFromExtension(c.name), c.format) << c.name;

@@ -80,14 +80,20 @@ class ImportCommandsTest : public QObject {
         QTest::addColumn<QString>("expected");
         QTest::newRow("gcode") << "GCodeImport2"
                                << "Import Gcode file|/g|G-Code file(*.NC) (*.NC* *.nc*);;"
-                                  "G-Code file(*.tap) (*.TAP* *.tap*)";
-        QTest::newRow("hpgl") << "HPGLImport1" << "Import HPGL file|/h|HPGL plotter file (*.PLT *.plt)";
-        QTest::newRow("dxf") << "DXFImport1" << "Import Dxf file|/d|DXF (autoCad) (*.DXF *.dxf)";
+                                  "G-Code file(*.tap) (*.TAP* *.tap*);;G-Code file (*.ngc *.gcode *.NGC *.GCODE);;"
+                                  "All files (*)";
+        QTest::newRow("hpgl") << "HPGLImport1"
+                              << "Import HPGL file|/h|HPGL plotter file (*.PLT *.plt);;"
+                                 "HPGL plotter file (*.hpgl *.hpg *.HPGL *.HPG);;All files (*)";
+        QTest::newRow("dxf") << "DXFImport1" << "Import Dxf file|/d|DXF (autoCad) (*.DXF *.dxf);;All files (*)";
         QTest::newRow("excellon") << "ExcellonPCBDrill1"
-                                  << "Import Excellon drill for PCB||Excellon Drill (*.NC* *.nc*)";
+                                  << "Import Excellon drill for PCB||Excellon Drill (*.NC* *.nc*);;"
+                                     "Excellon Drill (*.drl *.xln *.DRL *.XLN);;All files (*)";
         QTest::newRow("eps") << "EPSorAI1"
                              << "Import EPS/AI file|/h|EPS Postscript file (*.eps)   (*.EPS *.eps);;"
-                                "AI Adobe Illistrator file (*.ai)  (*.AI *.ai)";
+                                "AI Adobe Illistrator file (*.ai)  (*.AI *.ai);;PostScript file (*.ps *.PS);;"
+                                "All files (*)";
+        QTest::newRow("topo") << "Topographicaldata1" << "Import Topographical file|/d|Data (data) (*.txt);;All files (*)";
     }
     void entriesOpenTheirDialogAndCancelChangesNothing() {
         QFETCH(QString, action);
@@ -104,11 +110,6 @@ class ImportCommandsTest : public QObject {
         QVERIFY(!f.W().Changed);
         QCOMPARE(f.Unsaved(), " ");
         QCOMPARE(f.CodeList(), QStringList{"kept"});
-    }
-
-    void laterImportsStayDisabled() {
-        Fixture f;
-        QVERIFY(!f.form.RunAction("Topographicaldata1"));
     }
 
     void dxfTakesTheZChoice_data() {

@@ -1,0 +1,63 @@
+#pragma once
+// While a reader runs on the window's thread, the window stays responsive: the readers let pending
+// events run now and then, and this guard decides what may happen meanwhile. Repaints and timers go
+// on; input to the main window and its other windows is held back (a second import, an edit or
+// closing the window in the middle of one would meet a half-read drawing). An import that lasts
+// more than a moment shows a progress window with the number of records read and, where the reader
+// can stop, a Cancel button; questions the reader asks stay answerable.
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QString>
+
+class QTimer;
+class QWidget;
+
+namespace zarn {
+class Workspace;
+}
+
+namespace zarn::ui {
+
+class FormReporter;
+
+class ImportProgress : public QObject {
+    Q_OBJECT
+  public:
+    // How long an import runs before the progress window shows (milliseconds).
+    static constexpr int ShowAfter = 400;
+
+    // `doing` names the work in the progress window ("Importing", "Exporting").
+    ImportProgress(QWidget* window, FormReporter& reporter, const Workspace& ws, const QString& file,
+                   bool cancellable, const QString& doing = QStringLiteral("Importing"));
+    ~ImportProgress() override;
+
+    // Cancel was pressed.
+    bool Cancelled() const { return cancelled_; }
+    // What Cancel does: the reader stops at its next look at the window (when it can stop).
+    void Cancel();
+    // The progress window, once shown (for tests).
+    QProgressDialog* Dialog() const { return dialog_; }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void Tick();
+
+    QWidget* window_;
+    FormReporter& reporter_;
+    const Workspace& ws_;
+    QString file_;
+    QString doing_;
+    bool cancellable_;
+    bool cancelled_ = false;
+    long long startCount_;
+    QElapsedTimer clock_;
+    QTimer* timer_;
+    QPointer<QProgressDialog> dialog_;
+};
+
+}  // namespace zarn::ui

@@ -9,6 +9,7 @@
 
 #include "import/import_driver.h"
 #include "import/import_mark.h"
+#include "ui/bitmap_form.h"
 #include "ui/file_dialogs.h"
 #include "ui/form_view.h"
 #include "ui/import_progress.h"
@@ -103,8 +104,11 @@ bool TZarnform::ImportDrawingFile(const QString& path, ImportFormat format) {
             ShowPrompt(" ");
             ProfileImport()->Run(path);
             return true;
-        case ImportFormat::Mvf:
         case ImportFormat::Bitmap:
+            // A picture opens in the bitmap window, where it is filtered and rastered.
+            ImportBitmap1Click();
+            return Bitform()->LoadPicture(path);
+        case ImportFormat::Mvf:
         case ImportFormat::Text:
         case ImportFormat::Unknown:
             break;

@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
@@ -25,6 +26,7 @@
 #include "files/settings_file.h"
 #include "store/entity_record.h"
 #include "store/layer_table.h"
+#include "ui/bitmap_form.h"
 #include "ui/import_progress.h"
 #include "ui/profile_import_panel.h"
 #include "ui/zarnform.h"
@@ -297,6 +299,17 @@ class FileExchangeTest : public QObject {
         f.Drop({f.Write("notes.odt", "not a drawing")});
         QVERIFY(f.form.errprompt->text().contains("notes.odt"));
         QCOMPARE(AllRecords(f.W()), before);
+
+        // A picture opens in the bitmap window, loaded; nothing comes into the job before a raster.
+        QImage picture(4, 3, QImage::Format_RGB32);
+        picture.fill(Qt::black);
+        const QString png = f.dir.filePath("dropped.png");
+        QVERIFY(picture.save(png));
+        f.Drop({png});
+        QVERIFY(f.form.Bitform()->isVisible());
+        QVERIFY(f.form.Bitform()->Loaded());
+        QCOMPARE(AllRecords(f.W()), before);
+        f.form.Bitform()->close();
     }
 
     // A dropped job opens as with Open: first the question about unsaved changes; Cancel keeps the job.

@@ -48,8 +48,9 @@ double ViewerPath::DataScale() const {
 }
 
 ViewerBox ViewerPath::Box() const {
-    return {static_cast<double>(extents.minX), static_cast<double>(extents.minY), -static_cast<double>(extents.maxZ),
-            static_cast<double>(extents.maxX), static_cast<double>(extents.maxY), -static_cast<double>(extents.minZ)};
+    return {static_cast<double>(extents.minX),  static_cast<double>(extents.minY),
+            -static_cast<double>(extents.maxZ), static_cast<double>(extents.maxX),
+            static_cast<double>(extents.maxY),  -static_cast<double>(extents.minZ)};
 }
 
 namespace {
@@ -100,7 +101,8 @@ class PathWriter {
              uint8_t layer, uint32_t line) {
         const double sx = has_ ? x_ : ex, sy = has_ ? y_ : ey;
         const double r = std::hypot(sx - cx, sy - cy);
-        double ts = Bearing(sx - cx, sy - cy), te = Bearing(static_cast<double>(ex) - cx, static_cast<double>(ey) - cy);
+        double ts = Bearing(sx - cx, sy - cy),
+               te = Bearing(static_cast<double>(ex) - cx, static_cast<double>(ey) - cy);
         auto point = [&](double t, ViewerPen how) {
             Put(RoundPoint(cx + r * std::sin(t)), RoundPoint(cy + r * std::cos(t)), z, how, layer, line);
         };
@@ -144,7 +146,9 @@ class PathWriter {
 };
 
 // Negating a stored depth: the one value with no negative is held at the edge.
-int32_t Up(int32_t depth) { return depth == std::numeric_limits<int32_t>::min() ? std::numeric_limits<int32_t>::max() : -depth; }
+int32_t Up(int32_t depth) {
+    return depth == std::numeric_limits<int32_t>::min() ? std::numeric_limits<int32_t>::max() : -depth;
+}
 
 }  // namespace
 
@@ -203,8 +207,9 @@ ViewerPath BuildJobViewerPath(const Workspace& ws) {
             }
             if (r->kind > 4)
                 height = r->z == ZByLayer ? lr.depth : r->z;
-            const ViewerPen pen =
-                r->kind == RecordKind::Rapid ? ViewerPen::Rapid : (height < 0 ? ViewerPen::CutAbove : ViewerPen::Cut);
+            const ViewerPen pen = r->kind == RecordKind::Rapid
+                                      ? ViewerPen::Rapid
+                                      : (height < 0 ? ViewerPen::CutAbove : ViewerPen::Cut);
             w.Put(r->x, r->y, Up(height), pen, colour, here);
         }
     }
@@ -218,19 +223,24 @@ ViewerPath BuildRouterViewerPath(std::string_view bytes, const std::string& name
     const std::size_t count = bytes.size() / RouterRecordSize;
     if (bytes.size() % RouterRecordSize != 0)
         path.problem = name + ": the last record is incomplete";
-    path.lineCount = static_cast<uint32_t>(std::min<std::size_t>(count, std::numeric_limits<uint32_t>::max()));
+    path.lineCount =
+        static_cast<uint32_t>(std::min<std::size_t>(count, std::numeric_limits<uint32_t>::max()));
     auto at = [&](std::size_t i) { return UnpackRouterRecord(bytes.data() + i * RouterRecordSize); };
 
     for (std::size_t i = 0; i < path.lineCount; ++i) {
         const RouterRecord r = at(i);
         switch (r.code) {
-            case RouterCode::RapidMove: e.Widen(r.a, r.b); break;
+            case RouterCode::RapidMove:
+                e.Widen(r.a, r.b);
+                break;
             case RouterCode::LinearMove:
                 e.Widen(r.a, r.b);
                 e.WidenZ(Up(r.c));
                 break;
             case RouterCode::ArcCW:
-            case RouterCode::ArcCCW: e.Widen(r.c, r.d); break;
+            case RouterCode::ArcCCW:
+                e.Widen(r.c, r.d);
+                break;
             case RouterCode::DrillCycle:
                 e.Widen(r.a, r.b);
                 e.WidenZ(Up(r.c));
@@ -239,7 +249,8 @@ ViewerPath BuildRouterViewerPath(std::string_view bytes, const std::string& name
                 if (r.a || r.b || r.c || r.d)
                     e.Widen(r.a, r.b);
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     FinishExtents(e);
@@ -254,13 +265,19 @@ ViewerPath BuildRouterViewerPath(std::string_view bytes, const std::string& name
                 path.layers.push_back({line, r.a});
                 colour = r.a >= 1 && r.a <= LayerTable::LayerCount ? static_cast<uint8_t>(r.a) : 0;
                 break;
-            case RouterCode::ToolChange: path.tools.push_back({line, r.a}); break;
-            case RouterCode::RapidMove: w.Put(r.a, r.b, ViewerRapidHeight, ViewerPen::Rapid, colour, line); break;
-            case RouterCode::LinearMove: w.Put(r.a, r.b, r.c, ViewerPen::Cut, colour, line); break;
+            case RouterCode::ToolChange:
+                path.tools.push_back({line, r.a});
+                break;
+            case RouterCode::RapidMove:
+                w.Put(r.a, r.b, ViewerRapidHeight, ViewerPen::Rapid, colour, line);
+                break;
+            case RouterCode::LinearMove:
+                w.Put(r.a, r.b, r.c, ViewerPen::Cut, colour, line);
+                break;
             case RouterCode::ArcCW:
             case RouterCode::ArcCCW:
-                w.Arc(r.a, r.b, r.c, r.d, r.code == RouterCode::ArcCW, w.HasPoint() ? w.Z() : 0, ViewerPen::Cut,
-                      colour, line);
+                w.Arc(r.a, r.b, r.c, r.d, r.code == RouterCode::ArcCW, w.HasPoint() ? w.Z() : 0,
+                      ViewerPen::Cut, colour, line);
                 break;
             case RouterCode::DrillCycle:
                 w.Put(r.a, r.b, 0, ViewerPen::Rapid, colour, line);
@@ -271,7 +288,8 @@ ViewerPath BuildRouterViewerPath(std::string_view bytes, const std::string& name
                 if (r.a || r.b || r.c || r.d)
                     w.Put(r.a, r.b, 0, ViewerPen::Cut, colour, line);
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     return path;

@@ -44,10 +44,10 @@ struct ViewerPath {
     };
     std::vector<Change> layers, tools;
 
-    ViewerExtents extents;     // after the z fix-up: maxZ > minZ
-    uint32_t lineCount = 0;    // lines of the source (router file: records)
-    bool arcError = false;     // an arc centre without its end record
-    std::string problem;       // what went wrong reading the source, empty when nothing did
+    ViewerExtents extents;   // after the z fix-up: maxZ > minZ
+    uint32_t lineCount = 0;  // lines of the source (router file: records)
+    bool arcError = false;   // an arc centre without its end record
+    std::string problem;     // what went wrong reading the source, empty when nothing did
 
     std::size_t Size() const { return x.size(); }
     // Number of points that belong to the first `lines` source lines.

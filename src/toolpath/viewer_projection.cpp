@@ -89,8 +89,9 @@ void ViewerZoomAll(ViewerCamera& c, const ViewerBox& box, int W, int H) {
         return;
     sw = s.maxX - s.minX;
     sh = s.maxY - s.minY;
-    c.OX = static_cast<int>(-s.minX + std::round((W - sw) / 2.0) + 50.0);
-    c.OY = static_cast<int>(-50.0 + std::round((H - sh) / 2.0));
+    // Centred in the picture both ways.
+    c.OX = static_cast<int>(std::clamp(-s.minX + std::round((W - sw) / 2.0), -1e9, 1e9));
+    c.OY = static_cast<int>(std::clamp(-s.minY + std::round((H - sh) / 2.0), -1e9, 1e9));
 }
 
 void ViewerRotateStep(ViewerCamera& c, int dx, int dy) {

@@ -26,8 +26,8 @@ struct ViewerCamera {
     double xyAngle = 200.0;
     double zAngle = 20.0;
     ViewerEye eye = ComputeViewerEye(200.0, 20.0);
-    double K = 0.25;  // zoom
-    double S = 1.0;   // stored units -> view units
+    double K = 0.25;         // zoom
+    double S = 1.0;          // stored units -> view units
     int OX = 300, OY = -50;  // origin offset, set by zoom all
     int PX = 0, PY = 0;      // accumulated pan
     int DX = 0, DY = 0;      // pan drag in progress
@@ -84,7 +84,7 @@ struct ViewerBox {
 };
 
 // Zoom all: clears the pan, then sets K, OX and OY so that the box fills a picture of width W and
-// height H (camera.H is set to H).
+// height H (camera.H is set to H): 70 % of the height or 85 % of the width, centred.
 void ViewerZoomAll(ViewerCamera& camera, const ViewerBox& box, int W, int H);
 
 // One step of a right-button drag: dx < 0 (left) raises the XY angle by 1 degree, dx > 0 lowers it,

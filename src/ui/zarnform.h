@@ -207,6 +207,9 @@ class TZarnform : public QMainWindow {
     void ExcellonPCBDrill1Click();
     void EPSorAI1Click();
     void ExportGcode1Click();
+    // The toolpath viewer on the job (empty name) or on a router file (viewer_commands.cpp).
+    void view3d_butClick();
+    void OpenToolpathViewer(const QString& routerFile);
     void HideClick();
     void Clear_boxClick();
     void stepeditClick();

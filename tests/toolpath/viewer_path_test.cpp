@@ -16,7 +16,8 @@ using namespace RouterCode;
 
 std::string Bytes(const std::vector<RouterRecord>& records) {
     std::string out(records.size() * RouterRecordSize, '\0');
-    for (std::size_t i = 0; i < records.size(); ++i) PackRouterRecord(records[i], out.data() + i * RouterRecordSize);
+    for (std::size_t i = 0; i < records.size(); ++i)
+        PackRouterRecord(records[i], out.data() + i * RouterRecordSize);
     return out;
 }
 
@@ -34,9 +35,11 @@ std::vector<Segment> Drawn(const ViewerPath& p, ViewerPen pen) {
 }
 
 TEST(ViewerRouterPath, LayerRapidAndTwoCuts) {
-    const ViewerPath p = BuildRouterViewerPath(
-        Bytes({{LayerBegin, 3}, {RapidMove, 100, 200, 0, 0}, {LinearMove, 300, 200, -250}, {LinearMove, 300, 400, -250}}),
-        "t.mvs");
+    const ViewerPath p = BuildRouterViewerPath(Bytes({{LayerBegin, 3},
+                                                      {RapidMove, 100, 200, 0, 0},
+                                                      {LinearMove, 300, 200, -250},
+                                                      {LinearMove, 300, 400, -250}}),
+                                               "t.mvs");
     EXPECT_EQ(p.lineCount, 4u);
     EXPECT_EQ(ViewerPath::ValueAt(p.layers, 3, 0), 3);
     // One line from the rapid's end at the rapid height to the first cut, one between the cuts.
@@ -92,8 +95,10 @@ TEST(ViewerRouterPath, BadFilesAreReportedAndDrawNothingWrong) {
 
     // Layer numbers and coordinates at the ends of the range.
     constexpr int32_t Lo = std::numeric_limits<int32_t>::min(), Hi = std::numeric_limits<int32_t>::max();
-    p = BuildRouterViewerPath(Bytes({{LayerBegin, Hi}, {LinearMove, Lo, Hi, Lo}, {ArcCW, Hi, Lo, Lo, Hi}, {DrillCycle, Lo, Lo, Lo}}),
-                              "odd.mvs");
+    p = BuildRouterViewerPath(
+        Bytes(
+            {{LayerBegin, Hi}, {LinearMove, Lo, Hi, Lo}, {ArcCW, Hi, Lo, Lo, Hi}, {DrillCycle, Lo, Lo, Lo}}),
+        "odd.mvs");
     EXPECT_EQ(p.layer.back(), 0);
     EXPECT_LT(p.extents.minZ, p.extents.maxZ);
     EXPECT_GT(p.DataScale(), 0.0);
@@ -128,7 +133,8 @@ TEST_F(ViewerJobPath, FlatDrawingsTakeTheLayerDepth) {
     EXPECT_EQ(p.extents.minZ, 250);
     EXPECT_EQ(p.extents.maxZ, 251);
     EXPECT_EQ(p.extents.maxX, 1000);
-    EXPECT_EQ(Drawn(p, ViewerPen::Cut), (std::vector<Segment>{{0, 0, -250, 1000, 0, -250}, {1000, 0, -250, 1000, 500, -250}}));
+    EXPECT_EQ(Drawn(p, ViewerPen::Cut),
+              (std::vector<Segment>{{0, 0, -250, 1000, 0, -250}, {1000, 0, -250, 1000, 500, -250}}));
     EXPECT_EQ(ViewerPath::ValueAt(p.tools, 0, 0), 5);
     EXPECT_EQ(ViewerPath::ValueAt(p.layers, 2, 0), 2);
     const ViewerBox box = p.Box();
@@ -138,15 +144,16 @@ TEST_F(ViewerJobPath, FlatDrawingsTakeTheLayerDepth) {
 
 TEST_F(ViewerJobPath, RapidsMovesAboveTheSurfaceArcsAndDrills) {
     ws.layers[1].depth = 100;
-    Fill(ws.store, 1, {{19, 0, 0, 50},
-                       {10, 0, 1000, -20},  // above the surface: dotted
-                       {10, 1000, 1000, 50},
-                       {1, 1000, 0, 0},
-                       {3, 1000, 500, -1800000},  // clockwise half round to the north, by the west
-                       {4, 1000, 1000, 0},
-                       {19, 2000, 0, 50},
-                       {2, 2000, 0, ZByLayer},
-                       {6, 5, 5, 5}});
+    Fill(ws.store, 1,
+         {{19, 0, 0, 50},
+          {10, 0, 1000, -20},  // above the surface: dotted
+          {10, 1000, 1000, 50},
+          {1, 1000, 0, 0},
+          {3, 1000, 500, -1800000},  // clockwise half round to the north, by the west
+          {4, 1000, 1000, 0},
+          {19, 2000, 0, 50},
+          {2, 2000, 0, ZByLayer},
+          {6, 5, 5, 5}});
     const ViewerPath p = BuildJobViewerPath(ws);
     EXPECT_EQ(p.lineCount, 9u);
     EXPECT_FALSE(p.arcError);

@@ -18,7 +18,7 @@ TEST(ViewerEye, EyeFromTheTwoAngles) {
         {200, 20, -6785, -18643, 10261},  // the viewer's opening angles
         {0, 0, 0, 30100, 0},
         {90, 0, 30100, 0, 0},
-        {0, 90, 0, 100, 30000},           // straight down: the ring shrinks to 100, never to 0
+        {0, 90, 0, 100, 30000},  // straight down: the ring shrinks to 100, never to 0
         {360, 45, 0, 8887, 21213},
     };
     for (const EyeCase& c : cases) {
@@ -36,7 +36,8 @@ TEST(ViewerEye, EyeFromTheTwoAngles) {
 TEST(ViewerProjection, OriginAndOffsetsAsComputedByHand) {
     ViewerCamera c;  // 200 / 20, K 0.25, OX 300, OY -50
     c.H = 600;
-    // At the origin d = R², u = 300, v = 200 K = 50: x = round(300 / 45) + 300, y = round(600 - 50 / 45) - 50.
+    // At the origin d = R², u = 300, v = 200 K = 50: x = round(300 / 45) + 300, y = round(600 - 50 / 45)
+    // - 50.
     ViewerScreenPoint p = ViewerProjector(c, 1.0).Project(0, 0, 0);
     ASSERT_TRUE(p.valid);
     EXPECT_EQ(p.x, 307);
@@ -103,11 +104,12 @@ TEST(ViewerRotate, DragStepsWrapTheAzimuthAndHoldTheElevation) {
     }
 }
 
-// Zoom all fits the box: 70 % of the height or 85 % of the width, whichever binds, with the pan cleared.
+// Zoom all fits the box: 70 % of the height or 85 % of the width, whichever binds, centred, with the
+// pan cleared.
 TEST(ViewerZoomAll, TheBoxFillsThePicture) {
     const ViewerBox boxes[] = {
         {0, 0, -250, 24000, 18000, 0},
-        {0, 0, -1, 100000, 1000, 0},  // long and thin
+        {0, 0, -1, 100000, 1000, 0},   // long and thin
         {0, 0, -5000, 1000, 1000, 0},  // tall
         {0, 0, 0, 0, 0, 0},            // a single point
     };
@@ -140,8 +142,9 @@ TEST(ViewerZoomAll, TheBoxFillsThePicture) {
             const bool heightBinds = std::abs((maxY - minY) - 0.7 * 600) <= 2;
             const bool widthBinds = std::abs((maxX - minX) - 0.85 * 1000) <= 2;
             EXPECT_TRUE(heightBinds || widthBinds) << xy << ": " << maxX - minX << " x " << maxY - minY;
-            EXPECT_GE(minX, 0);
-            EXPECT_LE(maxX, 1000);
+            // Centred.
+            EXPECT_NEAR(minX, 1000 - maxX, 2);
+            EXPECT_NEAR(minY, 600 - maxY, 2);
         }
     }
 }

@@ -23,20 +23,39 @@ ViewerEye ComputeViewerEye(double xyAngle, double zAngle) {
 }
 
 ViewerProjector::ViewerProjector(const ViewerCamera& c, double scale)
-    : scale_(scale),
-      ex_(c.eye.ex),
-      ey_(c.eye.ey),
-      ez_(c.eye.ez),
-      R2_(c.eye.R2),
-      Rxy2_(c.eye.Rxy2),
-      K_(c.K),
-      H_(c.H) {
+    : scale_(scale), ex_(c.eye.ex), ey_(c.eye.ey), ez_(c.eye.ez), R2_(c.eye.R2), Rxy2_(c.eye.Rxy2), H_(c.H) {
     // The ring radius is at least 100, so Rxy is never 0; guard anyway against a hand-made eye.
     const double rxy = c.eye.Rxy > 0 ? c.eye.Rxy : 1.0;
-    uFactor_ = c.eye.R2 * 4.0 * c.K / rxy;
-    vFactor_ = 3.0 * c.eye.R / rxy;
+    uFactor_ = c.eye.R2 * 4.0 * c.K / rxy / 45.0;
+    u0_ = 300.0 / 45.0;
+    vFactor_ = 3.0 * c.eye.R * c.K / rxy / 45.0;
+    v0_ = 200.0 * c.K / 45.0;
     offsetX_ = static_cast<double>(c.OX) + c.PX - c.DX;
     offsetY_ = static_cast<double>(c.OY) + c.PY - c.DY;
+}
+
+void ViewerProjector::ProjectMany(const int32_t* xs, const int32_t* ys, const int32_t* zs, std::size_t n,
+                                  int32_t* sx, int32_t* sy) const {
+    constexpr double Limit = 1e6;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double px = xs[i] * scale_, py = ys[i] * scale_, pz = zs[i] * scale_;
+        const double planar = px * ex_ + py * ey_;
+        const double d = R2_ - (planar + pz * ez_);
+        const double inv = 1.0 / d;
+        double a = (py * ex_ - px * ey_) * uFactor_ * inv + u0_;
+        double b = H_ - (vFactor_ * (pz * Rxy2_ - planar * ez_) * inv + v0_);
+        a = a == a ? a : 0.0;  // NaN (a point on the eye's plane) is sorted out by `near`
+        b = b == b ? b : 0.0;
+        a += a >= 0 ? 0.5 : -0.5;
+        b += b >= 0 ? 0.5 : -0.5;
+        a = std::clamp(a, -Limit * 4, Limit * 4);
+        b = std::clamp(b, -Limit * 4, Limit * 4);
+        const double fx = static_cast<double>(static_cast<int32_t>(a)) + offsetX_;
+        const double fy = static_cast<double>(static_cast<int32_t>(b)) + offsetY_;
+        const bool near = d > MinDepth && fx < Limit && fx > -Limit && fy < Limit && fy > -Limit;
+        sx[i] = near ? static_cast<int32_t>(std::clamp(fx, -Limit, Limit)) : FarPoint;
+        sy[i] = near ? static_cast<int32_t>(std::clamp(fy, -Limit, Limit)) : FarPoint;
+    }
 }
 
 namespace {

@@ -3,6 +3,7 @@
 // and the projection of a point onto the window. Pure arithmetic, so the window and the tests share it.
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 namespace zarn {
@@ -62,19 +63,33 @@ class ViewerProjector {
         const double d = R2_ - (planar + pz * ez_);
         if (!(d > MinDepth))
             return {};
-        const double u = (py * ex_ - px * ey_) * uFactor_ / d + 300.0;
-        const double v = (vFactor_ * (pz * Rxy2_ - planar * ez_) / d + 200.0) * K_;
-        return {RoundHalfAway(u / 45.0) + offsetX_, RoundHalfAway(H_ - v / 45.0) + offsetY_, true};
+        // u / 45 and v / 45 with the constant factors folded together: one division per point.
+        const double inv = 1.0 / d;
+        const double u45 = (py * ex_ - px * ey_) * uFactor_ * inv + u0_;
+        const double v45 = vFactor_ * (pz * Rxy2_ - planar * ez_) * inv + v0_;
+        return {RoundHalfAway(u45) + offsetX_, RoundHalfAway(H_ - v45) + offsetY_, true};
     }
 
+    // Marks a point that Project() must be asked about (behind the eye, or a million pixels away).
+    static constexpr int32_t FarPoint = INT32_MIN;
+    // Screen points of n points at once, as whole pixels; FarPoint where Project() is needed. A plain
+    // loop without calls or branches, so the compiler can keep it in vector registers.
+    void ProjectMany(const int32_t* xs, const int32_t* ys, const int32_t* zs, std::size_t n, int32_t* sx,
+                     int32_t* sy) const;
+
   private:
-    // Halves away from zero; stays a double so that far-off points cannot overflow an integer.
-    static double RoundHalfAway(double v) { return std::round(v); }
+    // Halves away from zero; stays a double so that far-off points cannot overflow an integer. (An
+    // integer conversion where it is safe: std::round is a library call on plain x86-64.)
+    static double RoundHalfAway(double v) {
+        if (v < 1e15 && v > -1e15)
+            return static_cast<double>(static_cast<int64_t>(v + (v >= 0 ? 0.5 : -0.5)));
+        return std::round(v);
+    }
     static constexpr double MinDepth = 1e-6;
 
-    double scale_, ex_, ey_, ez_, R2_, Rxy2_, K_, H_;
-    double uFactor_;  // R² × 4 × K / Rxy
-    double vFactor_;  // 3 × R / Rxy
+    double scale_, ex_, ey_, ez_, R2_, Rxy2_, H_;
+    double uFactor_, u0_;  // R² × 4 × K / (Rxy × 45), 300 / 45
+    double vFactor_, v0_;  // 3 × R × K / (Rxy × 45), 200 × K / 45
     double offsetX_, offsetY_;
 };
 

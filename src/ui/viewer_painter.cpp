@@ -1,6 +1,7 @@
 #include "ui/viewer_painter.h"
 
 #include <QLine>
+#include <QPaintDevice>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -78,10 +79,14 @@ class SegmentClipper {
         if ((a.x < left_ && b.x < left_) || (a.x > right_ && b.x > right_) || (a.y < top_ && b.y < top_) ||
             (a.y > bottom_ && b.y > bottom_))
             return false;
-        if (!Inside(a) || !Inside(b)) {
-            if (!ClipSegment(a.x, a.y, b.x, b.y, left_, top_, right_, bottom_))
-                return false;
+        if (Inside(a) && Inside(b)) {
+            // Projected points are whole pixels already.
+            out = QLine(static_cast<int>(a.x), static_cast<int>(a.y), static_cast<int>(b.x),
+                        static_cast<int>(b.y));
+            return true;
         }
+        if (!ClipSegment(a.x, a.y, b.x, b.y, left_, top_, right_, bottom_))
+            return false;
         out = QLine(static_cast<int>(std::lround(a.x)), static_cast<int>(std::lround(a.y)),
                     static_cast<int>(std::lround(b.x)), static_cast<int>(std::lround(b.y)));
         return true;
@@ -114,6 +119,51 @@ void ViewerColours::SetLayerColours(const LayerTable& table) {
     }
 }
 
+namespace {
+
+// Short lines straight into the picture: at a zoom where a million records share the screen nearly
+// every line is one or two pixels long, and setting two pixels costs far less than a QPainter line.
+class PixelPlotter {
+  public:
+    explicit PixelPlotter(QPainter& painter) {
+        QPaintDevice* device = painter.device();
+        if (!device || device->devType() != QInternal::Image || !painter.transform().isIdentity() ||
+            painter.hasClipping())
+            return;
+        auto* image = static_cast<QImage*>(device);
+        if (image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32 &&
+            image->format() != QImage::Format_ARGB32_Premultiplied)
+            return;
+        // Pixels written behind QPainter's back: nothing may be pending in its own buffers.
+        painter.beginNativePainting();
+        painter.endNativePainting();
+        bits_ = reinterpret_cast<uint32_t*>(image->bits());
+        stride_ = image->bytesPerLine() / 4;
+        width_ = image->width();
+        height_ = image->height();
+    }
+    bool Active() const { return bits_ != nullptr; }
+    // Plots a line of at most one pixel each way when it lies inside the picture.
+    bool Plot(const QLine& l, uint32_t colour) const {
+        const int x0 = l.x1(), y0 = l.y1(), x1 = l.x2(), y1 = l.y2();
+        if (x0 - x1 > 1 || x1 - x0 > 1 || y0 - y1 > 1 || y1 - y0 > 1)
+            return false;
+        if (std::min(x0, x1) < 0 || std::max(x0, x1) >= width_ || std::min(y0, y1) < 0 ||
+            std::max(y0, y1) >= height_)
+            return false;
+        bits_[static_cast<std::ptrdiff_t>(y0) * stride_ + x0] = colour;
+        bits_[static_cast<std::ptrdiff_t>(y1) * stride_ + x1] = colour;
+        return true;
+    }
+
+  private:
+    uint32_t* bits_ = nullptr;
+    std::ptrdiff_t stride_ = 0;
+    int width_ = 0, height_ = 0;
+};
+
+}  // namespace
+
 void PaintViewerPath(QPainter& painter, const ViewerPath& path, const ViewerCamera& camera,
                      const ViewerColours& colours, std::size_t from, std::size_t to, bool faint) {
     to = std::min(to, path.Size());
@@ -121,6 +171,7 @@ void PaintViewerPath(QPainter& painter, const ViewerPath& path, const ViewerCame
         return;
     const ViewerProjector projector(camera, camera.S);
     const SegmentClipper clipper(painter.viewport());
+    const PixelPlotter plotter(painter);
     const int32_t* xs = path.x.data();
     const int32_t* ys = path.y.data();
     const int32_t* zs = path.z.data();
@@ -132,43 +183,79 @@ void PaintViewerPath(QPainter& painter, const ViewerPath& path, const ViewerCame
     LineBatch faintBatch, rapidBatch;
     std::vector<LineBatch> solid(51), dotted(51);
     std::vector<QPen> solidPen(51), dottedPen(51);
+    std::vector<uint32_t> layerRgb(51);
     const QPen faintPen = CosmeticPen(colours.toCome, Qt::SolidLine);
     const QPen rapidPen = CosmeticPen(colours.rapid, Qt::DotLine);
+    const uint32_t faintRgb = colours.toCome.rgb(), rapidRgb = colours.rapid.rgb();
     for (std::size_t i = 0; i <= 50; ++i) {
         const QColor c = i == 0 ? colours.noLayer : colours.layers[i];
         solidPen[i] = CosmeticPen(c, Qt::SolidLine);
         dottedPen[i] = CosmeticPen(c, Qt::DotLine);
+        layerRgb[i] = c.rgb();
     }
 
-    std::size_t i = from;
-    ViewerScreenPoint prev = i > 0 ? projector.Project(xs[i - 1], ys[i - 1], zs[i - 1]) : ViewerScreenPoint{};
-    if (i == 0)
-        prev = projector.Project(xs[0], ys[0], zs[0]), ++i;
-    QLine line;
-    for (; i < to; ++i) {
-        const ViewerScreenPoint p = projector.Project(xs[i], ys[i], zs[i]);
-        const ViewerPen pen = pens[i];
-        if (pen != ViewerPen::Move && clipper.Line(prev, p, line)) {
-            if (faint) {
+    // Projected a chunk at a time into whole pixels; the few points far off the screen or behind the
+    // eye go through the exact projection and clipping.
+    constexpr std::size_t Chunk = 1 << 14;
+    thread_local std::vector<int32_t> sx, sy;
+    sx.resize(Chunk + 1);
+    sy.resize(Chunk + 1);
+    const QRect area = painter.viewport();
+    const int left = area.left() - 4, top = area.top() - 4, right = area.right() + 4,
+              bottom = area.bottom() + 4;
+    const auto drawLine = [&](std::size_t i, const QLine& line) {
+        if (faint) {
+            if (!plotter.Active() || !plotter.Plot(line, faintRgb))
                 faintBatch.Add(line, painter, faintPen);
-            } else {
-                const std::size_t l = layers[i] <= 50 ? layers[i] : 0;
-                switch (pen) {
-                    case ViewerPen::Cut:
-                        solid[l].Add(line, painter, solidPen[l]);
-                        break;
-                    case ViewerPen::CutAbove:
-                        dotted[l].Add(line, painter, dottedPen[l]);
-                        break;
-                    case ViewerPen::Rapid:
-                        rapidBatch.Add(line, painter, rapidPen);
-                        break;
-                    case ViewerPen::Move:
-                        break;
-                }
+            return;
+        }
+        const std::size_t l = layers[i] <= 50 ? layers[i] : 0;
+        switch (pens[i]) {
+            case ViewerPen::Cut:
+                if (!plotter.Active() || !plotter.Plot(line, layerRgb[l]))
+                    solid[l].Add(line, painter, solidPen[l]);
+                break;
+            case ViewerPen::CutAbove:
+                if (!plotter.Active() || !plotter.Plot(line, layerRgb[l]))
+                    dotted[l].Add(line, painter, dottedPen[l]);
+                break;
+            case ViewerPen::Rapid:
+                if (!plotter.Active() || !plotter.Plot(line, rapidRgb))
+                    rapidBatch.Add(line, painter, rapidPen);
+                break;
+            case ViewerPen::Move:
+                break;
+        }
+    };
+    constexpr int32_t Far = ViewerProjector::FarPoint;
+    // Point i - 1 of each chunk sits in slot 0, point i in slot i - base + 1.
+    for (std::size_t base = from == 0 ? 1 : from; base < to; base += Chunk) {
+        const std::size_t n = std::min(Chunk, to - base);
+        projector.ProjectMany(xs + base - 1, ys + base - 1, zs + base - 1, n + 1, sx.data(), sy.data());
+        for (std::size_t k = 1; k <= n; ++k) {
+            const std::size_t i = base + k - 1;
+            if (pens[i] == ViewerPen::Move)
+                continue;
+            const int32_t x0 = sx[k - 1], y0 = sy[k - 1], x1 = sx[k], y1 = sy[k];
+            QLine line;
+            if (x0 == Far || x1 == Far) {
+                if (clipper.Line(projector.Project(xs[i - 1], ys[i - 1], zs[i - 1]),
+                                 projector.Project(xs[i], ys[i], zs[i]), line))
+                    drawLine(i, line);
+                continue;
+            }
+            if (x0 == x1 && y0 == y1)
+                continue;
+            if ((x0 < left && x1 < left) || (x0 > right && x1 > right) || (y0 < top && y1 < top) ||
+                (y0 > bottom && y1 > bottom))
+                continue;
+            if (x0 >= left && x0 <= right && x1 >= left && x1 <= right && y0 >= top && y0 <= bottom &&
+                y1 >= top && y1 <= bottom) {
+                drawLine(i, QLine(x0, y0, x1, y1));
+            } else if (clipper.Line({double(x0), double(y0), true}, {double(x1), double(y1), true}, line)) {
+                drawLine(i, line);
             }
         }
-        prev = p;
     }
     faintBatch.Flush(painter, faintPen);
     rapidBatch.Flush(painter, rapidPen);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace zarn {
 namespace {
@@ -74,6 +75,37 @@ TEST(ViewerProjection, PointsAtOrBehindTheEyeHaveNoPicture) {
     EXPECT_FALSE(ViewerProjector(c, 1.0).Project(2.0 * e.ex, 2.0 * e.ey, 2.0 * e.ez).valid);
     EXPECT_FALSE(ViewerProjector(c, 1e300).Project(e.ex, e.ey, e.ez).valid);
     EXPECT_TRUE(ViewerProjector(c, 1.0).Project(-e.ex, -e.ey, -e.ez).valid);
+}
+
+// The batch projection gives the same pixels as the exact one, and leaves far points to it.
+TEST(ViewerProjection, ManyPointsAtOnceAsOneByOne) {
+    ViewerCamera c;
+    c.SetAngles(137, 33);
+    c.H = 700;
+    c.K = 3.7;
+    c.OX = -120;
+    c.PY = 33;
+    c.S = 0.37;
+    const ViewerEye& e = c.eye;
+    const int32_t xs[] = {0, 1000, -5000, 123456, 40000000, e.ex * 3, 2147483647, -2147483647 - 1};
+    const int32_t ys[] = {0, -2000, 7777, 654321, 0, e.ey * 3, 2147483647, 5};
+    const int32_t zs[] = {0, -250, 30, -99999, 0, e.ez * 3, 2147483647, -2147483647 - 1};
+    constexpr std::size_t n = std::size(xs);
+    int32_t sx[n], sy[n];
+    for (double scale : {0.37, 1.0, 2000.0}) {
+        const ViewerProjector p(c, scale);
+        p.ProjectMany(xs, ys, zs, n, sx, sy);
+        for (std::size_t i = 0; i < n; ++i) {
+            const ViewerScreenPoint q = p.Project(xs[i], ys[i], zs[i]);
+            if (sx[i] == ViewerProjector::FarPoint) {
+                EXPECT_TRUE(!q.valid || std::abs(q.x) >= 1e6 || std::abs(q.y) >= 1e6) << i << " at " << scale;
+                continue;
+            }
+            ASSERT_TRUE(q.valid) << i;
+            EXPECT_EQ(sx[i], q.x) << i << " at " << scale;
+            EXPECT_EQ(sy[i], q.y) << i << " at " << scale;
+        }
+    }
 }
 
 TEST(ViewerRotate, DragStepsWrapTheAzimuthAndHoldTheElevation) {

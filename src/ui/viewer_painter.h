@@ -19,7 +19,7 @@ struct ViewerColours {
     QColor background = Qt::white;
     QColor grid = QColor(0xC0, 0xC0, 0xC0);
     QColor rapid = QColor(0xE0, 0x70, 0x00);
-    QColor toCome = QColor(0xD8, 0xD8, 0xE4);
+    QColor toCome = QColor(0xA8, 0xBC, 0xE8);
     QColor noLayer = Qt::black;
     std::array<QColor, 51> layers{};  // 1..50: the layer colours
 

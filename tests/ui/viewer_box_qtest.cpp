@@ -248,7 +248,7 @@ class ViewerBoxTest : public QObject {
         QVERIFY(stoppedAt < 208);
         QTest::qWait(100);
         QCOMPARE(job.box.ReplayedLines(), stoppedAt);
-        QVERIFY(job.Pixels(QColor(0xD8, 0xD8, 0xE4)) > 50);
+        QVERIFY(job.Pixels(zarn::ui::ViewerColours().toCome) > 50);
 
         // Full speed finishes at once and shows it all.
         job.Control<QSlider>("TrackBar1")->setValue(50);
@@ -256,7 +256,7 @@ class ViewerBoxTest : public QObject {
         QTRY_VERIFY(!job.box.SlowDrawRunning());
         QCOMPARE(job.box.ReplayedLines(), 208u);
         QCOMPARE(job.Text("Cur_line_lab"), QString("Current Line 208"));
-        QCOMPARE(job.Pixels(QColor(0xD8, 0xD8, 0xE4)), 0);
+        QCOMPARE(job.Pixels(zarn::ui::ViewerColours().toCome), 0);
 
         // Closing the window stops a replay.
         job.Control<QSlider>("TrackBar1")->setValue(1);

@@ -236,6 +236,9 @@ class TZarnform : public QMainWindow {
     // The bitmap window (bitmap_commands.cpp).
     void ImportBitmap1Click();
     TBitform* Bitform();
+    // The toolpath viewer on the job (empty name) or on a router file (viewer_commands.cpp).
+    void view3d_butClick();
+    void OpenToolpathViewer(const QString& routerFile);
     void HideClick();
     void Clear_boxClick();
     void stepeditClick();

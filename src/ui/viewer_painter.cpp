@@ -1,0 +1,323 @@
+#include "ui/viewer_painter.h"
+
+#include <QLine>
+#include <QPaintDevice>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace zarn::ui {
+
+namespace {
+
+// Lines of one pen, handed to QPainter in large batches.
+class LineBatch {
+  public:
+    void Add(const QLine& line, QPainter& painter, const QPen& pen) {
+        lines_.push_back(line);
+        if (lines_.size() >= Limit)
+            Flush(painter, pen);
+    }
+    void Flush(QPainter& painter, const QPen& pen) {
+        if (lines_.empty())
+            return;
+        painter.setPen(pen);
+        painter.drawLines(lines_.data(), static_cast<int>(lines_.size()));
+        lines_.clear();
+    }
+
+  private:
+    static constexpr std::size_t Limit = 1 << 16;
+    std::vector<QLine> lines_;
+};
+
+// Cuts a segment to the rectangle (Liang-Barsky); false when nothing of it is inside.
+bool ClipSegment(double& x0, double& y0, double& x1, double& y1, double left, double top, double right,
+                 double bottom) {
+    const double dx = x1 - x0, dy = y1 - y0;
+    double t0 = 0.0, t1 = 1.0;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {x0 - left, right - x0, y0 - top, bottom - y0};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0)
+                return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1)
+            return false;
+    }
+    const double ox = x0, oy = y0;
+    x0 = ox + t0 * dx;
+    y0 = oy + t0 * dy;
+    x1 = ox + t1 * dx;
+    y1 = oy + t1 * dy;
+    return true;
+}
+
+// Turns projected segments into screen lines: drops what lies wholly outside the picture or inside
+// one pixel, cuts what reaches far beyond it (so huge zooms stay exact and within QPainter's range).
+class SegmentClipper {
+  public:
+    explicit SegmentClipper(const QRect& area)
+        : left_(area.left() - Margin),
+          top_(area.top() - Margin),
+          right_(area.right() + Margin),
+          bottom_(area.bottom() + Margin) {}
+
+    bool Line(ViewerScreenPoint a, ViewerScreenPoint b, QLine& out) const {
+        if (!a.valid || !b.valid)
+            return false;
+        if (a.x == b.x && a.y == b.y)
+            return false;
+        if ((a.x < left_ && b.x < left_) || (a.x > right_ && b.x > right_) || (a.y < top_ && b.y < top_) ||
+            (a.y > bottom_ && b.y > bottom_))
+            return false;
+        if (Inside(a) && Inside(b)) {
+            // Projected points are whole pixels already.
+            out = QLine(static_cast<int>(a.x), static_cast<int>(a.y), static_cast<int>(b.x),
+                        static_cast<int>(b.y));
+            return true;
+        }
+        if (!ClipSegment(a.x, a.y, b.x, b.y, left_, top_, right_, bottom_))
+            return false;
+        out = QLine(static_cast<int>(std::lround(a.x)), static_cast<int>(std::lround(a.y)),
+                    static_cast<int>(std::lround(b.x)), static_cast<int>(std::lround(b.y)));
+        return true;
+    }
+
+  private:
+    static constexpr double Margin = 4.0;
+    bool Inside(const ViewerScreenPoint& p) const {
+        return p.x >= left_ && p.x <= right_ && p.y >= top_ && p.y <= bottom_;
+    }
+    double left_, top_, right_, bottom_;
+};
+
+QPen CosmeticPen(const QColor& colour, Qt::PenStyle style) {
+    QPen pen(colour, 0, style);
+    pen.setCosmetic(true);
+    return pen;
+}
+
+}  // namespace
+
+void ViewerColours::SetLayerColours(const LayerTable& table) {
+    for (int layer = 1; layer <= LayerTable::LayerCount; ++layer) {
+        const uint32_t c = table[layer].colour;
+        QColor q(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+        // A white layer on a white picture would vanish.
+        if (std::abs(q.lightness() - background.lightness()) < 40)
+            q = q.lightness() > 128 ? q.darker(200) : q.lighter(200);
+        layers[static_cast<std::size_t>(layer)] = q;
+    }
+}
+
+namespace {
+
+// Short lines straight into the picture: at a zoom where a million records share the screen nearly
+// every line is one or two pixels long, and setting two pixels costs far less than a QPainter line.
+class PixelPlotter {
+  public:
+    explicit PixelPlotter(QPainter& painter) {
+        QPaintDevice* device = painter.device();
+        if (!device || device->devType() != QInternal::Image || !painter.transform().isIdentity() ||
+            painter.hasClipping())
+            return;
+        auto* image = static_cast<QImage*>(device);
+        if (image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32 &&
+            image->format() != QImage::Format_ARGB32_Premultiplied)
+            return;
+        // Pixels written behind QPainter's back: nothing may be pending in its own buffers.
+        painter.beginNativePainting();
+        painter.endNativePainting();
+        bits_ = reinterpret_cast<uint32_t*>(image->bits());
+        stride_ = image->bytesPerLine() / 4;
+        width_ = image->width();
+        height_ = image->height();
+    }
+    bool Active() const { return bits_ != nullptr; }
+    // Plots a line of at most one pixel each way when it lies inside the picture.
+    bool Plot(const QLine& l, uint32_t colour) const {
+        const int x0 = l.x1(), y0 = l.y1(), x1 = l.x2(), y1 = l.y2();
+        if (x0 - x1 > 1 || x1 - x0 > 1 || y0 - y1 > 1 || y1 - y0 > 1)
+            return false;
+        if (std::min(x0, x1) < 0 || std::max(x0, x1) >= width_ || std::min(y0, y1) < 0 ||
+            std::max(y0, y1) >= height_)
+            return false;
+        bits_[static_cast<std::ptrdiff_t>(y0) * stride_ + x0] = colour;
+        bits_[static_cast<std::ptrdiff_t>(y1) * stride_ + x1] = colour;
+        return true;
+    }
+
+  private:
+    uint32_t* bits_ = nullptr;
+    std::ptrdiff_t stride_ = 0;
+    int width_ = 0, height_ = 0;
+};
+
+}  // namespace
+
+void PaintViewerPath(QPainter& painter, const ViewerPath& path, const ViewerCamera& camera,
+                     const ViewerColours& colours, std::size_t from, std::size_t to, bool faint) {
+    to = std::min(to, path.Size());
+    if (from >= to)
+        return;
+    const ViewerProjector projector(camera, camera.S);
+    const SegmentClipper clipper(painter.viewport());
+    const PixelPlotter plotter(painter);
+    const int32_t* xs = path.x.data();
+    const int32_t* ys = path.y.data();
+    const int32_t* zs = path.z.data();
+    const ViewerPen* pens = path.pen.data();
+    const uint8_t* layers = path.layer.data();
+
+    // Batches: faint in one; bright per layer for cuts (solid) and moves above the surface (dotted),
+    // and one for the rapids.
+    LineBatch faintBatch, rapidBatch;
+    std::vector<LineBatch> solid(51), dotted(51);
+    std::vector<QPen> solidPen(51), dottedPen(51);
+    std::vector<uint32_t> layerRgb(51);
+    const QPen faintPen = CosmeticPen(colours.toCome, Qt::SolidLine);
+    const QPen rapidPen = CosmeticPen(colours.rapid, Qt::DotLine);
+    const uint32_t faintRgb = colours.toCome.rgb(), rapidRgb = colours.rapid.rgb();
+    for (std::size_t i = 0; i <= 50; ++i) {
+        const QColor c = i == 0 ? colours.noLayer : colours.layers[i];
+        solidPen[i] = CosmeticPen(c, Qt::SolidLine);
+        dottedPen[i] = CosmeticPen(c, Qt::DotLine);
+        layerRgb[i] = c.rgb();
+    }
+
+    // Projected a chunk at a time into whole pixels; the few points far off the screen or behind the
+    // eye go through the exact projection and clipping.
+    constexpr std::size_t Chunk = 1 << 14;
+    thread_local std::vector<int32_t> sx, sy;
+    sx.resize(Chunk + 1);
+    sy.resize(Chunk + 1);
+    const QRect area = painter.viewport();
+    const int left = area.left() - 4, top = area.top() - 4, right = area.right() + 4,
+              bottom = area.bottom() + 4;
+    const auto drawLine = [&](std::size_t i, const QLine& line) {
+        if (faint) {
+            if (!plotter.Active() || !plotter.Plot(line, faintRgb))
+                faintBatch.Add(line, painter, faintPen);
+            return;
+        }
+        const std::size_t l = layers[i] <= 50 ? layers[i] : 0;
+        switch (pens[i]) {
+            case ViewerPen::Cut:
+                if (!plotter.Active() || !plotter.Plot(line, layerRgb[l]))
+                    solid[l].Add(line, painter, solidPen[l]);
+                break;
+            case ViewerPen::CutAbove:
+                if (!plotter.Active() || !plotter.Plot(line, layerRgb[l]))
+                    dotted[l].Add(line, painter, dottedPen[l]);
+                break;
+            case ViewerPen::Rapid:
+                if (!plotter.Active() || !plotter.Plot(line, rapidRgb))
+                    rapidBatch.Add(line, painter, rapidPen);
+                break;
+            case ViewerPen::Move:
+                break;
+        }
+    };
+    constexpr int32_t Far = ViewerProjector::FarPoint;
+    // Point i - 1 of each chunk sits in slot 0, point i in slot i - base + 1.
+    for (std::size_t base = from == 0 ? 1 : from; base < to; base += Chunk) {
+        const std::size_t n = std::min(Chunk, to - base);
+        projector.ProjectMany(xs + base - 1, ys + base - 1, zs + base - 1, n + 1, sx.data(), sy.data());
+        for (std::size_t k = 1; k <= n; ++k) {
+            const std::size_t i = base + k - 1;
+            if (pens[i] == ViewerPen::Move)
+                continue;
+            const int32_t x0 = sx[k - 1], y0 = sy[k - 1], x1 = sx[k], y1 = sy[k];
+            QLine line;
+            if (x0 == Far || x1 == Far) {
+                if (clipper.Line(projector.Project(xs[i - 1], ys[i - 1], zs[i - 1]),
+                                 projector.Project(xs[i], ys[i], zs[i]), line))
+                    drawLine(i, line);
+                continue;
+            }
+            if (x0 == x1 && y0 == y1)
+                continue;
+            if ((x0 < left && x1 < left) || (x0 > right && x1 > right) || (y0 < top && y1 < top) ||
+                (y0 > bottom && y1 > bottom))
+                continue;
+            if (x0 >= left && x0 <= right && x1 >= left && x1 <= right && y0 >= top && y0 <= bottom &&
+                y1 >= top && y1 <= bottom) {
+                drawLine(i, QLine(x0, y0, x1, y1));
+            } else if (clipper.Line({double(x0), double(y0), true}, {double(x1), double(y1), true}, line)) {
+                drawLine(i, line);
+            }
+        }
+    }
+    faintBatch.Flush(painter, faintPen);
+    rapidBatch.Flush(painter, rapidPen);
+    for (std::size_t l = 0; l <= 50; ++l) {
+        dotted[l].Flush(painter, dottedPen[l]);
+        solid[l].Flush(painter, solidPen[l]);
+    }
+}
+
+void PaintViewerGrid(QPainter& painter, const ViewerPath& path, const ViewerCamera& camera,
+                     const QColor& colour) {
+    const ViewerExtents& e = path.extents;
+    const ViewerProjector projector(camera, camera.S);
+    const SegmentClipper clipper(painter.viewport());
+    double xr = static_cast<double>(e.maxX) - e.minX, yr = static_cast<double>(e.maxY) - e.minY;
+    if (xr < 100)
+        xr = 1000;
+    if (yr < 100)
+        yr = 1000;
+    const double x1 = e.maxX, y1 = e.maxY, z = -static_cast<double>(e.minZ);
+    std::vector<QLine> lines;
+    QLine line;
+    for (int i = 0; i <= 20; ++i) {
+        const double y = y1 - i * yr / 20, x = x1 - i * xr / 20;
+        if (clipper.Line(projector.Project(x1 - xr, y, z), projector.Project(x1, y, z), line))
+            lines.push_back(line);
+        if (clipper.Line(projector.Project(x, y1 - yr, z), projector.Project(x, y1, z), line))
+            lines.push_back(line);
+    }
+    painter.setPen(CosmeticPen(colour, Qt::SolidLine));
+    painter.drawLines(lines.data(), static_cast<int>(lines.size()));
+}
+
+void PaintViewerAxes(QPainter& painter, const ViewerCamera& camera) {
+    const ViewerProjector projector(camera, 1.0);
+    const SegmentClipper clipper(painter.viewport());
+    const ViewerScreenPoint o = projector.Project(0, 0, 0);
+    struct Axis {
+        double x, y, z;
+        QColor colour;
+    };
+    const Axis axes[] = {
+        {0, 0, 5000, QColor(0, 0x80, 0)}, {5000, 0, 0, QColor(0, 0, 0xFF)}, {0, 5000, 0, QColor(0xFF, 0, 0)}};
+    QLine line;
+    for (const Axis& a : axes) {
+        if (!clipper.Line(o, projector.Project(a.x, a.y, a.z), line))
+            continue;
+        painter.setPen(QPen(a.colour, 2));
+        painter.drawLine(line);
+    }
+}
+
+void RenderViewerPicture(QImage& image, const ViewerPath& path, const ViewerCamera& camera,
+                         const ViewerColours& colours, std::size_t replayed) {
+    image.fill(colours.background);
+    QPainter painter(&image);
+    PaintViewerGrid(painter, path, camera, colours.grid);
+    PaintViewerAxes(painter, camera);
+    replayed = std::min(replayed, path.Size());
+    if (replayed < path.Size())
+        PaintViewerPath(painter, path, camera, colours, replayed, path.Size(), true);
+    PaintViewerPath(painter, path, camera, colours, 0, replayed, false);
+}
+
+}  // namespace zarn::ui

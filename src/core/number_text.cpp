@@ -221,12 +221,21 @@ std::string_view ScanWordNumber(std::string_view line, std::size_t& pos, std::st
     const std::size_t start = pos;
     const std::size_t n = line.size();
     std::size_t p = pos;
-    bool blanks = false;
-    for (; p < n && (IsDecimalCharacter(line[p]) || line[p] == ' '); ++p) blanks |= line[p] == ' ';
+    // Blanks before and after the number (the one before the next word, mostly) need no copy.
+    while (p < n && line[p] == ' ') ++p;
+    const std::size_t first = p;
+    std::size_t last = p;  // behind the last character that is not a blank
+    bool blanks = false;   // blanks inside the number
+    for (; p < n && (IsDecimalCharacter(line[p]) || line[p] == ' '); ++p) {
+        if (line[p] != ' ') {
+            blanks |= last != p && last != first;
+            last = p + 1;
+        }
+    }
     pos = p;
-    const std::string_view text = line.substr(start, p - start);
     if (!blanks)
-        return text;
+        return line.substr(first, last - first);
+    const std::string_view text = line.substr(start, p - start);
     scratch.clear();
     for (const char c : text)
         if (c != ' ')

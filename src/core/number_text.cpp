@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 
 namespace zarn {
 
@@ -172,13 +173,32 @@ std::optional<double> ParseDecimal(std::string_view text) {
     }
     const std::size_t start = p;
     std::size_t digits = 0;
-    while (p < n && IsDigit(text[p])) ++p, ++digits;
+    // The digits are gathered as a whole number on the way: with at most 15 significant digits it
+    // is exact in a double, and so is 10^k for k <= 22, so one division rounds the way a full
+    // conversion does. Longer numbers go through from_chars.
+    uint64_t mantissa = 0;
+    int significant = 0, decimals = 0;
+    const auto take = [&](char c) {
+        if (significant > 0 || c != '0') {
+            ++significant;
+            if (significant <= 15)
+                mantissa = mantissa * 10 + static_cast<uint64_t>(c - '0');
+        }
+    };
+    while (p < n && IsDigit(text[p])) take(text[p]), ++p, ++digits;
     if (p < n && text[p] == '.') {
         ++p;
-        while (p < n && IsDigit(text[p])) ++p, ++digits;
+        while (p < n && IsDigit(text[p])) take(text[p]), ++p, ++digits, ++decimals;
     }
     if (digits == 0 || p != n)
         return std::nullopt;
+    if (significant <= 15 && decimals <= 22) {
+        static constexpr double PowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                 1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        const double value = static_cast<double>(mantissa) / PowersOfTen[decimals];
+        return negative ? -value : value;
+    }
     double value = 0.0;
     const char* last = text.data() + n;
     const auto result = std::from_chars(text.data() + start, last, value, std::chars_format::fixed);
@@ -201,12 +221,21 @@ std::string_view ScanWordNumber(std::string_view line, std::size_t& pos, std::st
     const std::size_t start = pos;
     const std::size_t n = line.size();
     std::size_t p = pos;
-    bool blanks = false;
-    for (; p < n && (IsDecimalCharacter(line[p]) || line[p] == ' '); ++p) blanks |= line[p] == ' ';
+    // Blanks before and after the number (the one before the next word, mostly) need no copy.
+    while (p < n && line[p] == ' ') ++p;
+    const std::size_t first = p;
+    std::size_t last = p;  // behind the last character that is not a blank
+    bool blanks = false;   // blanks inside the number
+    for (; p < n && (IsDecimalCharacter(line[p]) || line[p] == ' '); ++p) {
+        if (line[p] != ' ') {
+            blanks |= last != p && last != first;
+            last = p + 1;
+        }
+    }
     pos = p;
-    const std::string_view text = line.substr(start, p - start);
     if (!blanks)
-        return text;
+        return line.substr(first, last - first);
+    const std::string_view text = line.substr(start, p - start);
     scratch.clear();
     for (const char c : text)
         if (c != ' ')

@@ -172,8 +172,8 @@ class GcodeReader {
 
         Point centre{}, half{};
         bool ok = !w.bad;
-        int32_t check;
-        ok = ok && ToStoredUnits(s_.x, check) && ToStoredUnits(s_.y, check) && ToStoredUnits(-s_.z, check) &&
+        int32_t check, storedX = 0, storedY = 0, z = 0;  // the position as stored, once checked
+        ok = ok && ToStoredUnits(s_.x, storedX) && ToStoredUnits(s_.y, storedY) && ToStoredUnits(-s_.z, z) &&
              ToStoredUnits(w.end.x, check) && ToStoredUnits(w.end.y, check);
         const bool arc = IsArcMode(s_.mode) && w.counted;
         if (ok && arc) {
@@ -197,12 +197,10 @@ class GcodeReader {
                 ws_.ShowError(m);
         }
 
-        const int32_t z = Stored(-s_.z);
         if (arc) {
             Arc(w, centre, half, z);
         } else if ((s_.mode == 0 || s_.mode == 1) && w.counted) {
-            Append(s_.mode == 0 ? RecordKind::Rapid : RecordKind::VectorImport, Stored(s_.x), Stored(s_.y),
-                   z);
+            Append(s_.mode == 0 ? RecordKind::Rapid : RecordKind::VectorImport, storedX, storedY, z);
             ++report_.read;
         }
         if (s_.mode == 28 && s_.incremental) {

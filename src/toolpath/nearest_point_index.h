@@ -47,7 +47,7 @@ class NearestPointIndex {
 
   private:
     static constexpr uint32_t NoKey = UINT32_MAX;  // the key of a removed point
-    static constexpr uint32_t LeafSize = 8;
+    static constexpr uint32_t LeafSize = 16;
     struct Node {
         int32_t minX, minY, maxX, maxY;  // box of the points present in the subtree
         uint32_t minKey;                 // smallest key present in the subtree; NoKey when none is

@@ -107,10 +107,30 @@ TEST(NumberText, IntEntryRoundsAndRewrites) {
 
 TEST(NumberText, DecimalsInsideLinesTakeOneSignAndNoExponent) {
     const ParseCase cases[] = {
-        {"12", true, 12.0},   {"-.5", true, -0.5}, {"+12", true, 12.0}, {"3.", true, 3.0},
-        {"-0.125", true, -0.125}, {"+-5", false, 0}, {"-+5", false, 0}, {"--5", false, 0},
-        {"5-", false, 0},     {"1.2.3", false, 0}, {"1e5", false, 0},  {"", false, 0},
-        {"-", false, 0},      {".", false, 0},     {" 5", false, 0},   {"0x10", false, 0},
+        {"12", true, 12.0},
+        {"-.5", true, -0.5},
+        {"+12", true, 12.0},
+        {"3.", true, 3.0},
+        {"-0.125", true, -0.125},
+        {"+-5", false, 0},
+        {"-+5", false, 0},
+        {"--5", false, 0},
+        {"5-", false, 0},
+        {"1.2.3", false, 0},
+        {"1e5", false, 0},
+        {"", false, 0},
+        {"-", false, 0},
+        {".", false, 0},
+        {" 5", false, 0},
+        {"0x10", false, 0},
+        // Exact to the last bit, short or long: leading zeros, 15 and 17 significant digits,
+        // more decimals than a power of ten a double holds exactly.
+        {"0.1", true, 0.1},
+        {"-0.0001", true, -0.0001},
+        {"00000000000000000012.5", true, 12.5},
+        {"123456789012345", true, 123456789012345.0},
+        {"1234567890.1234567", true, 1234567890.1234567},
+        {"0.0000000000000000000000123", true, 0.0000000000000000000000123},
     };
     for (const auto& c : cases) {
         const auto v = ParseDecimal(c.text);
@@ -134,6 +154,9 @@ TEST(NumberText, PlotterParametersAndWordNumbersAreRunsOfDecimalCharacters) {
     EXPECT_EQ(pos, 7u);
     pos = 8;
     EXPECT_EQ(ScanWordNumber("X 1 2.5Y3", pos, scratch), "3");
+    pos = 1;
+    EXPECT_EQ(ScanWordNumber("X 1.5  Y2", pos, scratch), "1.5");  // blanks around only
+    EXPECT_EQ(pos, 7u);
     EXPECT_EQ(UpperWordLetter('g'), 'G');
     EXPECT_EQ(UpperWordLetter('G'), 'G');
     EXPECT_EQ(UpperWordLetter('('), '(');

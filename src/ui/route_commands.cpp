@@ -70,6 +70,8 @@ TRouteBox* TZarnform::RouteBox() {
         };
         box->extraSettings = [this] { return settingsDialog_->Extra(); };
         box->routerFolder = [this] { return RouterFilesFolder(QString::fromStdString(ws_->ProgramDir)); };
+        connect(box, &TRouteBox::ToolpathViewerRequested, this,
+                [this](const QString& routerFile) { OpenToolpathViewer(routerFile); });
         box->closing = [this] {
             engine_->ClearSelection();
             engine_->UpdateSelectionStatus();

@@ -22,6 +22,7 @@
 #include "toolpath/router_file.h"
 #include "ui/numeric_edit.h"
 #include "ui/route_dialog.h"
+#include "ui/viewer_box.h"
 #include "ui/zarnform.h"
 
 using zarn::ui::TEndingDialog;
@@ -347,16 +348,26 @@ class RouteDialogTest : public QObject {
         form.RedrawAll();
         QString vectors;
         bool created = false;
+        int viewerSource = 0;
         QTimer::singleShot(0, [&] {
             TRouteBox* box = form.RouteBox();
             vectors = box->Numvectors->text();
             created = box->CreateToolpathFile().created;
+            // "Toolpath Viewer" shows the file just written.
+            QTimer::singleShot(0, [&] {
+                if (auto* viewer = form.findChild<zarn::ui::TViewer_box*>("Viewer_box")) {
+                    viewerSource = viewer->Source();
+                    viewer->close();
+                }
+            });
+            box->Viewer_but->click();
             box->close_rt_but->click();
         });
         QVERIFY(form.RunAction("RouteAll1"));
         QCOMPARE(vectors, QString("Total Vectors 7"));
         QVERIFY(created);
         QVERIFY(QFile::exists(dir.filePath("Temp0.MVS")));
+        QCOMPARE(viewerSource, zarn::ui::TViewer_box::SourceRouterFile);
         QVERIFY(!form.RouteBox()->isVisible());
         for (int layer = 1; layer <= 3; ++layer)
             QCOMPARE(form.workspace().store.First(layer)->selected, uint8_t(0));

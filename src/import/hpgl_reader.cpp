@@ -274,34 +274,52 @@ class HpglReader {
         if (!ToStoredUnits(x, ix) || !ToStoredUnits(y, iy))
             return false;
         ImportState& pen = ws_.import;
-        if (polygonMode_) {
-            if (!Spend(1))
-                return true;
-            polygon_.push_back({x, y, !pen.PenUp});
-        } else if (windowOn_) {
-            ClippedMove(x, y, vectorKind);
+        if (polygonMode_ || windowOn_ || penAway_) [[unlikely]] {
+            OtherMove(x, y, vectorKind);
         } else {
             if (!pen.PenUp) {
-                // The pen was carried off without a record (a circle returns to its centre ...):
-                // the line starts where the pen is.
-                if (penAway_)
-                    AppendAtPen(RecordKind::Rapid);
                 int32_t sx, sy;
                 if (ToStoredUnits(pen.PenX, sx) && ToStoredUnits(pen.PenY, sy))
                     Widen(sx, sy);
                 Widen(ix, iy);
             }
             Append(pen.PenUp ? RecordKind::Rapid : vectorKind, ix, iy, ZByLayer);
-            penAway_ = false;
         }
         pen.PenX = x;
         pen.PenY = y;
         return true;
     }
 
+    // The moves off the common path: inside a polygon, with a window, or with the pen carried off
+    // the last record without a record of its own (a circle returns to its centre ...), when a
+    // line starts with a rapid to where the pen is.
+    [[gnu::noinline]] void OtherMove(double x, double y, uint8_t vectorKind) {
+        ImportState& pen = ws_.import;
+        if (polygonMode_) {
+            if (Spend(1))
+                polygon_.push_back({x, y, !pen.PenUp});
+            return;
+        }
+        if (windowOn_) {
+            ClippedMove(x, y, vectorKind);
+            return;
+        }
+        if (!pen.PenUp)
+            AppendAtPen(RecordKind::Rapid);
+        penAway_ = false;
+        int32_t ix = RoundCoord(x), iy = RoundCoord(y);
+        if (!pen.PenUp) {
+            int32_t sx, sy;
+            if (ToStoredUnits(pen.PenX, sx) && ToStoredUnits(pen.PenY, sy))
+                Widen(sx, sy);
+            Widen(ix, iy);
+        }
+        Append(pen.PenUp ? RecordKind::Rapid : vectorKind, ix, iy, ZByLayer);
+    }
+
     // A move with the window in force: a lifted pen leaves a rapid only inside it, a drawing pen
     // draws the part of the line that lies inside.
-    void ClippedMove(double x, double y, uint8_t vectorKind) {
+    [[gnu::noinline]] void ClippedMove(double x, double y, uint8_t vectorKind) {
         ImportState& pen = ws_.import;
         if (pen.PenUp) {
             if (x >= window_.minX && x <= window_.maxX && y >= window_.minY && y <= window_.maxY) {

@@ -2,9 +2,11 @@
 // leaves must be followed by its end.
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "core/workspace.h"
+#include "import/font.h"
 #include "import/hpgl_reader.h"
 
 namespace {
@@ -30,9 +32,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Now and then a store that fills up after a few hundred records.
     zarn::Workspace ws(reporter, size % 5 == 0 ? 4600 : 300000);
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    zarn::ReadHpgl(ws, text);
+    // Labels are drawn with a small font of a few glyphs, so no file is read from disk.
+    zarn::Font font;
+    std::string problem;
+    zarn::ReadFont(font,
+                   "F\nF\n10 60\n1000.0 0\n30 65 0 0\n19 0 0 0\n10 500 1000 0\n10 1000 0 0\n"
+                   "30 72 0 0\n19 0 0 0\n10 0 1000 0\n19 1000 0 0\n10 1000 1000 0\n",
+                   problem);
+    zarn::ReadHpglWithFont(ws, text, font);
     // A second file read after the first, as the pen state carries over.
-    zarn::ReadHpgl(ws, text.substr(size / 2));
+    zarn::ReadHpglWithFont(ws, text.substr(size / 2), font);
     CheckArcs(ws);
     return 0;
 }

@@ -10,6 +10,16 @@ void ImportReport::AddProblem(int line, std::string text) {
         problems.push_back({line, std::move(text)});
 }
 
+void ImportReport::NotRead(std::string_view name) {
+    for (auto& [what, count] : notRead) {
+        if (what == name) {
+            ++count;
+            return;
+        }
+    }
+    notRead.emplace_back(std::string(name), 1);
+}
+
 namespace {
 
 std::string ShortName(const std::string& file) {
@@ -33,6 +43,12 @@ std::string ImportReport::Summary() const {
     if (problemCount > static_cast<int64_t>(problems.size()))
         text += ", " + std::to_string(problemCount) + " problems (the first " +
                 std::to_string(problems.size()) + " listed)";
+    for (const std::string& note : notes) text += "; " + note;
+    if (!notRead.empty()) {
+        text += "; not read:";
+        for (std::size_t i = 0; i < notRead.size(); ++i)
+            text += (i == 0 ? " " : ", ") + notRead[i].first + " " + std::to_string(notRead[i].second);
+    }
     if (truncated)
         text += "; the file ends inside an item";
     if (storeFull)

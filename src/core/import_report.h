@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -29,6 +30,10 @@ struct ImportReport {
     int64_t skipped = 0;       // items left out
     int64_t problemCount = 0;  // every problem, also those beyond MaxProblems
     std::vector<ImportProblem> problems;
+    // What the reader took the file to be (units, number format ...) and what it found, in words.
+    std::vector<std::string> notes;
+    // Commands met but not taken over (fills, settings without effect ...), by name, with how often.
+    std::vector<std::pair<std::string, int64_t>> notRead;
 
     // Records a problem (the first MaxProblems keep their text).
     void AddProblem(int line, std::string text);
@@ -43,11 +48,16 @@ struct ImportReport {
         AddProblem(line, std::move(how));
     }
 
+    void Note(std::string text) { notes.push_back(std::move(text)); }
+    // Counts one more `name` that was not read.
+    void NotRead(std::string_view name);
+
     // The import did not bring in the whole file: it could not be read, or the store filled up.
     bool Failed() const { return !opened || storeFull; }
 
     // One line: "<file>: 12 read, 1 approximated, 3 skipped" (counts of 0 left out, "nothing read"
-    // when all are 0), followed by "; memory full, the rest was not read" when the store filled.
+    // when all are 0), then the notes ("; inch, ..."), "; not read: FT 2, RA 1", and
+    // "; memory full, the rest was not read" when the store filled.
     std::string Summary() const;
     // "<file> line 7: <text>", or "<file>: <text>" for a problem of no one line.
     std::string ProblemText(const ImportProblem& problem) const;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -35,7 +37,7 @@ std::vector<Hole> Holes(const Workspace& ws, int layer) {
 }
 
 class ExcellonReaderTest : public ::testing::Test {
-protected:
+  protected:
     test::RecordingReporter reporter;
     Workspace ws{reporter};
 };
@@ -49,10 +51,11 @@ TEST_F(ExcellonReaderTest, CoordinatesWithoutPointHaveTrailingZerosSuppressed) {
         {"X1234Y5678\n", {{12340, 56780}}},
         {"X012345Y5\n", {{12345, 50000}}},
         {"X-12Y+3\n", {{-1200, 3000}}},
-        {"X1234\n", {}},                                          // no Y: no hole
-        {"X1234\nY5\nX2Y2\n", {{12340, 50000}, {20000, 20000}}},  // the last X stays in force
-        {"X 12 Y 34\r\n", {{12000, 34000}}},                      // blanks dropped, CR ignored
-        {"M48\n%\nG90\n; X1Y1 comment\nM30\n", {}},               // only T, X and Y lines are read
+        // Coordinates are modal: a line with only X or only Y drills with the other one in force.
+        {"X1234\n", {{12340, 0}}},
+        {"X1234\nY5\nX2Y2\nX3\n", {{12340, 0}, {12340, 50000}, {20000, 20000}, {30000, 20000}}},
+        {"X 12 Y 34\r\n", {{12000, 34000}}},         // blanks dropped, CR ignored
+        {"M48\n%\nG90\n; X1Y1 comment\nM30\n", {}},  // only T, X and Y lines are read
     };
     for (const Case& c : cases) {
         test::RecordingReporter r;
@@ -60,6 +63,134 @@ TEST_F(ExcellonReaderTest, CoordinatesWithoutPointHaveTrailingZerosSuppressed) {
         ReadExcellon(w, c.text);
         EXPECT_EQ(Holes(w, ExcellonDefaultLayer), c.holes) << c.text;
     }
+}
+
+// Whole numbers are read by what the header states: unit, which zeros are written, and the digits.
+TEST_F(ExcellonReaderTest, HeaderDecidesHowWholeNumbersRead) {
+    struct Case {
+        double unitScale;
+        const char* text;
+        Hole hole;
+    };
+    const Case cases[] = {
+        {1000.0, "INCH,LZ\nX015Y0025\n", {1500, 250}},        // 2.4, trailing zeros left out
+        {1000.0, "INCH,TZ\nX15000Y2500\n", {1500, 250}},      // 2.4, leading zeros left out
+        {1000.0, "INCH,LZ\nX015000Y002500\n", {1500, 250}},   // all six digits written
+        {1000.0, "METRIC,TZ\nX25400Y-2540\n", {1000, -100}},  // 3.3
+        {1000.0, "METRIC,LZ\nX0254Y00254\n", {1000, 100}},
+        {1000.0, "M72\nX15000Y2500\n", {1500, 250}},  // a unit alone: leading zeros left out
+        {1000.0, "M71\nX25400Y100\n", {1000, 4}},     // 0.1 mm is 3.94 thousandths
+        {1000.0, ";FILE_FORMAT=3:3\nINCH,LZ\nX001Y0005\n", {1000, 500}},
+        {1000.0, "M48\n;FILE_FORMAT=2:5\nINCH,TZ\n%\nX150000Y2500\n", {1500, 25}},
+        {1000.0, "METRIC,TZ,000.00\nX2540Y254\n", {1000, 100}},
+        {1000.0, "; FORMAT={2:4/ absolute / inch / suppress trailing zeros}\nX015Y0025\n", {1500, 250}},
+        {1000.0, "; FORMAT={-:-/ absolute / metric / decimal}\nX25.4Y2.54\n", {1000, 100}},
+        {100.0, "INCH,TZ\nX10000Y5000\n", {2540, 1270}},
+        {10000.0, "METRIC,TZ\nX254Y-2540\n", {100, -1000}},
+        // Nothing stated: thousandths of an inch, filled up to five digits, in any job unit.
+        {100.0, "X1234Y5\n", {31344, 127000}},
+    };
+    for (const Case& c : cases) {
+        test::RecordingReporter r;
+        Workspace w(r);
+        w.UnitScale = c.unitScale;
+        ReadExcellon(w, c.text);
+        EXPECT_EQ(Holes(w, ExcellonDefaultLayer), std::vector<Hole>{c.hole}) << c.text;
+    }
+}
+
+TEST_F(ExcellonReaderTest, ReportNamesTheFormatAndTheHolesPerTool) {
+    const ImportReport stated = ReadExcellon(ws, "M48\nINCH,TZ\n%\nT1\nX15000Y2500\nX1Y1\nT02\nX3Y3\n");
+    EXPECT_EQ(stated.notes,
+              (std::vector<std::string>{"inch, trailing zeros written (TZ), format 2.4 (default)",
+                                        "holes: T1 2, T2 1"}));
+    EXPECT_NE(stated.Summary().find("3 read; inch, trailing zeros written (TZ)"), std::string::npos);
+
+    test::RecordingReporter r;
+    Workspace w(r);
+    const ImportReport unstated = ReadExcellon(w, "X1Y1\n;FILE_FORMAT=2:4\nX2Y2\n");
+    EXPECT_EQ(unstated.notes,
+              (std::vector<std::string>{"no unit or number format stated: whole numbers are thousandths of "
+                                        "an inch, filled up to 5 digits",
+                                        "inch (assumed), trailing zeros written (assumed), format 2.4",
+                                        "holes: no tool 2"}));
+    EXPECT_EQ(Holes(w, ExcellonDefaultLayer), (std::vector<Hole>{{10000, 10000}, {0, 0}}));
+}
+
+struct Rec {
+    int kind, x, y;
+    bool operator==(const Rec&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const Rec& r) {
+    return os << "{" << r.kind << ", " << r.x << ", " << r.y << "}";
+}
+
+std::vector<Rec> Records(const Workspace& ws, int layer) {
+    std::vector<Rec> out;
+    ws.store.ForEach(layer, [&](const EntityRecord& r) {
+        EXPECT_EQ(r.z, ZByLayer);
+        out.push_back({r.kind, r.x, r.y});
+    });
+    return out;
+}
+
+constexpr int R = RecordKind::Rapid, V = RecordKind::VectorImport, D = RecordKind::Drill;
+
+// Slots and routed paths are contours on their tool's layer.
+TEST_F(ExcellonReaderTest, SlotsAndRoutedPaths) {
+    struct Case {
+        const char* text;
+        std::vector<Rec> records;
+    };
+    const Case cases[] = {
+        {"T2\nX1.0Y1.0G85X2.0Y1.5\n", {{R, 1000, 1000}, {V, 2000, 1500}}},
+        // The slot's end keeps the start's Y; the next slot is a contour of its own.
+        {"T2\nX1.0Y1.0G85X2.0\nX2.0Y1.0G85X3.0\n",
+         {{R, 1000, 1000}, {V, 2000, 1000}, {R, 2000, 1000}, {V, 3000, 1000}}},
+        {"T2\nX1.0Y1.0\nG85X2.0\n", {{R, 1000, 1000}, {D, 1000, 1000}, {R, 1000, 1000}, {V, 2000, 1000}}},
+        {"T2\nG00X0Y0\nM15\nG01X1.0Y0\nX1.0Y1.0\nM16\nG00X5.0Y5.0\nM15\nG01X6.0\nM17\nG05\nX7.0Y7.0\n",
+         {{R, 0, 0},
+          {V, 1000, 0},
+          {V, 1000, 1000},
+          {R, 5000, 5000},
+          {V, 6000, 5000},
+          {R, 7000, 7000},
+          {D, 7000, 7000}}},
+        // Moves in rout mode with the tool up, or rapid, cut nothing and drill nothing.
+        {"T2\nG00X1.0Y1.0\nG01X2.0\nM15\nG00X3.0\nG01Y2.0\n", {{R, 3000, 1000}, {V, 3000, 2000}}},
+        // A repeat code: two more holes, each 0.5 further.
+        {"T2\nX1.0Y1.0\nR2X0.5\n",
+         {{R, 1000, 1000},
+          {D, 1000, 1000},
+          {R, 1500, 1000},
+          {D, 1500, 1000},
+          {R, 2000, 1000},
+          {D, 2000, 1000}}},
+        // Incremental coordinates.
+        {"T2\nG91\nX1.0Y1.0\nX1.0\nG90\nX0.5\n",
+         {{R, 1000, 1000},
+          {D, 1000, 1000},
+          {R, 2000, 1000},
+          {D, 2000, 1000},
+          {R, 500, 1000},
+          {D, 500, 1000}}},
+    };
+    for (const Case& c : cases) {
+        test::RecordingReporter r;
+        Workspace w(r);
+        ReadExcellon(w, c.text);
+        EXPECT_EQ(Records(w, 2), c.records) << c.text;
+    }
+}
+
+TEST_F(ExcellonReaderTest, ReportCountsSlotsPathsAndArcs) {
+    const ImportReport report = ReadExcellon(
+        ws, "T1\nX1.0Y1.0G85X2.0\nT4\nG00X0.Y0.\nM15\nG01X1.0\nG02X2.0Y1.0\nM16\nG05\nT1\nX5.0Y5.0\n");
+    EXPECT_EQ(report.read, 4);
+    EXPECT_EQ(report.approximated, 1);
+    EXPECT_EQ(report.notes, (std::vector<std::string>{"decimal coordinates in inches (no unit stated)",
+                                                      "holes: T1 1", "slots: T1 1", "routed paths: T4 1"}));
+    EXPECT_EQ(Records(ws, 4), (std::vector<Rec>{{R, 0, 0}, {V, 1000, 0}, {V, 2000, 1000}}));
 }
 
 TEST_F(ExcellonReaderTest, ToolsSelectLayers) {
@@ -71,7 +202,8 @@ TEST_F(ExcellonReaderTest, ToolsSelectLayers) {
                  "T-2\nX6Y6\n"
                  "T75\nX7Y7\n");
     EXPECT_EQ(Holes(ws, 31), (std::vector<Hole>{{10000, 10000}}));
-    EXPECT_EQ(Holes(ws, 3), (std::vector<Hole>{{20000, 20000}, {40000, 40000}, {50000, 50000}, {60000, 60000}}));
+    EXPECT_EQ(Holes(ws, 3),
+              (std::vector<Hole>{{20000, 20000}, {40000, 40000}, {50000, 50000}, {60000, 60000}}));
     EXPECT_EQ(Holes(ws, 4), (std::vector<Hole>{{30000, 30000}}));
     EXPECT_EQ(Holes(ws, 50), (std::vector<Hole>{{70000, 70000}}));
     EXPECT_TRUE(Holes(ws, 1).empty());

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "import/font.h"
 #include "support/test_support.h"
 
 namespace zarn {
@@ -34,11 +35,13 @@ std::vector<Rec> Layer(const Workspace& ws, int layer) {
 
 class HpglReader : public ::testing::Test {
   protected:
-    void Read(const std::string& text) { ReadHpgl(ws, text); }
+    // Without glyphs labels are not drawn (and counted as not read).
+    ImportReport Read(const std::string& text) { return ReadHpglWithFont(ws, text, font); }
     void UnitScale() { ws.settings.HpglScale = 1.0; }
 
     RecordingReporter reporter;
     Workspace ws{reporter};
+    Font font;
 };
 
 TEST_F(HpglReader, SquareAtPlotterScale) {
@@ -75,6 +78,12 @@ TEST_F(HpglReader, PenDownAndUpLeavesADot) {
     ws.import.PenY = 30;
     Read("PD;PU;PU;");
     EXPECT_EQ(Layer(ws, 1), (std::vector<Rec>{{10, 40, 30, Z}}));
+}
+
+TEST_F(HpglReader, MovesBeforeAnyPenDownLeaveNoDot) {
+    UnitScale();
+    Read("PU1,1;PU5,5;");
+    EXPECT_EQ(Layer(ws, 1), (std::vector<Rec>{{19, 1, 1, Z}, {19, 5, 5, Z}}));
 }
 
 TEST_F(HpglReader, PensSelectLayers) {
@@ -235,6 +244,355 @@ TEST_F(HpglReader, DrawingTooWideToShiftIsLeftInPlace) {
     Read("PD-2000000000,0;PU2000000000,0;");
     EXPECT_EQ(Layer(ws, 1), (std::vector<Rec>{{10, -2000000000, 0, Z}, {19, 2000000000, 0, Z}}));
     EXPECT_EQ(reporter.errors.size(), 1u);
+}
+
+// ---- Beyond the plain dialect: circles, arcs, curves, outlines, scaling, window, labels --------
+
+// Reads `text` at one stored unit per plotter unit into a fresh job and gives back layer 1.
+struct Plot {
+    explicit Plot(const std::string& text, const Font* font = nullptr) {
+        ws.settings.HpglScale = 1.0;
+        Font none;
+        report = ReadHpglWithFont(ws, text, font != nullptr ? *font : none);
+    }
+    std::vector<Rec> Layer1() const { return Layer(ws, 1); }
+    RecordingReporter reporter;
+    Workspace ws{reporter};
+    ImportReport report;
+};
+
+constexpr int A = RecordKind::ArcEndA, B = RecordKind::ArcEndB, C = RecordKind::ArcCenter;
+
+TEST(HpglCurves, CircleIsTwoHalfArcsAndThePenStaysAtTheCentre) {
+    // The drawing's lower-left corner (50, 50) is the circle's, so everything moves by -50, -50.
+    const Plot plot("PU100,100;CI50;PD100,120;");
+    EXPECT_EQ(plot.Layer1(), (std::vector<Rec>{{19, 50, 50, Z},
+                                               {19, 100, 50, Z},
+                                               {B, 100, 50, Z},
+                                               {C, 50, 50, 1800000},
+                                               {A, 0, 50, Z},
+                                               {B, 0, 50, Z},
+                                               {C, 50, 50, 1800000},
+                                               {A, 100, 50, Z},
+                                               {19, 50, 50, Z},  // back at the centre before drawing on
+                                               {10, 50, 70, Z}}));
+    EXPECT_EQ(plot.report.read, 3);  // the two moves and the circle
+}
+
+TEST(HpglCurves, ScalingDecidesWhetherCirclesStayArcs) {
+    struct Case {
+        const char* text;
+        int sweep;  // z of the arc centres; 0: the circle comes as straight moves
+    };
+    const Case cases[] = {
+        {"IP0,0,1000,1000;SC0,100,0,100;PU50,50;CI10;", 1800000},
+        {"IP0,0,1000,1000;SC100,0,0,100;PU50,50;CI10;", -1800000},  // mirrored: clockwise
+        {"IP0,0,1000,1000;SC0,100,0,200;PU50,50;CI10;", 0},         // an ellipse
+    };
+    for (const Case& c : cases) {
+        const Plot plot(c.text);
+        const std::vector<Rec> got = plot.Layer1();
+        int centres = 0;
+        for (const Rec& r : got) {
+            if (r.kind == C) {
+                ++centres;
+                EXPECT_EQ(r.z, c.sweep) << c.text;
+            }
+        }
+        EXPECT_EQ(centres, c.sweep == 0 ? 0 : 2) << c.text;
+        if (c.sweep == 0) {
+            // Radii 100 along x and 50 along y about (500, 250), shifted by the lower-left corner (400, 200).
+            ASSERT_GT(got.size(), 20u);
+            for (std::size_t i = 2; i < got.size(); ++i) {
+                EXPECT_EQ(got[i].kind, 10);
+                const double ex = (got[i].x - 100) / 100.0, ey = (got[i].y - 50) / 50.0;
+                EXPECT_NEAR(ex * ex + ey * ey, 1.0, 0.03) << i;
+            }
+            EXPECT_EQ(got.back(), (Rec{10, 200, 50, Z}));
+            EXPECT_EQ(plot.report.approximated, 1);
+        }
+    }
+}
+
+TEST(HpglCurves, ThreePointArcs) {
+    struct Case {
+        const char* text;
+        std::vector<Rec> records;
+    };
+    const Case cases[] = {
+        // Through the top of the circle about (50, 0): clockwise.
+        {"PU0,0;PD;AT50,50,100,0;", {{19, 0, 0, Z}, {A, 0, 0, Z}, {C, 50, 0, -1800000}, {B, 100, 0, Z}}},
+        {"PU0,0;PD;AT50,-50,100,0;",  // through the bottom: counter-clockwise, moved up by 50
+         {{19, 0, 50, Z}, {B, 0, 50, Z}, {C, 50, 50, 1800000}, {A, 100, 50, Z}}},
+        {"PU10,10;PD;RT50,50,100,0;", {{19, 0, 0, Z}, {A, 0, 0, Z}, {C, 50, 0, -1800000}, {B, 100, 0, Z}}},
+        {"PU0,0;PD;AT50,0,100,0;", {{19, 0, 0, Z}, {10, 100, 0, Z}}},  // on one line: a straight move
+        {"PU0,0;PD;AT0,0,0,0;", {{19, 0, 0, Z}, {10, 0, 0, Z}}},       // all on one point: a dot
+        // Back at the start: the circle whose diameter runs to the middle point.
+        {"PU0,0;PD;AT100,0,0,0;",
+         {{19, 0, 50, Z},
+          {B, 0, 50, Z},
+          {C, 50, 50, 1800000},
+          {A, 100, 50, Z},
+          {B, 100, 50, Z},
+          {C, 50, 50, 1800000},
+          {A, 0, 50, Z}}},
+        {"PU0,0;AT50,50,100,0;", {{19, 0, 0, Z}, {19, 100, 0, Z}}},  // a lifted pen only moves
+    };
+    for (const Case& c : cases) {
+        const Plot plot(c.text);
+        EXPECT_EQ(plot.Layer1(), c.records) << c.text;
+        EXPECT_FALSE(plot.reporter.Saw(ParameterError)) << c.text;
+    }
+    for (const char* bad : {"PU0,0;PD;AT50,50,100;", "PU0,0;PD;RT1,x;"}) {
+        const Plot plot(bad);
+        EXPECT_EQ(plot.Layer1(), (std::vector<Rec>{{19, 0, 0, Z}})) << bad;
+        EXPECT_TRUE(plot.reporter.Saw(ParameterError)) << bad;
+    }
+}
+
+// Distance from (x, y) to the curve, by dense sampling.
+double DistanceToCubic(const double (&px)[4], const double (&py)[4], double x, double y) {
+    double best = 1e300;
+    for (int i = 0; i <= 20000; ++i) {
+        const double t = i / 20000.0, u = 1 - t;
+        const double bx =
+            u * u * u * px[0] + 3 * u * u * t * px[1] + 3 * u * t * t * px[2] + t * t * t * px[3];
+        const double by =
+            u * u * u * py[0] + 3 * u * u * t * py[1] + 3 * u * t * t * py[2] + t * t * t * py[3];
+        best = std::min(best, std::hypot(bx - x, by - y));
+    }
+    return best;
+}
+
+TEST(HpglCurves, BezierStaysWithinTheResolution) {
+    const double px[4] = {0, 0, 1000, 1000}, py[4] = {0, 1000, 1000, 0};
+    for (const char* text : {"PU0,0;PD;BZ0,1000,1000,1000,1000,0;", "PU0,0;PD;BR0,1000,1000,1000,1000,0;"}) {
+        const Plot plot(text);
+        const std::vector<Rec> got = plot.Layer1();
+        // Second differences of the control points: 1414; sqrt(0.75 x 1414 / 0.25) = 65.1, so 66 pieces.
+        ASSERT_EQ(got.size(), 67u) << text;
+        EXPECT_EQ(got.back(), (Rec{10, 1000, 0, Z}));
+        for (std::size_t i = 1; i < got.size(); ++i) {
+            EXPECT_LE(DistanceToCubic(px, py, got[i].x, got[i].y), 0.71) << i;
+            const double mx = (got[i].x + got[i - 1].x) / 2.0, my = (got[i].y + got[i - 1].y) / 2.0;
+            EXPECT_LE(DistanceToCubic(px, py, mx, my), 1.0) << i;
+        }
+        EXPECT_EQ(plot.report.approximated, 1);
+    }
+    struct Case {
+        const char* text;
+        std::vector<Rec> records;
+    };
+    const Case cases[] = {
+        {"PU5,5;PD;BZ5,5,5,5,5,5;", {{19, 0, 0, Z}, {10, 0, 0, Z}}},    // every point the same: a dot
+        {"PU0,0;BZ0,10,10,10,10,0;", {{19, 0, 0, Z}, {19, 10, 0, Z}}},  // lifted: only the end
+        // The second curve of a BR starts where the first ended.
+        {"PU0,0;PD;BR10,0,20,0,30,0,10,0,20,0,30,0;", {{19, 0, 0, Z}, {10, 30, 0, Z}, {10, 60, 0, Z}}},
+    };
+    for (const Case& c : cases) {
+        const Plot plot(c.text);
+        EXPECT_EQ(plot.Layer1(), c.records) << c.text;
+    }
+    const Plot bad("PU0,0;PD;BZ1,2,3;");
+    EXPECT_TRUE(bad.reporter.Saw(ParameterError));
+}
+
+TEST(HpglOutlines, RectanglesAndWedges) {
+    struct Case {
+        const char* text;
+        std::vector<Rec> records;
+    };
+    const std::vector<Rec> rectangle{{19, 0, 0, Z},   {19, 0, 0, Z},  {10, 30, 0, Z},
+                                     {10, 30, 40, Z}, {10, 0, 40, Z}, {10, 0, 0, Z}};
+    const Case cases[] = {
+        {"PU10,20;EA40,60;PU;", rectangle},
+        {"PU10,20;ER30,40;", rectangle},
+        // The pen comes back to the corner it started from, in the state it had.
+        {"PU10,20;PD;ER30,40;PD10,30;",
+         {{19, 0, 0, Z},
+          {19, 0, 0, Z},
+          {10, 30, 0, Z},
+          {10, 30, 40, Z},
+          {10, 0, 40, Z},
+          {10, 0, 0, Z},
+          {10, 0, 10, Z}}},
+        {"PU0,0;EW100,0,90;",
+         {{19, 0, 0, Z},
+          {19, 0, 0, Z},
+          {10, 100, 0, Z},
+          {B, 100, 0, Z},
+          {C, 0, 0, 900000},
+          {A, 0, 100, Z},
+          {10, 0, 0, Z}}},
+    };
+    for (const Case& c : cases) {
+        const Plot plot(c.text);
+        EXPECT_EQ(plot.Layer1(), c.records) << c.text;
+        EXPECT_TRUE(plot.report.notRead.empty()) << c.text;
+    }
+}
+
+TEST(HpglOutlines, PolygonEdgedIsDrawnFilledIsCounted) {
+    const Plot edged("PU0,0;PM0;PD100,0,100,100;PM2;EP;");
+    EXPECT_EQ(
+        edged.Layer1(),
+        (std::vector<Rec>{{19, 0, 0, Z}, {19, 0, 0, Z}, {10, 100, 0, Z}, {10, 100, 100, Z}, {10, 0, 0, Z}}));
+    EXPECT_TRUE(edged.report.notRead.empty());
+
+    const Plot fills("RA10,10;RR5,5;WG10,0,90;FT1;PM0;PD10,0,10,10;PM2;FP;PM0;PD5,5;PM2;IN;ZZ1;RA1,1;");
+    EXPECT_TRUE(fills.Layer1().empty());
+    EXPECT_EQ(fills.report.notRead,
+              (std::vector<std::pair<std::string, int64_t>>{
+                  {"RA", 2}, {"RR", 1}, {"WG", 1}, {"FT", 1}, {"FP", 1}, {"PM", 1}, {"ZZ", 1}}));
+    EXPECT_NE(fills.report.Summary().find("; not read: RA 2, RR 1, WG 1, FT 1, FP 1, PM 1, ZZ 1"),
+              std::string::npos);
+}
+
+TEST(HpglEncoded, PolylinesDecode) {
+    struct Case {
+        std::string text;
+        int layer;
+        std::vector<Rec> records;
+    };
+    // 100 and 200 absolute with the pen up, then 50,0 and 0,50 relative: base 64 (a last digit is
+    // 191 + d, the others 63 + d; the lowest bit of a number is its sign), then the same in base 32.
+    const std::vector<Rec> square{{19, 0, 0, Z}, {10, 50, 0, Z}, {10, 50, 50, Z}};
+    const Case cases[] = {
+        {"PE<=G\xC2O\xC5"
+         "c\xC0\xBF\xBF"
+         "c\xC0;",
+         1, square},
+        {"PE7<=GeOkCb__Cb;", 1, square},
+        {"PE>\xC1<=G\xC2O\xC5;", 1, {{19, 50, 100, Z}}},                 // one fraction bit: halves
+        {"PE:\xC3=G\xC2O\xC5;", 2, {{19, 0, 0, Z}, {10, 100, 200, Z}}},  // pen 2, then drawn
+        {"PE<=G\xC2O\xC5"
+         "d\xC0\xBF;",
+         1,
+         {{19, 50, 0, Z}, {10, 0, 0, Z}}},  // -50
+    };
+    for (const Case& c : cases) {
+        const Plot plot(c.text);
+        EXPECT_EQ(Layer(plot.ws, c.layer), c.records) << c.text;
+        EXPECT_FALSE(plot.reporter.Saw(ParameterError)) << c.text;
+    }
+    // Bad encodings end the polyline with a message; reading goes on after the ';'.
+    for (const std::string& bad :
+         {std::string("PE=G\xC2O\x80"
+                      "c\xC0;PU5,5;"),
+          std::string("PE=G\xC2;PU5,5;"), std::string("PE") + std::string(20, '?') + "\xBF;PU5,5;",
+          std::string("PE:;PU5,5;")}) {
+        const Plot plot(bad);
+        EXPECT_EQ(plot.Layer1(), (std::vector<Rec>{{19, 5, 5, Z}})) << bad;
+        EXPECT_TRUE(plot.reporter.Saw(ParameterError)) << bad;
+    }
+}
+
+TEST(HpglScaling, EveryFormOfScAndIp) {
+    struct Case {
+        const char* text;
+        std::vector<Rec> records;
+    };
+    const Case cases[] = {
+        {"IP0,0,1000,2000;SC0,10,0,10;PU5,5;", {{19, 500, 1000, Z}}},
+        {"IP0,0,1000,2000;SC0,10,0,10,0;PU5,5;", {{19, 500, 1000, Z}}},
+        // Isotropic: 100 per unit both ways, centred in the spare height unless told otherwise.
+        {"IP0,0,1000,2000;SC0,10,0,10,1;PU10,10;", {{19, 1000, 1500, Z}}},
+        {"IP0,0,1000,2000;SC0,10,0,10,1,0,0;PU10,10;", {{19, 1000, 1000, Z}}},
+        {"IP100,100,1000,2000;SC0,2,0,3,2;PU5,5;", {{19, 110, 115, Z}}},  // by factors
+        {"IP0,0,1000,1000;IP500,500;SC0,10,0,10;PU10,10;", {{19, 1500, 1500, Z}}},
+        {"IR0,0,50,50;SC0,10,0,10;PU10,10;", {{19, 5000, 3600, Z}}},
+        {"SC0,10,0,10;SC;PU10,10;", {{19, 10, 10, Z}}},
+        {"SC0,10,0,10;IP0,0,100,100;PU10,10;", {{19, 100, 100, Z}}},  // IP after SC rescales
+        {"IP0,0,1000,1000;SC10,0,0,10;PU2,3;", {{19, 800, 300, Z}}},  // x runs backwards
+        {"IP0,0,1000,1000;SC0,10,0,10;PU1,1;PR2,3;", {{19, 100, 100, Z}, {19, 300, 400, Z}}},
+        {"IP0,0,1000,1000;SC0,10,0,10;HO1,2;", {{2, 100, 200, Z}}},
+        {"IP0,0,1000,1000;SC0,99999999999999999999,0,99999999999999999999;PU1,1;PU99999999999999999999,0;",
+         {{19, 0, 0, Z}, {19, 1000, 0, Z}}},
+    };
+    for (const Case& c : cases) {
+        const Plot plot(c.text);
+        EXPECT_EQ(plot.Layer1(), c.records) << c.text;
+        EXPECT_FALSE(plot.reporter.Saw(ParameterError)) << c.text;
+    }
+    // Scaling that would divide by nothing, or values missing: refused, the scaling stays as it was.
+    for (const char* bad : {"SC0,0,0,10;PU1,1;", "SC0,10,0;PU1,1;", "SC0,10,0,10,7;PU1,1;",
+                            "SC0,0,0,1,2;PU1,1;", "IP0,0,1000;PU1,1;", "IP5,5,5,5;SC0,10,0,10;PU1,1;"}) {
+        const Plot plot(bad);
+        EXPECT_EQ(plot.Layer1(), (std::vector<Rec>{{19, 1, 1, Z}})) << bad;
+        EXPECT_TRUE(plot.reporter.Saw(ParameterError)) << bad;
+    }
+}
+
+TEST(HpglWindow, WhatLiesOutsideIsCutAway) {
+    struct Case {
+        const char* text;
+        std::vector<Rec> records;
+    };
+    const Case cases[] = {
+        {"IW0,0,100,100;PU-50,50;PD150,50;", {{19, 0, 0, Z}, {10, 100, 0, Z}}},
+        {"IW0,0,100,100;PU200,200;PD300,300;PU50,50;PD60,60;", {{19, 0, 0, Z}, {10, 10, 10, Z}}},
+        // Out and back in: a new contour where the line comes back.
+        {"IW0,0,100,100;PU50,50;PD150,50,150,60,50,60;",
+         {{19, 0, 0, Z}, {10, 50, 0, Z}, {19, 50, 10, Z}, {10, 0, 10, Z}}},
+        {"IW50,50,50,50;PU0,0;PD100,100;PU0,50;PD100,50;", {}},  // a window of no size
+        {"IW0,0,10,10;IW;PU0,0;PD100,0;", {{19, 0, 0, Z}, {10, 100, 0, Z}}},
+        {"IW0,0,10,10;HO50,50;HO5,5;", {{2, 5, 5, Z}}},
+        {"IP0,0,1000,1000;SC0,10,0,10;IW0,0,5,5;PU0,0;PD1000,0;", {{19, 0, 0, Z}, {10, 500, 0, Z}}},
+    };
+    for (const Case& c : cases) {
+        const Plot plot(c.text);
+        EXPECT_EQ(plot.Layer1(), c.records) << c.text;
+        EXPECT_FALSE(plot.reporter.Saw(ParameterError)) << c.text;
+    }
+    // A circle across the edge comes as the straight moves inside (shifted by its lowest point, 50, 0);
+    // one inside stays an arc.
+    const Plot cut("IW0,0,100,100;PU100,50;CI50;");
+    for (const Rec& r : cut.Layer1()) {
+        EXPECT_NE(r.kind, C);
+        EXPECT_TRUE(r.x >= 0 && r.x <= 50 && r.y >= 0 && r.y <= 100) << r;
+    }
+    EXPECT_GT(cut.Layer1().size(), 10u);
+    const Plot inside("IW0,0,1000,1000;PU500,500;CI50;");
+    EXPECT_EQ(inside.Layer1().size(), 8u);
+}
+
+TEST(HpglLabels, DrawnWithTheFontAtTheSizeAndDirectionSet) {
+    // 'A' is one upward stroke of 100 font units; 'H' gives the capital height, 200 units.
+    Font font;
+    std::string problem;
+    ASSERT_TRUE(ReadFont(font,
+                         "F\nF\n10 60\n1000.0 0\n30 65 0 0\n19 0 0 0\n10 0 100 0\n"
+                         "30 72 0 0\n19 0 0 0\n10 0 200 0\n",
+                         problem))
+        << problem;
+    struct Case {
+        const char* text;
+        std::vector<Rec> records;
+        int read = 2;  // the move and the label
+    };
+    // SI1,2: 400 plotter units wide (a cell of 600) and 800 high, so 'A' is 400 high.
+    const Case cases[] = {
+        {"PU1000,1000;SI1,2;LBAA\x03",
+         {{19, 0, 0, Z}, {19, 0, 0, Z}, {10, 0, 400, Z}, {19, 600, 0, Z}, {10, 600, 400, Z}}},
+        {"PU1000,1000;SI1,2;DI0,1;LBAA\x03",
+         {{19, 400, 0, Z}, {19, 400, 0, Z}, {10, 0, 0, Z}, {19, 400, 600, Z}, {10, 0, 600, Z}}},
+        {"IP0,0,1000,2000;SR10,20;PU0,0;LBAA\x03",
+         {{19, 0, 0, Z}, {19, 0, 0, Z}, {10, 0, 200, Z}, {19, 150, 0, Z}, {10, 150, 200, Z}}},
+        {"PU1000,1000;SI1,2;DT*;LBA*PD1600,1400;",
+         {{19, 0, 0, Z}, {19, 0, 0, Z}, {10, 0, 400, Z}, {19, 600, 0, Z}, {10, 600, 400, Z}},
+         3},
+        // A new line goes two heights down, back at the start.
+        {"PU1000,1000;SI1,2;LBA\r\nA\x03",
+         {{19, 0, 1600, Z}, {19, 0, 1600, Z}, {10, 0, 2000, Z}, {19, 0, 0, Z}, {10, 0, 400, Z}}},
+    };
+    for (const Case& c : cases) {
+        const Plot plot(c.text, &font);
+        EXPECT_EQ(plot.Layer1(), c.records) << c.text;
+        EXPECT_EQ(plot.report.read, c.read) << c.text;
+    }
+    // Without glyphs the label is counted as not read.
+    const Plot none("PU0,0;LBAB\x03");
+    EXPECT_EQ(none.report.notRead, (std::vector<std::pair<std::string, int64_t>>{{"LB", 1}}));
 }
 
 TEST(HpglImport, ThroughTheCommandLine) {

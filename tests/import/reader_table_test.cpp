@@ -216,7 +216,12 @@ TEST(EveryReader, ReportsWhatItReads) {
         EXPECT_EQ(report.read, 1) << reader.name;
         EXPECT_EQ(report.skipped, 0) << reader.name;
         EXPECT_TRUE(report.problems.empty()) << reader.name << ": " << report.problems[0].text;
-        EXPECT_EQ(report.Summary(), std::string("in") + reader.extension + ": 1 read") << reader.name;
+        // Drill files also name the number format they were read by and the holes per tool.
+        const std::string counts = std::string("in") + reader.extension + ": 1 read";
+        if (reader.format == ImportFormat::Excellon)
+            EXPECT_EQ(report.Summary().substr(0, counts.size() + 1), counts + ";") << reader.name;
+        else
+            EXPECT_EQ(report.Summary(), counts) << reader.name;
     }
 }
 

@@ -15,6 +15,14 @@ struct ImportProblem {
     std::string text;  // what went wrong, with the offending text where there is one
 };
 
+// How many entities of one kind were taken over, approximated or left out.
+struct KindCount {
+    std::string kind;
+    int64_t read = 0;
+    int64_t approximated = 0;
+    int64_t skipped = 0;
+};
+
 struct ImportReport {
     // Problems kept with their text; beyond this only the count grows.
     static constexpr std::size_t MaxProblems = 100;
@@ -29,6 +37,12 @@ struct ImportReport {
     int64_t skipped = 0;       // items left out
     int64_t problemCount = 0;  // every problem, also those beyond MaxProblems
     std::vector<ImportProblem> problems;
+    // By kind, in the order first met: the file's own items, and those a reference placed (once per
+    // placement). Empty for formats that do not count by kind.
+    std::vector<KindCount> kinds;
+    std::vector<KindCount> placedKinds;
+    // How the drawing's unit was taken ("mm, from $INSUNITS ..."); empty for formats without one.
+    std::string unit;
 
     // Records a problem (the first MaxProblems keep their text).
     void AddProblem(int line, std::string text);
@@ -49,6 +63,9 @@ struct ImportReport {
     // One line: "<file>: 12 read, 1 approximated, 3 skipped" (counts of 0 left out, "nothing read"
     // when all are 0), followed by "; memory full, the rest was not read" when the store filled.
     std::string Summary() const;
+    // The counts by kind and the unit, one line each ("imported: 3 LINE, 1 ARC", "skipped: 2 HATCH",
+    // "unit: ..."), for the code list and standard error.
+    std::vector<std::string> DetailLines() const;
     // "<file> line 7: <text>", or "<file>: <text>" for a problem of no one line.
     std::string ProblemText(const ImportProblem& problem) const;
 };

@@ -73,10 +73,11 @@ class DxfReader {
             aborted_ = true;
             tooMuchWork_ = true;
         }
-        if (in_->pairs % AbortPollPairs == 0 && in_->pairs > 0) {
+        // Counted over every reader, so that a long run of block references can be stopped too.
+        if (++pairsRead_ % AbortPollPairs == 0) {
             if (ws_.reporter().ProcessEventsAndCheckAbort())
                 aborted_ = true;
-            if (file_)
+            if (file_ && depth_ == 0)
                 file_->ReleaseBefore(entityStart_);
         }
     }
@@ -355,6 +356,7 @@ class DxfReader {
     std::string blockName_;
     int depth_ = 0;
     long long blockPairs_ = 0;
+    long long pairsRead_ = 0;
     bool tooMuchWork_ = false;
     long selfReferences_ = 0, missingBlocks_ = 0;
 

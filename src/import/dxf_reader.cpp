@@ -30,7 +30,7 @@ using dxf::GroupReader;
 constexpr char UnreadableNumbers[] = "entity skipped, unreadable numbers";
 constexpr char OutOfRange[] = "entity skipped, coordinates out of range";
 // How many pairs pass between two looks at the abort button.
-constexpr long AbortPollPairs = 16384;
+constexpr unsigned long long AbortPollPairs = 16384;  // a power of two
 // Distinct names of entity kinds listed in the "not imported" message.
 constexpr std::size_t MaxListedKinds = 8;
 // Kinds counted one by one in the report; a hostile file may name thousands.
@@ -68,13 +68,8 @@ class DxfReader {
     // ---- reading pairs
     void Next() {
         in_->Next();
-        // References are read again and again; their work is bounded, so no file keeps the reader busy.
-        if (depth_ > 0 && ++blockPairs_ > MaxBlockPairs && !aborted_) {
-            aborted_ = true;
-            tooMuchWork_ = true;
-        }
         // Counted over every reader, so that a long run of block references can be stopped too.
-        if (++pairsRead_ % AbortPollPairs == 0) {
+        if ((++pairsRead_ & (AbortPollPairs - 1)) == 0) {
             if (ws_.reporter().ProcessEventsAndCheckAbort())
                 aborted_ = true;
             if (file_ && depth_ == 0)
@@ -90,23 +85,24 @@ class DxfReader {
     void ReadEntity(F&& onGroup, bool vertex = false) {
         bad_ = false;
         cut_ = false;
-        entityStart_ = in_->Position();
+        GroupReader& in = *in_;
+        entityStart_ = in.Position();
         for (;;) {
             Next();
-            if (in_->code == 0 || aborted_)
+            if (in.code == 0 || aborted_)
                 break;
-            if (in_->cutValue)
+            if (in.cutValue)
                 cut_ = true;
-            if (in_->code == 8) {
+            if (in.code == 8) {
                 // In a block, layer "0" is the layer of the reference that places it.
                 if (!vertex)
-                    SelectImportLayer(depth_ > 0 && in_->value == "0" ? std::string_view(blockLayer_)
-                                                                      : in_->value.substr(0, 40));
+                    SelectImportLayer(depth_ > 0 && in.value == "0" ? std::string_view(blockLayer_)
+                                                                    : in.value.substr(0, 40));
             } else {
-                onGroup(in_->code);
+                onGroup(in.code);
             }
         }
-        if (in_->endOfFile)
+        if (in.endOfFile)
             cut_ = true;
     }
     void Number(double& out) {
@@ -145,6 +141,15 @@ class DxfReader {
     void Count(std::string_view kind, int64_t KindCount::*what) {
         std::vector<KindCount>& list = depth_ == 0 ? result_.kinds : result_.placedKinds;
         std::size_t& last = depth_ == 0 ? lastKind_ : lastPlacedKind_;
+        // Most entities are of the kind before them: a look at the name's address finds it.
+        const bool named =
+            kind.data() == entityName_.data();  // names of the table live as long as the program
+        if (named && kind.data() == lastKindName_ && depth_ == 0 && last < list.size()) {
+            ++(list[last].*what);
+            return;
+        }
+        if (depth_ == 0)
+            lastKindName_ = named ? kind.data() : nullptr;
         if (last >= list.size() || list[last].kind != kind) {
             last = 0;
             while (last < list.size() && list[last].kind != kind) ++last;
@@ -341,6 +346,7 @@ class DxfReader {
     // Counting by kind.
     std::string_view entityName_ = "?";
     std::size_t lastKind_ = 0, lastPlacedKind_ = 0;
+    const char* lastKindName_ = nullptr;
 
     // Units from the header.
     int insUnits_ = 0;
@@ -356,7 +362,7 @@ class DxfReader {
     std::string blockName_;
     int depth_ = 0;
     long long blockPairs_ = 0;
-    long long pairsRead_ = 0;
+    unsigned long long pairsRead_ = 0;
     bool tooMuchWork_ = false;
     long selfReferences_ = 0, missingBlocks_ = 0;
 
@@ -404,10 +410,63 @@ std::string Printable(std::string_view name) {
     return printable;
 }
 
+constexpr std::size_t NoReader = EntityReaders.size();
+static_assert(EntityReaders[2].name == "LINE" && EntityReaders[6].name == "LWPOLYLINE" &&
+              EntityReaders[11].name == "ATTRIB" && EntityReaders[12].name == "MTEXT");
+
+// Where a name stands in the table (NoReader when it is not there): by its first letter, so that the
+// common names cost one or two comparisons.
+std::size_t ReaderIndex(std::string_view name) {
+    if (name.empty())
+        return NoReader;
+    std::size_t first = 0, last = 0;  // the candidates: first .. last - 1
+    switch (name[0]) {
+        case 'P':
+            first = 0, last = 2;
+            break;  // POINT, POLYLINE
+        case 'L':
+            first = 2, last = 3;
+            break;  // LINE
+        case 'C':
+            first = 3, last = 4;
+            break;  // CIRCLE
+        case '3':
+            first = 4, last = 5;
+            break;  // 3DLINE
+        case 'A':
+            first = 5, last = 6;
+            break;  // ARC (ATTRIB below)
+        case 'S':
+            first = 7, last = 8;
+            break;  // SPLINE
+        case 'E':
+            first = 8, last = 9;
+            break;  // ELLIPSE
+        case 'I':
+            first = 9, last = 10;
+            break;  // INSERT
+        case 'T':
+            first = 10, last = 11;
+            break;  // TEXT
+        case 'M':
+            first = 12, last = 13;
+            break;  // MTEXT
+        default:
+            return NoReader;
+    }
+    for (std::size_t i = first; i < last; ++i)
+        if (EntityReaders[i].name == name)
+            return i;
+    if (name == EntityReaders[6].name)
+        return 6;  // LWPOLYLINE
+    if (name == EntityReaders[11].name)
+        return 11;  // ATTRIB
+    return NoReader;
+}
+
 bool KnownEntity(std::string_view name) {
-    for (const EntityReader& e : EntityReaders)
-        if (e.name == name)
-            return true;
+    if (ReaderIndex(name) != NoReader)
+        return true;
     for (const std::string_view q : QuietNames)
         if (q == name)
             return true;
@@ -1359,6 +1418,12 @@ void DxfReader::ReadEntityList() {
     const bool inBlock = depth_ > 0;
     bool readNext = true;
     while (!aborted_ && !store_.memoryFull) {
+        // References are read again and again; their work is bounded, so no file keeps the reader busy.
+        if (inBlock && blockPairs_ + in_->pairs > MaxBlockPairs) {
+            aborted_ = true;
+            tooMuchWork_ = true;
+            break;
+        }
         if (readNext)
             Next();
         readNext = true;
@@ -1385,11 +1450,16 @@ void DxfReader::ReadEntityList() {
                 }
             }
         }
-        for (const EntityReader& entity : EntityReaders) {
-            if (IsEntity(entity.name)) {
-                entityName_ = entity.name;
-                readNext = entity.read(*this);
-            }
+        // Only names (group 0) are tested; a reader always leaves a group 0 in the buffer.
+        // The names are tested in the table's order within one pass: a reader that stops at the next
+        // entity's name has it read at once when it stands later in the table, else in the next pass.
+        for (std::size_t from = 0; in_->code == 0;) {
+            const std::size_t k = ReaderIndex(in_->value);
+            if (k == NoReader || k < from)
+                break;
+            entityName_ = EntityReaders[k].name;
+            readNext = EntityReaders[k].read(*this);
+            from = k + 1;
         }
         if (IsEntity("EOF") || in_->AtEnd())
             break;
@@ -1523,6 +1593,7 @@ void DxfReader::PlaceBlock(std::size_t block, const dxf::Placement& placement, c
     // A contour never runs from one placement into the next.
     ws_.import.PenUp = true;
     ReadEntityList();
+    blockPairs_ += reader.pairs;
     ws_.import.PenUp = true;
     --depth_;
     blockStack_.pop_back();

@@ -69,12 +69,15 @@ class DxfReader {
     void Next() {
         in_->Next();
         // Counted over every reader, so that a long run of block references can be stopped too.
-        if ((++pairsRead_ & (AbortPollPairs - 1)) == 0) {
-            if (ws_.reporter().ProcessEventsAndCheckAbort())
-                aborted_ = true;
-            if (file_ && depth_ == 0)
-                file_->ReleaseBefore(entityStart_);
-        }
+        if ((++pairsRead_ & (AbortPollPairs - 1)) == 0) [[unlikely]]
+            Poll();
+    }
+    // Kept out of line: Next is the reader's innermost step.
+    [[gnu::noinline]] void Poll() {
+        if (ws_.reporter().ProcessEventsAndCheckAbort())
+            aborted_ = true;
+        if (file_ && depth_ == 0)
+            file_->ReleaseBefore(entityStart_);
     }
     bool IsEntity(std::string_view name) const { return in_->code == 0 && in_->value == name; }
 

@@ -31,6 +31,7 @@ public:
     // The summary and every problem, one per line.
     void ShowImportReport(const ImportReport& report, bool) override {
         Print(report.Summary());
+        for (const std::string& line : report.DetailLines()) Print(line);
         for (const ImportProblem& problem : report.problems) Print(report.ProblemText(problem));
     }
     // A batch run answers every question with the first choice the program offers.

@@ -1,5 +1,6 @@
 // dump, resave and import: the job file seen from the command line.
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "bitmap/laser_raster.h"
@@ -72,10 +73,15 @@ int Import(Context& c) {
     Arguments a;
     std::string error;
     const std::string usage =
-        "import [--into JOB.mvf] [--format F] [--file-z] [--no-tools-to-layers] [--live N] -o OUT.mvf IN...";
-    if (!a.Parse(c.args, {"-o", "--into", "--format", "--live"}, {"--file-z", "--no-tools-to-layers"}, error) ||
+        "import [--into JOB.mvf] [--format F] [--file-z] [--no-tools-to-layers] [--live N] "
+        "[--dxf-unit inch|mm|cm|m|none] [--no-text] -o OUT.mvf IN...";
+    if (!a.Parse(c.args, {"-o", "--into", "--format", "--live", "--dxf-unit"},
+                 {"--file-z", "--no-tools-to-layers", "--no-text"}, error) ||
         !a.Has("-o"))
         return c.Usage(usage, error);
+    std::optional<DxfUnit> dxfUnit = DxfUnit::FromFile;
+    if (a.Has("--dxf-unit")) dxfUnit = ParseDxfUnit(a.Value("--dxf-unit"));
+    if (!dxfUnit) return c.Usage(usage, "--dxf-unit takes inch, mm, cm, m or none, not " + a.Value("--dxf-unit"));
     int live = 0;
     if (!a.Number("--live", {1, LayerTable::LayerCount}, live, error)) return c.Usage(usage, error);
     Workspace ws(c.reporter, c.recordLimit);
@@ -85,6 +91,8 @@ int Import(Context& c) {
     ImportOptions options;
     options.useFileZ = a.Has("--file-z");
     options.toolsToLayers = !a.Has("--no-tools-to-layers");
+    options.dxfUnit = *dxfUnit;
+    options.dxfText = !a.Has("--no-text");
     ImportSession session(ws, options);
     int status = ExitOk;
     for (const std::string& input : a.Positional()) {
@@ -120,7 +128,8 @@ int Import(Context& c) {
 const Registrar dumpCommand("dump", "dump FILE [--format mvf|mvs]", Dump);
 const Registrar resaveCommand("resave", "resave IN -o OUT.mvf", Resave);
 const Registrar importCommand(
-    "import", "import [--into JOB.mvf] [--format F] [--file-z] [--no-tools-to-layers] [--live N] -o OUT.mvf IN...",
+    "import", "import [--into JOB.mvf] [--format F] [--file-z] [--no-tools-to-layers] [--live N] "
+        "[--dxf-unit inch|mm|cm|m|none] [--no-text] -o OUT.mvf IN...",
     Import);
 
 }  // namespace

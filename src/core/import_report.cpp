@@ -58,6 +58,30 @@ std::string ImportReport::Summary() const {
     return text;
 }
 
+std::vector<std::string> ImportReport::DetailLines() const {
+    std::vector<std::string> lines;
+    const auto list = [&lines](const std::vector<KindCount>& kinds, const std::string& title,
+                               int64_t KindCount::*count) {
+        std::string text;
+        for (const KindCount& k : kinds) {
+            if (k.*count == 0)
+                continue;
+            text += (text.empty() ? "" : ", ") + std::to_string(k.*count) + " " + k.kind;
+        }
+        if (!text.empty())
+            lines.push_back(title + ": " + text);
+    };
+    list(kinds, "imported", &KindCount::read);
+    list(kinds, "approximated", &KindCount::approximated);
+    list(kinds, "skipped", &KindCount::skipped);
+    list(placedKinds, "placed from blocks", &KindCount::read);
+    list(placedKinds, "approximated in blocks", &KindCount::approximated);
+    list(placedKinds, "skipped in blocks", &KindCount::skipped);
+    if (!unit.empty())
+        lines.push_back("unit: " + unit);
+    return lines;
+}
+
 std::string ImportReport::ProblemText(const ImportProblem& problem) const {
     if (problem.line > 0)
         return ShortName(file) + " line " + std::to_string(problem.line) + ": " + problem.text;

@@ -16,6 +16,14 @@ struct ImportProblem {
     std::string text;  // what went wrong, with the offending text where there is one
 };
 
+// How many entities of one kind were taken over, approximated or left out.
+struct KindCount {
+    std::string kind;
+    int64_t read = 0;
+    int64_t approximated = 0;
+    int64_t skipped = 0;
+};
+
 struct ImportReport {
     // Problems kept with their text; beyond this only the count grows.
     static constexpr std::size_t MaxProblems = 100;
@@ -34,6 +42,12 @@ struct ImportReport {
     std::vector<std::string> notes;
     // Commands met but not taken over (fills, settings without effect ...), by name, with how often.
     std::vector<std::pair<std::string, int64_t>> notRead;
+    // By kind, in the order first met: the file's own items, and those a reference placed (once per
+    // placement). Empty for formats that do not count by kind.
+    std::vector<KindCount> kinds;
+    std::vector<KindCount> placedKinds;
+    // How the drawing's unit was taken ("mm, from $INSUNITS ..."); empty for formats without one.
+    std::string unit;
 
     // Records a problem (the first MaxProblems keep their text).
     void AddProblem(int line, std::string text);
@@ -59,6 +73,9 @@ struct ImportReport {
     // when all are 0), then the notes ("; inch, ..."), "; not read: FT 2, RA 1", and
     // "; memory full, the rest was not read" when the store filled.
     std::string Summary() const;
+    // The counts by kind and the unit, one line each ("imported: 3 LINE, 1 ARC", "skipped: 2 HATCH",
+    // "unit: ..."), for the code list and standard error.
+    std::vector<std::string> DetailLines() const;
     // "<file> line 7: <text>", or "<file>: <text>" for a problem of no one line.
     std::string ProblemText(const ImportProblem& problem) const;
 };

@@ -32,6 +32,7 @@ public:
     virtual void ShowImportReport(const ImportReport& report, bool codeListOn) {
         ShowPrompt(report.Summary());
         if (!codeListOn) return;
+        for (const std::string& line : report.DetailLines()) AddCodeLine(line);
         for (const ImportProblem& problem : report.problems) AddCodeLine(report.ProblemText(problem));
     }
 };

@@ -19,7 +19,8 @@ constexpr std::size_t MaxSplinePoints = 1'000'000;
 // Segments for a piece of curve of length `length` turning by about `turn` radians.
 int SegmentsFor(double length, double turn, double tolerance, int most) {
     const double n = std::ceil(std::sqrt(length * turn / (8.0 * tolerance)));
-    if (!(n >= 1.0)) return 1;
+    if (!(n >= 1.0))
+        return 1;
     return static_cast<int>(std::min<double>(n, most));
 }
 
@@ -53,7 +54,8 @@ CurvePoint Evaluate(const std::vector<double>& knots, const std::vector<Homogene
 
 // The knot span that holds t, for knots of `count` control points.
 std::size_t FindSpan(const std::vector<double>& knots, std::size_t count, int degree, double t) {
-    if (t >= knots[count]) return count - 1;
+    if (t >= knots[count])
+        return count - 1;
     std::size_t lo = static_cast<std::size_t>(degree), hi = count;
     while (hi - lo > 1) {
         const std::size_t mid = (lo + hi) / 2;
@@ -88,15 +90,18 @@ void BasisFunctions(const std::vector<double>& knots, std::size_t span, int degr
 bool InterpolateFitPoints(const std::vector<CurvePoint>& given, SplineData& out) {
     std::vector<CurvePoint> q;
     for (const CurvePoint& p : given)
-        if (q.empty() || p.x != q.back().x || p.y != q.back().y || p.z != q.back().z) q.push_back(p);
+        if (q.empty() || p.x != q.back().x || p.y != q.back().y || p.z != q.back().z)
+            q.push_back(p);
     const std::size_t m = q.size();
-    if (m < 2) return false;
-    const int degree = static_cast<int>(std::min<std::size_t>(3, m - 1));
+    if (m < 2)
+        return false;
+    const int degree = static_cast<int>(std::min<std::size_t>(std::clamp(out.degree, 1, MaxDegree), m - 1));
     std::vector<double> u(m, 0.0);
     double total = 0.0;
     for (std::size_t k = 1; k < m; ++k)
         total += std::hypot(std::hypot(q[k].x - q[k - 1].x, q[k].y - q[k - 1].y), q[k].z - q[k - 1].z);
-    if (!(total > 0.0) || !std::isfinite(total)) return false;
+    if (!(total > 0.0) || !std::isfinite(total))
+        return false;
     for (std::size_t k = 1; k < m; ++k)
         u[k] = u[k - 1] +
                std::hypot(std::hypot(q[k].x - q[k - 1].x, q[k].y - q[k - 1].y), q[k].z - q[k - 1].z) / total;
@@ -121,7 +126,8 @@ bool InterpolateFitPoints(const std::vector<CurvePoint>& given, SplineData& out)
         BasisFunctions(knots, span, degree, u[k], n);
         for (int j = 0; j <= degree; ++j) {
             const std::size_t col = span - static_cast<std::size_t>(degree) + static_cast<std::size_t>(j);
-            if (n[j] == 0.0) continue;
+            if (n[j] == 0.0)
+                continue;
             if (col + static_cast<std::size_t>(degree) < k || col > k + static_cast<std::size_t>(degree))
                 return false;
             at(k, col) = n[j];
@@ -131,10 +137,12 @@ bool InterpolateFitPoints(const std::vector<CurvePoint>& given, SplineData& out)
     const std::size_t reach = static_cast<std::size_t>(degree);
     for (std::size_t c = 0; c < m; ++c) {
         const double pivot = at(c, c);
-        if (std::fabs(pivot) < 1e-12) return false;
+        if (std::fabs(pivot) < 1e-12)
+            return false;
         for (std::size_t r = c + 1; r < m && r <= c + reach; ++r) {
             const double f = at(r, c) / pivot;
-            if (f == 0.0) continue;
+            if (f == 0.0)
+                continue;
             for (std::size_t cc = c; cc < m && cc <= c + reach; ++cc) at(r, cc) -= f * at(c, cc);
             rhs[r].x -= f * rhs[c].x;
             rhs[r].y -= f * rhs[c].y;
@@ -164,16 +172,166 @@ bool AllFinite(const std::vector<CurvePoint>& points) {
     });
 }
 
+CurvePoint operator-(const CurvePoint& a, const CurvePoint& b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+CurvePoint operator+(const CurvePoint& a, const CurvePoint& b) {
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+CurvePoint operator*(double f, const CurvePoint& a) {
+    return {f * a.x, f * a.y, f * a.z};
+}
+double Length(const CurvePoint& a) {
+    return std::hypot(std::hypot(a.x, a.y), a.z);
+}
+
+// Solves a tridiagonal system (sub, diag, super) for three right-hand sides at once.
+bool SolveTridiagonal(const std::vector<double>& sub, std::vector<double> diag,
+                      const std::vector<double>& super, std::vector<CurvePoint>& rhs) {
+    const std::size_t n = diag.size();
+    for (std::size_t i = 1; i < n; ++i) {
+        if (diag[i - 1] == 0.0)
+            return false;
+        const double f = sub[i] / diag[i - 1];
+        diag[i] -= f * super[i - 1];
+        rhs[i] = rhs[i] - f * rhs[i - 1];
+    }
+    if (diag[n - 1] == 0.0)
+        return false;
+    rhs[n - 1] = (1.0 / diag[n - 1]) * rhs[n - 1];
+    for (std::size_t i = n - 1; i-- > 0;) rhs[i] = (1.0 / diag[i]) * (rhs[i] - super[i] * rhs[i + 1]);
+    return true;
+}
+
+// The same with the corners sub[0] (row 0, last column) and super[n - 1] (last row, column 0) filled:
+// the system of a closed curve.
+bool SolveCyclic(const std::vector<double>& sub, const std::vector<double>& diag,
+                 const std::vector<double>& super, std::vector<CurvePoint>& rhs) {
+    const std::size_t n = diag.size();
+    const double gamma = -diag[0];
+    std::vector<double> d = diag;
+    d[0] -= gamma;
+    d[n - 1] -= sub[0] * super[n - 1] / gamma;
+    std::vector<CurvePoint> u(n, CurvePoint{});
+    u[0] = {gamma, gamma, gamma};
+    u[n - 1] = {super[n - 1], super[n - 1], super[n - 1]};
+    if (!SolveTridiagonal(sub, d, super, rhs) || !SolveTridiagonal(sub, d, super, u))
+        return false;
+    const auto fix = [&](double CurvePoint::*c) {
+        const double denominator = 1.0 + u[0].*c + sub[0] * u[n - 1].*c / gamma;
+        if (denominator == 0.0)
+            return false;
+        const double factor = (rhs[0].*c + sub[0] * rhs[n - 1].*c / gamma) / denominator;
+        for (std::size_t i = 0; i < n; ++i) rhs[i].*c -= factor * u[i].*c;
+        return true;
+    };
+    return fix(&CurvePoint::x) && fix(&CurvePoint::y) && fix(&CurvePoint::z);
+}
+
+// The cubic through the fit points that CAD programs draw: parameters spaced by chord length, second
+// derivatives continuous; at an open end the given tangent, else no curvature there; a closed curve
+// runs on smoothly through its first point.
+bool CubicThroughFitPoints(std::vector<CurvePoint> q, bool closed, const SplineData& s, double tolerance,
+                           std::vector<CurvePoint>& out) {
+    if (closed && q.size() > 2 && Length(q.front() - q.back()) == 0.0)
+        q.pop_back();
+    closed = closed && q.size() > 2;
+    const std::size_t n = q.size();
+    if (n < 2)
+        return false;
+    const std::size_t segments = closed ? n : n - 1;
+    std::vector<double> h(segments);
+    for (std::size_t i = 0; i < segments; ++i) {
+        h[i] = Length(q[(i + 1) % n] - q[i]);
+        if (!(h[i] > 0.0) || !std::isfinite(h[i]))
+            return false;
+    }
+    std::vector<double> sub(n, 0.0), diag(n, 0.0), super(n, 0.0);
+    std::vector<CurvePoint> d(n);
+    const auto interior = [&](std::size_t i, std::size_t prev, std::size_t next, double hp, double hn) {
+        sub[i] = hn;
+        diag[i] = 2.0 * (hp + hn);
+        super[i] = hp;
+        d[i] = 3.0 * ((hn / hp) * (q[i] - q[prev]) + (hp / hn) * (q[next] - q[i]));
+    };
+    for (std::size_t i = 1; i + 1 < n; ++i) interior(i, i - 1, i + 1, h[i - 1], h[i]);
+    if (closed) {
+        interior(0, n - 1, 1, h[n - 1], h[0]);
+        interior(n - 1, n - 2, 0, h[n - 2], h[n - 1]);
+        if (!SolveCyclic(sub, diag, super, d))
+            return false;
+    } else {
+        const auto unit = [](const CurvePoint& t) {
+            const double l = Length(t);
+            return l > 0.0 && std::isfinite(l) ? (1.0 / l) * t : CurvePoint{};
+        };
+        if (s.hasStartTangent && Length(s.startTangent) > 0.0) {
+            diag[0] = 1.0;
+            d[0] = unit(s.startTangent);
+        } else {
+            diag[0] = 2.0;
+            super[0] = 1.0;
+            d[0] = (3.0 / h[0]) * (q[1] - q[0]);
+        }
+        if (s.hasEndTangent && Length(s.endTangent) > 0.0) {
+            diag[n - 1] = 1.0;
+            sub[n - 1] = 0.0;
+            d[n - 1] = unit(s.endTangent);
+        } else {
+            sub[n - 1] = 1.0;
+            diag[n - 1] = 2.0;
+            d[n - 1] = (3.0 / h[n - 2]) * (q[n - 1] - q[n - 2]);
+        }
+        if (!SolveTridiagonal(sub, diag, super, d))
+            return false;
+    }
+    const int most =
+        static_cast<int>(std::clamp<std::size_t>(MaxSplinePoints / segments, 1, MaxSpanSegments));
+    out.push_back(q[0]);
+    for (std::size_t i = 0; i < segments; ++i) {
+        const CurvePoint& p0 = q[i];
+        const CurvePoint& p1 = q[(i + 1) % n];
+        const CurvePoint t0 = h[i] * d[i], t1 = h[i] * d[(i + 1) % n];
+        // The chord strays from the curve by at most a step squared x the largest second derivative / 8.
+        const double bend = std::max(Length(6.0 * (p1 - p0) - 4.0 * t0 - 2.0 * t1),
+                                     Length(-6.0 * (p1 - p0) + 2.0 * t0 + 4.0 * t1));
+        const double wanted = std::ceil(std::sqrt(bend / (8.0 * tolerance)));
+        const int steps = wanted >= 1.0 ? static_cast<int>(std::min<double>(wanted, most)) : 1;
+        for (int k = 1; k <= steps; ++k) {
+            const double u = static_cast<double>(k) / steps, u2 = u * u, u3 = u2 * u;
+            out.push_back((2 * u3 - 3 * u2 + 1) * p0 + (u3 - 2 * u2 + u) * t0 + (-2 * u3 + 3 * u2) * p1 +
+                          (u3 - u2) * t1);
+        }
+        out.back() = p1;  // the curve passes through every fit point exactly
+    }
+    return AllFinite(out);
+}
+
 }  // namespace
 
 bool FlattenSpline(const SplineData& s, double tolerance, std::vector<CurvePoint>& out) {
     out.clear();
     const std::size_t n = s.control.size();
     if (n == 0) {
-        // Only fit points: the curve passes through them.
+        // Only fit points: the curve passes through them. Cubics (what CAD programs write) as they draw
+        // them; other degrees by the same interpolation on averaged knots.
+        if (!AllFinite(s.fit))
+            return false;
+        std::vector<CurvePoint> q;
+        for (const CurvePoint& p : s.fit)
+            if (q.empty() || p.x != q.back().x || p.y != q.back().y || p.z != q.back().z)
+                q.push_back(p);
+        const bool closed = (s.flags & 3) != 0;
+        if (s.degree == 3 || closed || q.size() <= 3) {
+            if (CubicThroughFitPoints(q, closed, s, tolerance, out))
+                return true;
+            out.clear();
+        }
         SplineData through;
-        if (!AllFinite(s.fit) || !InterpolateFitPoints(s.fit, through)) {
-            if (s.fit.size() < 2) return false;
+        through.degree = s.degree;
+        if (!InterpolateFitPoints(q, through)) {
+            if (s.fit.size() < 2)
+                return false;
             out = s.fit;
             return AllFinite(out);
         }
@@ -181,7 +339,8 @@ bool FlattenSpline(const SplineData& s, double tolerance, std::vector<CurvePoint
     }
     const int degree = std::clamp(s.degree, 1, MaxDegree);
     if (n < static_cast<std::size_t>(degree) + 1) {
-        if (n < 2) return false;
+        if (n < 2)
+            return false;
         out = s.control;
         return AllFinite(out);
     }
@@ -210,13 +369,15 @@ bool FlattenSpline(const SplineData& s, double tolerance, std::vector<CurvePoint
         static_cast<int>(std::clamp<std::size_t>(MaxSplinePoints / spans, 1, MaxSpanSegments));
     for (int k = degree; k < static_cast<int>(n); ++k) {
         const double t0 = knots[static_cast<std::size_t>(k)], t1 = knots[static_cast<std::size_t>(k) + 1];
-        if (!(t1 > t0)) continue;
+        if (!(t1 > t0))
+            continue;
         double length = 0.0;
         for (int j = k - degree; j < k; ++j)
             length +=
                 Distance(s.control[static_cast<std::size_t>(j)], s.control[static_cast<std::size_t>(j) + 1]);
         const int segments = SegmentsFor(length, TwoPi / 4, tolerance, mostPerSpan);
-        if (out.empty()) out.push_back(Evaluate(knots, points, degree, k, t0));
+        if (out.empty())
+            out.push_back(Evaluate(knots, points, degree, k, t0));
         for (int i = 1; i <= segments; ++i) {
             const double t = i == segments ? t1 : t0 + (t1 - t0) * i / segments;
             // The end of a span is evaluated in it, so the last point is the curve's true end.
@@ -234,8 +395,10 @@ bool FlattenEllipse(const EllipseData& e, double tolerance, std::vector<CurvePoi
         !std::isfinite(e.endParam))
         return false;
     double u0 = e.startParam, u1 = e.endParam;
-    if (std::fabs(u0) > 1e6 || std::fabs(u1) > 1e6) return false;
-    if (u1 <= u0) u1 = u0 + std::fmod(u1 - u0, TwoPi) + TwoPi;
+    if (std::fabs(u0) > 1e6 || std::fabs(u1) > 1e6)
+        return false;
+    if (u1 <= u0)
+        u1 = u0 + std::fmod(u1 - u0, TwoPi) + TwoPi;
     const double sweep = std::min(u1 - u0, TwoPi);
     // The minor axis is the major one turned a quarter about the extrusion direction.
     const double side = e.clockwise ? -1.0 : 1.0;

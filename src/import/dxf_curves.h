@@ -18,6 +18,9 @@ struct SplineData {
     std::vector<double> weights;  // used when there is one per control point
     std::vector<CurvePoint> control;
     std::vector<CurvePoint> fit;  // used when there are no control points
+    int flags = 0;                // 1 closed, 2 periodic
+    CurvePoint startTangent, endTangent;  // of a curve through fit points, where the file gives them
+    bool hasStartTangent = false, hasEndTangent = false;
 };
 
 // Points along the spline, first and last included, no further apart from the curve than

@@ -2,6 +2,7 @@
 // The lowest layer of the DXF reader: group pairs (a code line, then a value line) and the numbers
 // in them. Kept inline: the reader spends most of its time here.
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <optional>
@@ -35,6 +36,14 @@ inline bool ParseCode(std::string_view line, int& code) {
 class GroupReader {
 public:
     GroupReader(std::string_view text, const Workspace& ws) : in_(text), ws_(ws), echo_(ws.import.CodeListOn) {}
+    // Reads `text` from byte `start` on (a block read again for each reference to it), without echo:
+    // its lines went to the code list when the file was first read.
+    GroupReader(std::string_view text, const Workspace& ws, std::size_t start, int startLine)
+        : in_(text.substr(std::min(start, text.size()))),
+          ws_(ws),
+          echo_(false),
+          base_(std::min(start, text.size())),
+          baseLine_(startLine) {}
 
     // Reads the next pair. At the end of the file the pair is (0, "SEQEND"), so every loop ends.
     void Next() {
@@ -60,8 +69,8 @@ public:
 
     bool AtEnd() const { return in_.AtEnd(); }
     // Where the reading is, and the line of a position read before (for the import report).
-    std::size_t Position() const { return in_.Position(); }
-    int LineAt(std::size_t pos) const { return in_.LineNumberAt(pos); }
+    std::size_t Position() const { return base_ + in_.Position(); }
+    int LineAt(std::size_t pos) const { return baseLine_ - 1 + in_.LineNumberAt(pos - base_); }
 
     int code = 0;
     std::string_view value;
@@ -79,6 +88,8 @@ private:
     TextCursor in_;
     const Workspace& ws_;
     const bool echo_;
+    const std::size_t base_ = 0;
+    const int baseLine_ = 1;
     std::string codeScratch_, valueScratch_;
 };
 

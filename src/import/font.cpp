@@ -222,6 +222,58 @@ std::size_t DrawText(Workspace& ws, const Font& font, std::string_view text, con
     return added;
 }
 
+std::vector<std::vector<TextPoint>> LayoutText(const Font& font, std::string_view text, const TextLayout& layout) {
+    std::vector<std::vector<TextPoint>> strokes;
+    const int64_t cap = font.CapHeight();
+    // Font units per cell; a font without an H is taken to have capitals 0.6 of a cell high.
+    const double cell = font.scale > 0.0 ? font.advance / font.scale : 1000.0;
+    const double unit = layout.height / (cap > 0 ? static_cast<double>(cap) : 0.6 * cell);
+    if (!std::isfinite(unit)) return strokes;
+    double ox = 0.0;
+    bool afterHighByte = false;
+    double minX = 0.0, maxX = 0.0, minY = 0.0;
+    bool ink = false;
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 32) {
+            afterHighByte = false;
+            continue;
+        }
+        if (c >= 0x80 && c < 0xC0 && afterHighByte) continue;
+        afterHighByte = c >= 0x80;
+        if (const std::vector<StrokeNode>* glyph = font.Glyph(c)) {
+            bool penDown = false;
+            for (const StrokeNode& n : *glyph) {
+                if (n.kind < 1 || n.kind > 19) continue;
+                const TextPoint p{ox + n.x * unit * layout.widthFactor, n.y * unit};
+                if (n.kind == RecordKind::Rapid || !penDown) strokes.emplace_back();
+                penDown = true;
+                strokes.back().push_back(p);
+                minX = ink ? std::min(minX, p.x) : p.x;
+                maxX = ink ? std::max(maxX, p.x) : p.x;
+                minY = ink ? std::min(minY, p.y) : p.y;
+                ink = true;
+            }
+        }
+        ox += cell * unit * layout.widthFactor;
+    }
+    double dx = 0.0, dy = 0.0;
+    if (layout.horizontal == TextAlignH::Center) dx = -(minX + maxX) / 2.0;
+    if (layout.horizontal == TextAlignH::Right) dx = -maxX;
+    if (layout.vertical == TextAlignV::Bottom) dy = -std::min(minY, 0.0);
+    if (layout.vertical == TextAlignV::Middle) dy = -layout.height / 2.0;
+    if (layout.vertical == TextAlignV::Top) dy = -layout.height;
+    const double slant = std::tan(layout.oblique);
+    const double cs = std::cos(layout.rotation), sn = std::sin(layout.rotation);
+    for (std::vector<TextPoint>& stroke : strokes) {
+        for (TextPoint& p : stroke) {
+            const double x = p.x + dx + p.y * slant, y = p.y + dy;
+            p = TextPoint{layout.x + x * cs - y * sn, layout.y + x * sn + y * cs};
+        }
+    }
+    return strokes;
+}
+
 ImportReport ImportTextFile(Workspace& ws, const std::string& path) {
     InputFile file;
     ImportReport report;

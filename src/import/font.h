@@ -81,6 +81,27 @@ struct TextPlacement {
 // Returns the number of records appended.
 std::size_t DrawText(Workspace& ws, const Font& font, std::string_view text, const TextPlacement& placement = {});
 
+// A line of text laid out as strokes, for drawings that place text themselves (DXF texts, labels).
+struct TextPoint {
+    double x = 0.0, y = 0.0;
+};
+enum class TextAlignH { Left, Center, Right };
+enum class TextAlignV { Baseline, Bottom, Middle, Top };
+struct TextLayout {
+    double height = 1.0;       // capital height, in the units of the result
+    double widthFactor = 1.0;  // character widths relative to the font's own
+    double oblique = 0.0;      // slant to the right, radians
+    TextAlignH horizontal = TextAlignH::Left;
+    TextAlignV vertical = TextAlignV::Baseline;
+    double x = 0.0, y = 0.0;  // where the alignment point lands
+    double rotation = 0.0;    // of the baseline, radians counter-clockwise from +x
+};
+// The strokes of one line of text, each a run of points drawn with the pen down. Left alignment puts
+// the start of the first cell at the alignment point; centre and right alignment use the ink's extent;
+// bottom is the lowest ink (or the baseline), middle half the capital height, top the capital height.
+// Characters below 32 are left out; a character written in several bytes (UTF-8) takes one empty cell.
+std::vector<std::vector<TextPoint>> LayoutText(const Font& font, std::string_view text, const TextLayout& layout);
+
 // Places the lines of a text file, one under the other, at the default text height.
 ImportReport ImportTextFile(Workspace& ws, const std::string& path);
 

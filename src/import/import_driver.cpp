@@ -82,7 +82,12 @@ ImportReport ImportSession::RunReader(const std::string& path, ImportFormat form
             report.opened = ImportJob(ws_, path);
             return report;
         }
-        case ImportFormat::Dxf: return ReadDxf(ws_, path);
+        case ImportFormat::Dxf: {
+            DxfOptions dxf;
+            dxf.unit = options_.dxfUnit;
+            dxf.text = options_.dxfText;
+            return ReadDxf(ws_, path, dxf);
+        }
         case ImportFormat::Hpgl: return ImportHpgl(ws_, path);
         case ImportFormat::Gcode: return ImportGcode(ws_, path);
         case ImportFormat::Excellon: return ImportExcellon(ws_, path);

@@ -7,6 +7,7 @@
 
 #include "core/import_report.h"
 #include "core/workspace.h"
+#include "import/dxf_units.h"
 
 namespace zarn {
 
@@ -19,6 +20,8 @@ ImportFormat FormatFromExtension(const std::string& path);
 struct ImportOptions {
     bool useFileZ = false;      // the Z value dialog's choice for DXF: depths from the file, not the layer
     bool toolsToLayers = true;  // "Separate Tools to Layers"
+    DxfUnit dxfUnit = DxfUnit::FromFile;  // the unit of DXF drawings: their own, or the one chosen
+    bool dxfText = true;                  // DXF texts drawn with the single-stroke font
 };
 
 // What the window does once the core has imported a file of this format.

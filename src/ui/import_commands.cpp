@@ -49,6 +49,10 @@ void TZarnform::ImportChosenFile(const QString& path, ImportFormat format, bool 
     ImportOptions options;
     options.useFileZ = useFileZ;
     options.toolsToLayers = Tools2Layers->isChecked();
+    if (zvalueDialog_) {
+        options.dxfUnit = zvalueDialog_->Unit();
+        options.dxfText = zvalueDialog_->DrawTexts();
+    }
     const ImportMark mark(*ws_);
     bool cancelled = false;
     {

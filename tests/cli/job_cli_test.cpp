@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "cli/cli.h"
@@ -40,7 +41,8 @@ TEST(JobCli, ImportJobsShiftsAndResaveIsExact) {
     ASSERT_TRUE(SaveJob(ws, dir.Path("a.mvf")));
 
     // The second input does not exist (names are case-sensitive here): reported, status 1, nothing saved.
-    const CliResult bad = Cli({"import", "--live", "3", "-o", dir.Path("b.mvf"), dir.Path("a.mvf"), dir.Path("a.MVF")});
+    const CliResult bad =
+        Cli({"import", "--live", "3", "-o", dir.Path("b.mvf"), dir.Path("a.mvf"), dir.Path("a.MVF")});
     EXPECT_EQ(bad.status, 1);
     EXPECT_NE(bad.err.find("ERROR OPENING " + dir.Path("a.MVF") + " !!"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(dir.Path("b.mvf")));
@@ -71,6 +73,7 @@ TEST(JobCli, UsageAndErrors) {
         {{"import", "--live", "51", "-o", "/tmp/never-written.mvf"}, 2},
         {{"import", "--bogus", "-o", "x.mvf"}, 2},
         {{"import", "-o"}, 2},
+        {{"import", "--dxf-unit", "furlong", "-o", "/tmp/never-written.mvf"}, 2},
     };
     for (const Case& c : cases) {
         const CliResult r = Cli(c.args);
@@ -79,6 +82,37 @@ TEST(JobCli, UsageAndErrors) {
 }
 
 // A command whose input failed writes nothing: the output keeps what it held.
+TEST(JobCli, DxfUnitAndTextOptions) {
+    test::TempDir dir;
+    const std::string dxf = dir.Path("mm.dxf");
+    {
+        std::ofstream f(dxf);
+        f << "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n4\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
+             "0\nLINE\n8\nL\n10\n0\n20\n0\n11\n25.4\n21\n0\n0\nTEXT\n8\nL\n1\nH\n40\n1\n0\nENDSEC\n0\nEOF\n";
+    }
+    struct Case {
+        std::vector<std::string> options;
+        std::string lastLine;  // of the dump: the end of the line, 25.4 mm long
+        std::string report;
+    };
+    const Case cases[] = {
+        {{"--no-text"}, "10 1 4 1000 0 -10000", "unit: mm, from $INSUNITS"},
+        {{"--no-text", "--dxf-unit", "none"}, "10 1 4 25400 0 -10000", "unit: none chosen"},
+        {{"--no-text", "--dxf-unit", "cm"}, "10 1 4 10000 0 -10000", "unit: cm, as chosen"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"import"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.insert(args.end(), {"-o", dir.Path("o.mvf"), dxf});
+        const CliResult r = Cli(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.err.find(c.report), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("skipped: 1 TEXT"), std::string::npos) << r.err;
+        const std::string out = Cli({"dump", dir.Path("o.mvf")}).out;
+        EXPECT_NE(out.find(c.lastLine), std::string::npos) << out.substr(0, 400);
+    }
+}
+
 TEST(JobCli, FailedInputsSaveNothing) {
     test::TempDir dir;
     const std::string keep = dir.Path("keep.mvf");
@@ -178,7 +212,8 @@ TEST(JobCli, ImportOfAPictureRastersIntoTheLiveLayer) {
     for (std::string line; std::getline(lines, line);) {
         std::istringstream fields(line);
         int kind = 0, auxA = 0, auxB = 0, x = 0;
-        if (fields >> kind >> auxA >> auxB >> x && kind == 55 && x == 7) layer7 = true;
+        if (fields >> kind >> auxA >> auxB >> x && kind == 55 && x == 7)
+            layer7 = true;
     }
     EXPECT_TRUE(layer7) << "no layer start for layer 7";
     const CliResult bad = test::Cli({"import", "-o", dir.Path("q.mvf"), dir.Path("missing.png")});

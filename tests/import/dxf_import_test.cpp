@@ -80,7 +80,7 @@ TEST_F(DxfImport, EntityNamesMatchExactlyAndOnlyAsEntities) {
     Read(Entities({{"0", "LINE "},
                    {"10", "1"},
                    {"11", "2"},
-                   {"0", "TEXT"},
+                   {"0", "DIMENSION"},
                    {"8", "0"},
                    {"1", "LINE"},
                    {"10", "5"},
@@ -560,15 +560,15 @@ TEST_F(DxfImport, TruncatedFileKeepsWhatCameBeforeTheCut) {
 }
 
 TEST_F(DxfImport, EntitiesItDoesNotReadAreNamed) {
-    const ImportReport result = Read(Entities({{"0", "TEXT"},
+    const ImportReport result = Read(Entities({{"0", "HATCH"},
                                                   {"1", "hello"},
-                                                  {"0", "INSERT"},
+                                                  {"0", "IMAGE"},
                                                   {"2", "B"},
-                                                  {"0", "TEXT"},
+                                                  {"0", "HATCH"},
                                                   {"1", "again"},
                                                   {"0", "VIEWPORT"}}));
     EXPECT_EQ(result.skipped, 3);
-    EXPECT_TRUE(reporter.Saw("Dxf import: not imported: 2 TEXT, 1 INSERT"));
+    EXPECT_TRUE(reporter.Saw("Dxf import: not imported: 2 HATCH, 1 IMAGE"));
 }
 
 }  // namespace

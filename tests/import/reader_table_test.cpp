@@ -89,7 +89,8 @@ ImportReport ImportTopoFile(Workspace& ws, const std::string& path) {
 
 const std::vector<Reader>& Readers() {
     static const std::vector<Reader> readers{
-        {"dxf", ImportFormat::Dxf, ".dxf", ReadDxfText, ReadDxf, DxfEntities(DxfPoint(1)),
+        {"dxf", ImportFormat::Dxf, ".dxf", [](Workspace& ws, std::string_view text) { return ReadDxfText(ws, text); },
+         [](Workspace& ws, const std::string& path) { return ReadDxf(ws, path); }, DxfEntities(DxfPoint(1)),
          [] { return DxfEntities(Repeat(3000, DxfPoint) + Repeat(100, DxfArc)); },
          [](int lead) {
              // Points of two records, then a chain of lines of one record each, then arcs and circles.

@@ -1,6 +1,8 @@
 // The File menu's import entries driven through the window's actions: the file dialog each one
 // opens, the Z value question of DXF, the code list of G-code, and Cancel.
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -222,6 +224,24 @@ class ImportCommandsTest : public QObject {
         QVERIFY(opened.W().import.PenUp);
         QCOMPARE(opened.W().hpglPlotMode, 'A');
         QCOMPARE(opened.W().import.PenX, 0.0);
+    }
+
+    // The drawing unit chosen in the dialog reaches the reader: 3 mm in an inch job.
+    void dxfUnitChosenInTheDialogScalesTheDrawing() {
+        Fixture f;
+        f.file = f.Write("part.dxf", Dxf());
+        f.zAnswer = true;
+        zarn::ui::TZvalueDialog* dialog = f.form.ZvalueDialog();
+        QCOMPARE(dialog->dxf_unit->currentIndex(), 0);
+        QVERIFY(dialog->dxf_text->isChecked());
+        dialog->dxf_unit->setCurrentIndex(dialog->dxf_unit->findText("mm"));
+        QVERIFY(f.form.RunAction("DXFImport1"));
+        std::vector<int32_t> xs;
+        for (int layer = 1; layer <= zarn::LayerTable::LayerCount; ++layer)
+            f.W().store.ForEach(layer, [&](const zarn::EntityRecord& r) {
+                if (r.kind == zarn::RecordKind::VectorUser) xs.push_back(r.x);
+            });
+        QCOMPARE(xs, std::vector<int32_t>{118});
     }
 
     // The question itself: its texts, layer Z chosen at first, the choice kept only with "OK".

@@ -241,9 +241,10 @@ class ViewerBoxTest : public QObject {
             path.extents.Widen(x, y);
             path.extents.WidenZ(-z);
         };
-        // Small circles in rows at two depths with rapids between, then a swarm of points on one spot.
-        for (int row = 0; row < 12; ++row)
-            for (int col = 0; col < 12; ++col) {
+        // Small circles column by column at two depths with rapids between (so that a run of points
+        // covers part of one column), then a swarm of points on one spot.
+        for (int col = 0; col < 12; ++col)
+            for (int row = 0; row < 12; ++row) {
                 const int32_t cx = col * 4000, cy = row * 3000;
                 put(cx + 600, cy, 350, zarn::ViewerPen::Rapid, 0);
                 for (int depth : {-250, -500})

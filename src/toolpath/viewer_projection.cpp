@@ -45,7 +45,7 @@ ViewerProjector::ViewerProjector(const ViewerCamera& c, double scale)
 ZARN_VIEWER_CLONES void ViewerProjector::ProjectMany(const int32_t* xs, const int32_t* ys, const int32_t* zs,
                                                      std::size_t n, int32_t* sx, int32_t* sy) const {
     // Written without branches (selects, bitwise ands) so that it runs several points at a time.
-    constexpr double Wide = 4e6;
+    constexpr double Wide = 1e9;  // with an offset held to 1e8, the sums stay within an int32_t
     constexpr int32_t Limit = 1'000'000;
     const double scale = scale_, ex = ex_, ey = ey_, ez = ez_, r2 = R2_, rxy2 = Rxy2_, h = H_;
     const double uf = uFactor_, u0 = u0_, vf = vFactor_, v0 = v0_;

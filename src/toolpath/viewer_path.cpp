@@ -40,6 +40,25 @@ int32_t ViewerPath::ValueAt(const std::vector<Change>& changes, uint32_t line, i
     return it == changes.begin() ? none : std::prev(it)->value;
 }
 
+void ViewerPath::IndexChunks() {
+    chunks.clear();
+    const std::size_t n = Size();
+    chunks.reserve((n + ChunkPoints - 1) / ChunkPoints);
+    for (std::size_t begin = 0; begin < n; begin += ChunkPoints) {
+        const std::size_t first = begin == 0 ? 0 : begin - 1, end = std::min(n, begin + ChunkPoints);
+        ChunkBounds b{x[first], y[first], z[first], x[first], y[first], z[first]};
+        for (std::size_t i = first + 1; i < end; ++i) {
+            b.minX = std::min(b.minX, x[i]);
+            b.maxX = std::max(b.maxX, x[i]);
+            b.minY = std::min(b.minY, y[i]);
+            b.maxY = std::max(b.maxY, y[i]);
+            b.minZ = std::min(b.minZ, z[i]);
+            b.maxZ = std::max(b.maxZ, z[i]);
+        }
+        chunks.push_back(b);
+    }
+}
+
 double ViewerPath::DataScale() const {
     const double total = (static_cast<double>(extents.maxX) - extents.minX) +
                          (static_cast<double>(extents.maxY) - extents.minY) +
@@ -214,6 +233,7 @@ ViewerPath BuildJobViewerPath(const Workspace& ws) {
         }
     }
     path.lineCount = line;
+    path.IndexChunks();
     return path;
 }
 
@@ -292,6 +312,7 @@ ViewerPath BuildRouterViewerPath(std::string_view bytes, const std::string& name
                 break;
         }
     }
+    path.IndexChunks();
     return path;
 }
 

@@ -49,7 +49,20 @@ struct ViewerPath {
     bool arcError = false;   // an arc centre without its end record
     std::string problem;     // what went wrong reading the source, empty when nothing did
 
+    // Bounds of the points each run of ChunkPoints segments touches (segment i joins point i - 1 to
+    // point i; run c holds segments c × ChunkPoints onwards), so that drawing can pass over a run that
+    // lies off the picture or inside one pixel without projecting its points.
+    struct ChunkBounds {
+        int32_t minX, minY, minZ, maxX, maxY, maxZ;
+    };
+    static constexpr std::size_t ChunkPoints = 4096;
+    std::vector<ChunkBounds> chunks;
+
     std::size_t Size() const { return x.size(); }
+    // Works out `chunks` from the points; the builders call it last.
+    void IndexChunks();
+    // True when `chunks` matches the points (a path put together by hand may lack them).
+    bool HasChunks() const { return chunks.size() == (Size() + ChunkPoints - 1) / ChunkPoints; }
     // Number of points that belong to the first `lines` source lines.
     std::size_t PointsBefore(uint32_t lines) const;
     // The value in force at source line `line` (the last change at or before it), or `none`.

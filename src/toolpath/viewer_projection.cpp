@@ -34,27 +34,44 @@ ViewerProjector::ViewerProjector(const ViewerCamera& c, double scale)
     offsetY_ = static_cast<double>(c.OY) + c.PY - c.DY;
 }
 
-void ViewerProjector::ProjectMany(const int32_t* xs, const int32_t* ys, const int32_t* zs, std::size_t n,
-                                  int32_t* sx, int32_t* sy) const {
-    constexpr double Limit = 1e6;
+// On x86-64 Linux a second copy for processors with AVX2 (picked once at load) doubles the points
+// per step.
+#if defined(__GNUC__) && defined(__x86_64__) && defined(__linux__)
+#define ZARN_VIEWER_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define ZARN_VIEWER_CLONES
+#endif
+
+ZARN_VIEWER_CLONES void ViewerProjector::ProjectMany(const int32_t* xs, const int32_t* ys, const int32_t* zs,
+                                                     std::size_t n, int32_t* sx, int32_t* sy) const {
+    // Written without branches (selects, bitwise ands) so that it runs several points at a time.
+    constexpr double Wide = 1e9;  // with an offset held to 1e8, the sums stay within an int32_t
+    constexpr int32_t Limit = 1'000'000;
+    const double scale = scale_, ex = ex_, ey = ey_, ez = ez_, r2 = R2_, rxy2 = Rxy2_, h = H_;
+    const double uf = uFactor_, u0 = u0_, vf = vFactor_, v0 = v0_;
+    // An offset beyond the screen limit puts every point far off; held so that the sums cannot overflow.
+    const int32_t ox = static_cast<int32_t>(std::clamp(offsetX_, -1e8, 1e8));
+    const int32_t oy = static_cast<int32_t>(std::clamp(offsetY_, -1e8, 1e8));
     for (std::size_t i = 0; i < n; ++i) {
-        const double px = xs[i] * scale_, py = ys[i] * scale_, pz = zs[i] * scale_;
-        const double planar = px * ex_ + py * ey_;
-        const double d = R2_ - (planar + pz * ez_);
+        const double px = xs[i] * scale, py = ys[i] * scale, pz = zs[i] * scale;
+        const double planar = px * ex + py * ey;
+        const double d = r2 - (planar + pz * ez);
         const double inv = 1.0 / d;
-        double a = (py * ex_ - px * ey_) * uFactor_ * inv + u0_;
-        double b = H_ - (vFactor_ * (pz * Rxy2_ - planar * ez_) * inv + v0_);
-        a = a == a ? a : 0.0;  // NaN (a point on the eye's plane) is sorted out by `near`
-        b = b == b ? b : 0.0;
-        a += a >= 0 ? 0.5 : -0.5;
-        b += b >= 0 ? 0.5 : -0.5;
-        a = std::clamp(a, -Limit * 4, Limit * 4);
-        b = std::clamp(b, -Limit * 4, Limit * 4);
-        const double fx = static_cast<double>(static_cast<int32_t>(a)) + offsetX_;
-        const double fy = static_cast<double>(static_cast<int32_t>(b)) + offsetY_;
-        const bool near = d > MinDepth && fx < Limit && fx > -Limit && fy < Limit && fy > -Limit;
-        sx[i] = near ? static_cast<int32_t>(std::clamp(fx, -Limit, Limit)) : FarPoint;
-        sy[i] = near ? static_cast<int32_t>(std::clamp(fy, -Limit, Limit)) : FarPoint;
+        double a = (py * ex - px * ey) * uf * inv + u0;
+        double b = h - (vf * (pz * rxy2 - planar * ez) * inv + v0);
+        // Held to a range an integer takes; a point beyond it, or NaN (a point on the eye's plane), is
+        // left to Project().
+        const bool inside = (a > -Wide) & (a < Wide) & (b > -Wide) & (b < Wide);
+        a = a > -Wide ? a : -Wide;
+        a = a < Wide ? a : Wide;
+        b = b > -Wide ? b : -Wide;
+        b = b < Wide ? b : Wide;
+        const int32_t fx = static_cast<int32_t>(a + std::copysign(0.5, a)) + ox;
+        const int32_t fy = static_cast<int32_t>(b + std::copysign(0.5, b)) + oy;
+        const bool near =
+            inside & (d > MinDepth) & (fx < Limit) & (fx > -Limit) & (fy < Limit) & (fy > -Limit);
+        sx[i] = near ? fx : FarPoint;
+        sy[i] = near ? fy : FarPoint;
     }
 }
 

@@ -194,9 +194,9 @@ void PaintViewerPath(QPainter& painter, const ViewerPath& path, const ViewerCame
         layerRgb[i] = c.rgb();
     }
 
-    // Projected a chunk at a time into whole pixels; the few points far off the screen or behind the
+    // Projected a run at a time into whole pixels; the few points far off the screen or behind the
     // eye go through the exact projection and clipping.
-    constexpr std::size_t Chunk = 1 << 14;
+    constexpr std::size_t Chunk = ViewerPath::ChunkPoints;
     thread_local std::vector<int32_t> sx, sy;
     sx.resize(Chunk + 1);
     sy.resize(Chunk + 1);
@@ -227,10 +227,42 @@ void PaintViewerPath(QPainter& painter, const ViewerPath& path, const ViewerCame
                 break;
         }
     };
+    // A run whose box (its eight corners projected) lies wholly beside the picture, or inside one
+    // pixel, has no line to draw: every point of the box lands within the corners' outline.
+    const bool bounded = path.HasChunks();
+    const auto passOver = [&](std::size_t run) {
+        const ViewerPath::ChunkBounds& c = path.chunks[run];
+        double minX = 0, maxX = 0, minY = 0, maxY = 0;
+        bool first = true;
+        for (const int32_t x : {c.minX, c.maxX})
+            for (const int32_t y : {c.minY, c.maxY})
+                for (const int32_t z : {c.minZ, c.maxZ}) {
+                    const ViewerScreenPoint q = projector.Project(x, y, z);
+                    if (!q.valid)
+                        return false;
+                    minX = first ? q.x : std::min(minX, q.x);
+                    maxX = first ? q.x : std::max(maxX, q.x);
+                    minY = first ? q.y : std::min(minY, q.y);
+                    maxY = first ? q.y : std::max(maxY, q.y);
+                    first = false;
+                }
+        if (minX == maxX && minY == maxY)
+            return true;
+        // A pixel of slack for the rounding of the corners against that of the points.
+        return maxX < left - 1 || minX > right + 1 || maxY < top - 1 || minY > bottom + 1;
+    };
     constexpr int32_t Far = ViewerProjector::FarPoint;
-    // Point i - 1 of each chunk sits in slot 0, point i in slot i - base + 1.
-    for (std::size_t base = from == 0 ? 1 : from; base < to; base += Chunk) {
-        const std::size_t n = std::min(Chunk, to - base);
+    // Runs end on multiples of Chunk, so that each lies within one set of bounds. Point i - 1 of
+    // each run sits in slot 0, point i in slot i - base + 1.
+    std::size_t base = from == 0 ? 1 : from;
+    while (base < to) {
+        const std::size_t run = base / Chunk;
+        const std::size_t end = std::min(to, (run + 1) * Chunk);
+        const std::size_t n = end - base;
+        if (bounded && passOver(run)) {
+            base = end;
+            continue;
+        }
         projector.ProjectMany(xs + base - 1, ys + base - 1, zs + base - 1, n + 1, sx.data(), sy.data());
         for (std::size_t k = 1; k <= n; ++k) {
             const std::size_t i = base + k - 1;
@@ -256,6 +288,7 @@ void PaintViewerPath(QPainter& painter, const ViewerPath& path, const ViewerCame
                 drawLine(i, line);
             }
         }
+        base = end;
     }
     faintBatch.Flush(painter, faintPen);
     rapidBatch.Flush(painter, rapidPen);

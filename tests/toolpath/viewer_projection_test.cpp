@@ -108,6 +108,37 @@ TEST(ViewerProjection, ManyPointsAtOnceAsOneByOne) {
     }
 }
 
+// Zoomed far in, the origin offset runs to millions of pixels: a point millions of pixels out that
+// the offset brings near is projected exactly, never taken for a point on the screen.
+TEST(ViewerProjection, ManyPointsAtOnceUnderAHugeOffset) {
+    const int32_t x = 30000, y = -12000, z = -400;
+    ViewerCamera c;
+    c.H = 600;
+    c.OX = c.OY = 0;
+    for (const double out : {3e6, 5e6, 9e6}) {
+        c.K = 0.25;
+        const double x0 = ViewerProjector(c, 1.0).Project(x, y, z).x;
+        ASSERT_NE(x0, 0.0);
+        c.K *= std::abs(out / x0);
+        const ViewerScreenPoint k = ViewerProjector(c, 1.0).Project(x, y, z);
+        for (const double land : {200.0, 1e6 + 200}) {
+            ViewerCamera shifted = c;
+            shifted.OX = static_cast<int>(land - k.x);
+            shifted.OY = static_cast<int>(100 - k.y);
+            const ViewerProjector p(shifted, 1.0);
+            const ViewerScreenPoint q = p.Project(x, y, z);
+            int32_t sx = 0, sy = 0;
+            p.ProjectMany(&x, &y, &z, 1, &sx, &sy);
+            if (land > 1e6) {
+                EXPECT_EQ(sx, ViewerProjector::FarPoint) << out;
+                continue;
+            }
+            EXPECT_EQ(sx, q.x) << out << " to " << land;
+            EXPECT_EQ(sy, q.y) << out << " to " << land;
+        }
+    }
+}
+
 TEST(ViewerRotate, DragStepsWrapTheAzimuthAndHoldTheElevation) {
     struct Case {
         double xy, z;

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -18,6 +19,7 @@
 #include "toolpath/route_stats.h"
 #include "toolpath/router_file.h"
 #include "ui/viewer_box.h"
+#include "ui/viewer_painter.h"
 #include "ui/zarnform.h"
 
 using zarn::ui::TViewer_box;
@@ -223,6 +225,73 @@ class ViewerBoxTest : public QObject {
         // Zoom all brings the pan back.
         QTest::mouseClick(job.Control<QPushButton>("Button1"), Qt::LeftButton);
         QCOMPARE(job.box.Camera().PX, 0);
+    }
+
+    // Runs of points passed over as off the picture or inside one pixel: the picture is the one drawn
+    // point by point, zoomed out, zoomed far in, panned and turned, with part of the path still faint.
+    void PassingOverRunsKeepsThePicture() {
+        zarn::ViewerPath path;
+        auto put = [&](int32_t x, int32_t y, int32_t z, zarn::ViewerPen pen, uint8_t layer) {
+            path.x.push_back(x);
+            path.y.push_back(y);
+            path.z.push_back(z);
+            path.pen.push_back(path.x.size() == 1 ? zarn::ViewerPen::Move : pen);
+            path.layer.push_back(layer);
+            path.record.push_back(static_cast<uint32_t>(path.record.size()));
+            path.extents.Widen(x, y);
+            path.extents.WidenZ(-z);
+        };
+        // Small circles column by column at two depths with rapids between (so that a run of points
+        // covers part of one column), then a swarm of points on one spot.
+        for (int col = 0; col < 12; ++col)
+            for (int row = 0; row < 12; ++row) {
+                const int32_t cx = col * 4000, cy = row * 3000;
+                put(cx + 600, cy, 350, zarn::ViewerPen::Rapid, 0);
+                for (int depth : {-250, -500})
+                    for (int k = 0; k <= 180; ++k)
+                        put(cx + static_cast<int32_t>(std::lround(600 * std::cos(k * 0.035))),
+                            cy + static_cast<int32_t>(std::lround(600 * std::sin(k * 0.035))), depth,
+                            depth == -250 ? zarn::ViewerPen::Cut : zarn::ViewerPen::CutAbove,
+                            static_cast<uint8_t>(1 + (row + col) % 5));
+            }
+        for (int k = 0; k < 9000; ++k) put(20000 + k % 3, 15000 + k % 2, -100, zarn::ViewerPen::Cut, 7);
+        path.lineCount = static_cast<uint32_t>(path.Size());
+        path.IndexChunks();
+        QVERIFY(path.HasChunks());
+        QVERIFY(path.chunks.size() > 10);
+        zarn::ViewerPath plain = path;
+        plain.chunks.clear();
+        QVERIFY(!plain.HasChunks());
+
+        zarn::ui::ViewerColours colours;
+        for (std::size_t l = 1; l <= 50; ++l)
+            colours.layers[l] = QColor::fromHsv(static_cast<int>(l * 37 % 360), 255, 200);
+        zarn::ViewerCamera camera;
+        camera.S = path.DataScale();
+        ViewerZoomAll(camera, path.Box(), 400, 300);
+        struct View {
+            double zoom;
+            int px, py;
+            double xy, z;
+        };
+        const View views[] = {{1, 0, 0, 200, 20},
+                              {12, -150, 40, 200, 20},
+                              {60, 900, -700, 200, 20},
+                              {3, 0, 0, 90, 90},
+                              {0.05, 0, 0, 333, 5}};
+        for (const View& v : views) {
+            zarn::ViewerCamera c = camera;
+            c.K *= v.zoom;
+            c.PX = v.px;
+            c.PY = v.py;
+            c.SetAngles(v.xy, v.z);
+            for (std::size_t replayed : {path.Size(), path.Size() / 3}) {
+                QImage passed(400, 300, QImage::Format_RGB32), drawn(400, 300, QImage::Format_RGB32);
+                zarn::ui::RenderViewerPicture(passed, path, c, colours, replayed);
+                zarn::ui::RenderViewerPicture(drawn, plain, c, colours, replayed);
+                QVERIFY2(passed == drawn, qPrintable(QString("zoom %1 turned %2").arg(v.zoom).arg(v.xy)));
+            }
+        }
     }
 
     void SlowDrawAdvancesAndCanBeAborted() {

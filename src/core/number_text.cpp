@@ -12,6 +12,29 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+// Gathers the digits of a plain decimal as a whole number on the way: with at most 15 significant
+// digits it is exact in a double, and so is 10^k for k <= 22, so one division rounds the way a full
+// conversion does. Longer numbers go through from_chars.
+struct DecimalDigits {
+    uint64_t mantissa = 0;
+    int significant = 0, decimals = 0;
+    void Take(char c, bool afterPoint) {
+        if (significant > 0 || c != '0') {
+            ++significant;
+            if (significant <= 15)
+                mantissa = mantissa * 10 + static_cast<uint64_t>(c - '0');
+        }
+        decimals += afterPoint ? 1 : 0;
+    }
+    bool Exact() const { return significant <= 15 && decimals <= 22; }
+    double Value() const {
+        static constexpr double PowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                 1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        return static_cast<double>(mantissa) / PowersOfTen[decimals];
+    }
+};
+
 // The grammar is checked here; from_chars only converts, so the locale never matters.
 std::optional<double> ParseCore(std::string_view text, bool allowTrailingBlanks) {
     std::size_t p = 0;
@@ -29,13 +52,18 @@ std::optional<double> ParseCore(std::string_view text, bool allowTrailingBlanks)
     }
     const std::size_t numberStart = p;
     std::size_t digits = 0;
-    while (p < end && IsDigit(text[p])) ++p, ++digits;
+    DecimalDigits gathered;
+    while (p < end && IsDigit(text[p])) gathered.Take(text[p], false), ++p, ++digits;
     if (p < end && text[p] == '.') {
         ++p;
-        while (p < end && IsDigit(text[p])) ++p, ++digits;
+        while (p < end && IsDigit(text[p])) gathered.Take(text[p], true), ++p, ++digits;
     }
     if (digits == 0)
         return std::nullopt;
+    if (p == end && gathered.Exact()) {
+        const double value = gathered.Value();
+        return negative ? -value : value;
+    }
     if (p < end && (text[p] == 'e' || text[p] == 'E')) {
         ++p;
         if (p < end && (text[p] == '+' || text[p] == '-'))
@@ -173,30 +201,16 @@ std::optional<double> ParseDecimal(std::string_view text) {
     }
     const std::size_t start = p;
     std::size_t digits = 0;
-    // The digits are gathered as a whole number on the way: with at most 15 significant digits it
-    // is exact in a double, and so is 10^k for k <= 22, so one division rounds the way a full
-    // conversion does. Longer numbers go through from_chars.
-    uint64_t mantissa = 0;
-    int significant = 0, decimals = 0;
-    const auto take = [&](char c) {
-        if (significant > 0 || c != '0') {
-            ++significant;
-            if (significant <= 15)
-                mantissa = mantissa * 10 + static_cast<uint64_t>(c - '0');
-        }
-    };
-    while (p < n && IsDigit(text[p])) take(text[p]), ++p, ++digits;
+    DecimalDigits gathered;
+    while (p < n && IsDigit(text[p])) gathered.Take(text[p], false), ++p, ++digits;
     if (p < n && text[p] == '.') {
         ++p;
-        while (p < n && IsDigit(text[p])) take(text[p]), ++p, ++digits, ++decimals;
+        while (p < n && IsDigit(text[p])) gathered.Take(text[p], true), ++p, ++digits;
     }
     if (digits == 0 || p != n)
         return std::nullopt;
-    if (significant <= 15 && decimals <= 22) {
-        static constexpr double PowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                 1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                                 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-        const double value = static_cast<double>(mantissa) / PowersOfTen[decimals];
+    if (gathered.Exact()) {
+        const double value = gathered.Value();
         return negative ? -value : value;
     }
     double value = 0.0;

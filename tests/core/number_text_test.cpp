@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
 #include <cmath>
+#include <random>
+#include <string>
+#include <string_view>
 
 namespace zarn {
 namespace {
@@ -138,6 +143,37 @@ TEST(NumberText, DecimalsInsideLinesTakeOneSignAndNoExponent) {
         if (v && c.ok) {
             EXPECT_EQ(*v, c.value) << c.text;
         }
+    }
+}
+
+// Both parsers convert plain decimals by their digits where that is exact; the result must be the
+// full conversion's to the last bit, for any spelling a drawing may hold.
+TEST(NumberText, ShortDecimalsConvertExactlyAsTheFullConversion) {
+    std::mt19937_64 rng(11);
+    std::uniform_int_distribution<int> length(1, 19), point(-1, 19), digit(0, 9), sign(0, 2);
+    for (int i = 0; i < 200000; ++i) {
+        std::string text;
+        const int s = sign(rng);
+        if (s == 1)
+            text += '-';
+        else if (s == 2)
+            text += '+';
+        const int n = length(rng), at = point(rng);
+        for (int k = 0; k < n; ++k) {
+            if (k == at)
+                text += '.';
+            text += static_cast<char>('0' + digit(rng));
+        }
+        const std::string_view unsigned_text = std::string_view(text).substr(s == 0 ? 0 : 1);
+        double expected = 0.0;
+        std::from_chars(unsigned_text.data(), unsigned_text.data() + unsigned_text.size(), expected);
+        if (s == 1)
+            expected = -expected;
+        const auto decimal = ParseDecimal(text);
+        const auto number = ParseNumber(text);
+        ASSERT_TRUE(decimal && number) << text;
+        ASSERT_EQ(std::bit_cast<uint64_t>(*decimal), std::bit_cast<uint64_t>(expected)) << text;
+        ASSERT_EQ(std::bit_cast<uint64_t>(*number), std::bit_cast<uint64_t>(expected)) << text;
     }
 }
 

@@ -1,7 +1,7 @@
 // Redrawing the main window with a job of a million records after a zoom or a pan, as the operator
 // sees it: the engine's zoom and pan commands, then the window's own paint events until the picture
 // is on the screen. Runs on whatever display Qt is given (QT_QPA_PLATFORM=xcb under a virtual X
-// server, or offscreen when none is set).
+// server, or offscreen when none is set). ZARN_BENCH_JOB=FILE paints that job instead.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -43,7 +43,11 @@ struct Window {
         waited.start();
         while (!(form.windowHandle() && form.windowHandle()->isExposed()) && waited.elapsed() < 5000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        bench::FillMillionRecordJob(form.workspace());
+        // A job of one's own (ZARN_BENCH_JOB=FILE) is opened as the window opens a job given at start.
+        if (const char* job = std::getenv("ZARN_BENCH_JOB"))
+            form.OpenFromCommandLine(QString::fromLocal8Bit(job));
+        else
+            bench::FillMillionRecordJob(form.workspace());
         form.engine().ZoomAll();
         Settle();
         form.DrawArea->installEventFilter(&counter);

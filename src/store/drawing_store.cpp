@@ -1,7 +1,5 @@
 #include "store/drawing_store.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -9,45 +7,19 @@
 #include <new>
 
 #include "geometry/rounding.h"
+#include "store/page_memory.h"
 
 namespace zarn {
 
 namespace {
-// Nodes come in blocks of 2 MiB, each aligned to 2 MiB and marked for a huge page, then populated in
-// one call: appending millions of records is otherwise dominated by the first touch of every 4 KiB
-// page (a page fault each, far dearer still under a hypervisor). Where no huge page is to be had the
-// block is populated in small pages, as before.
+// Nodes come in blocks of one huge page, populated in one call.
 constexpr std::size_t BlockBytes = std::size_t{2} << 20;
 constexpr std::size_t NodesPerBlock = BlockBytes / sizeof(EntityRecord);
 
-EntityRecord* AllocateBlock() {
-    // Twice the size, so that an aligned block lies inside; the rest is given back at once.
-    void* memory =
-        ::mmap(nullptr, 2 * BlockBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (memory == MAP_FAILED) throw std::bad_alloc();
-    const auto start = reinterpret_cast<std::uintptr_t>(memory);
-    const std::uintptr_t aligned = (start + BlockBytes - 1) & ~(std::uintptr_t{BlockBytes} - 1);
-    if (aligned > start)
-        ::munmap(memory, aligned - start);
-    const std::uintptr_t end = start + 2 * BlockBytes;
-    if (end > aligned + BlockBytes)
-        ::munmap(reinterpret_cast<void*>(aligned + BlockBytes), end - aligned - BlockBytes);
-    void* block = reinterpret_cast<void*>(aligned);
-#ifdef MADV_HUGEPAGE
-    ::madvise(block, BlockBytes, MADV_HUGEPAGE);
-#endif
-#ifdef MADV_POPULATE_WRITE
-    if (::madvise(block, BlockBytes, MADV_POPULATE_WRITE) == 0)
-        return static_cast<EntityRecord*>(block);
-#endif
-    // An older kernel: touch every page once here, as MAP_POPULATE would.
-    auto* bytes = static_cast<volatile char*>(block);
-    for (std::size_t i = 0; i < BlockBytes; i += 4096) bytes[i] = 0;
-    return static_cast<EntityRecord*>(block);
-}
+EntityRecord* AllocateBlock() { return static_cast<EntityRecord*>(AllocatePages(BlockBytes, true)); }
 }  // namespace
 
-void DrawingStore::BlockDeleter::operator()(EntityRecord* block) const { ::munmap(block, BlockBytes); }
+void DrawingStore::BlockDeleter::operator()(EntityRecord* block) const { FreePages(block, BlockBytes); }
 
 DrawingStore::DrawingStore(StoreMessages* reporter, std::size_t recordLimit)
     : reporter_(reporter), recordLimit_(recordLimit) {

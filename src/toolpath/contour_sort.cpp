@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "store/page_memory.h"
 #include "toolpath/contour_direction.h"
 #include "toolpath/nearest_point_index.h"
 
@@ -64,7 +65,7 @@ bool SortChainInPlace(DrawingStore& store, int layer, bool allowReverse, bool jo
         EntityRecord* first;
         EntityRecord* last;
     };
-    std::vector<Contour> contours;
+    PageVector<Contour> contours;
     for (EntityRecord* r = cur->next; !store.IsNil(r); r = contours.back().last->next)
         contours.push_back({r, ContourEnd(r)});
     if (contours.empty())
@@ -75,7 +76,7 @@ bool SortChainInPlace(DrawingStore& store, int layer, bool allowReverse, bool jo
     // The remaining contours keep their chain order behind the placed ones, so a contour's index
     // in `contours` is its rank among them and its start and end get the keys 2i and 2i + 1.
     const auto count = static_cast<uint32_t>(contours.size());
-    std::vector<NearestPointIndex::Point> points;
+    PageVector<NearestPointIndex::Point> points;
     points.reserve(allowReverse ? 2 * count : count);
     for (uint32_t i = 0; i < count; ++i) {
         points.push_back({contours[i].first->x, contours[i].first->y, 2 * i});
@@ -83,9 +84,10 @@ bool SortChainInPlace(DrawingStore& store, int layer, bool allowReverse, bool jo
             points.push_back({contours[i].last->x, contours[i].last->y, 2 * i + 1});
     }
     NearestPointIndex index;
-    index.Build(std::move(points), 2 * count);
+    index.Build(points, 2 * count);
+    points = {};
 
-    std::vector<int32_t> prev(count), next(count);
+    PageVector<int32_t> prev(count), next(count);
     int32_t firstRemaining = 0;
     int32_t lastRemaining = static_cast<int32_t>(count) - 1;
     for (uint32_t i = 0; i < count; ++i) {
@@ -190,7 +192,7 @@ void TidyLayer(DrawingStore& store, int layer, Keep&& keep) {
 // first record) only cost the lead.
 class ChainPrefetcher {
   public:
-    explicit ChainPrefetcher(const std::vector<EntityRecord*>& firsts) : firsts_(firsts) {
+    explicit ChainPrefetcher(const PageVector<EntityRecord*>& firsts) : firsts_(firsts) {
         for (std::size_t i = 0; i < Ahead && i < firsts_.size(); ++i) Fetch(i);
     }
     void operator()(const EntityRecord* r) {
@@ -213,7 +215,7 @@ class ChainPrefetcher {
         __builtin_prefetch(p);
         __builtin_prefetch(p + sizeof(EntityRecord));  // most contours go on in the next node
     }
-    const std::vector<EntityRecord*>& firsts_;
+    const PageVector<EntityRecord*>& firsts_;
     std::size_t next_ = 0;
 };
 
@@ -261,7 +263,7 @@ class ContourCollector {
 
     bool Started() const { return started_; }
     EntityRecord* FirstEnd() const { return firstEnd_; }  // the last record of the first contour
-    std::vector<Contour>& Contours() { return contours_; }
+    PageVector<Contour>& Contours() { return contours_; }
     bool AllBeginWithRapid() const { return allRapids_; }
 
   private:
@@ -279,7 +281,7 @@ class ContourCollector {
     bool allRapids_ = true;
     EntityRecord* firstEnd_ = nullptr;
     EntityRecord* last_ = nullptr;
-    std::vector<Contour> contours_;
+    PageVector<Contour> contours_;
 };
 
 // The sort of a tidied layer whose contours all begin with a Rapid and whose chain end is sound. The
@@ -291,10 +293,10 @@ class ContourCollector {
 // is the one SortChainInPlace gives: the same searches in the same order, and the same reversals and
 // joins of the same pairs. `firsts` receives the first and the last record of every contour after
 // the first one in the order the chain holds them at the end.
-void SortContourList(DrawingStore& store, int layer, EntityRecord* cur, std::vector<Contour>& contours,
-                     bool allowReverse, bool join, int64_t threshold, std::vector<EntityRecord*>& firsts) {
+void SortContourList(DrawingStore& store, int layer, EntityRecord* cur, PageVector<Contour>& contours,
+                     bool allowReverse, bool join, int64_t threshold, PageVector<EntityRecord*>& firsts) {
     const auto count = static_cast<uint32_t>(contours.size());
-    std::vector<NearestPointIndex::Point> points;
+    PageVector<NearestPointIndex::Point> points;
     points.reserve(allowReverse ? 2 * std::size_t{count} : count);
     // A contour that ends where it starts needs no end point: at the same distance its start, with
     // the smaller key, always wins.
@@ -307,13 +309,14 @@ void SortContourList(DrawingStore& store, int layer, EntityRecord* cur, std::vec
             points.push_back({contours[i].endX, contours[i].endY, 2 * i + 1});
     }
     NearestPointIndex index;
-    index.Build(std::move(points), 2 * count);
+    index.Build(points, 2 * count);
+    points = {};
     // The order: keys 2i (contour i as it is) or 2i + 1 (contour i reversed). The search reads the
     // contours' points from the index only, where the points near each other lie together, and one
     // byte per contour: bit 0 when it reverses whole, bit 1 once it is placed.
-    std::vector<uint32_t> order;
+    PageVector<uint32_t> order;
     order.reserve(count);
-    std::vector<uint8_t> flags(count);
+    PageVector<uint8_t> flags(count);
     for (uint32_t i = 0; i < count; ++i) flags[i] = contours[i].wholeReverse ? 1 : 0;
     int32_t px = cur->x, py = cur->y;
     NearestPointIndex::Place near = NearestPointIndex::Anywhere;  // where the current end point was
@@ -399,12 +402,12 @@ void SortContourList(DrawingStore& store, int layer, EntityRecord* cur, std::vec
 
 // The sort of one layer whose chains the tidy-up has just walked, `collector` having read the layer.
 bool SortCollected(Workspace& ws, int layer, ContourCollector& collector, bool join, int64_t threshold,
-                   bool allowReverse, std::vector<EntityRecord*>& firsts) {
+                   bool allowReverse, PageVector<EntityRecord*>& firsts) {
     DrawingStore& store = ws.store;
     firsts.clear();
     bool ok = true;
     ws.ShowPrompt("Sorting layer " + std::to_string(layer) + " ...");
-    std::vector<Contour>& contours = collector.Contours();
+    PageVector<Contour>& contours = collector.Contours();
     if (!collector.Started() || contours.empty()) {
         // Nothing to place.
     } else if (!collector.AllBeginWithRapid() || store.Nil()->next != store.Nil() ||
@@ -447,7 +450,7 @@ bool SortLayer(Workspace& ws, int layer, bool join, int64_t threshold, bool allo
             TidyLayer(ws.store, other, [](EntityRecord*) {});
     }
     collector.Finish();
-    std::vector<EntityRecord*> firsts;
+    PageVector<EntityRecord*> firsts;
     return SortCollected(ws, layer, collector, join, threshold, allowReverse, firsts);
 }
 
@@ -470,7 +473,7 @@ void SortContours(Workspace& ws, const SortOptions& options) {
         // first tidy-up reads every layer to sort in its walk.
         std::vector<ContourCollector> collected;
         int changed = 0;  // the layer sorted last
-        std::vector<EntityRecord*> changedFirsts, firsts;
+        PageVector<EntityRecord*> changedFirsts, firsts;
         for (int layer = 1; layer <= LayerTable::LayerCount; ++layer) {
             if (!Sortable(ws, layer)) {
                 ws.ShowPrompt(" ");

@@ -15,7 +15,7 @@ int64_t Gap(int32_t v, int32_t lo, int32_t hi) {
 }
 }  // namespace
 
-void NearestPointIndex::Build(std::vector<Point> points, uint32_t keyCount) {
+void NearestPointIndex::Build(std::span<const Point> points, uint32_t keyCount) {
     points_.clear();
     points_.reserve(points.size());
     Node all;
@@ -24,7 +24,6 @@ void NearestPointIndex::Build(std::vector<Point> points, uint32_t keyCount) {
         points_.push_back({p.x, p.y, p.key, Nowhere});
         Include(all, points_.back());
     }
-    points = std::vector<Point>();
     nodes_.clear();
     count_ = points_.size();
     position_.assign(keyCount, Nowhere);

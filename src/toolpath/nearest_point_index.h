@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <optional>
-#include <vector>
+#include <span>
+
+#include "store/page_memory.h"
 
 namespace zarn {
 
@@ -26,7 +28,7 @@ class NearestPointIndex {
     static constexpr Place Anywhere = -1;
 
     // Keys must be unique and below keyCount.
-    void Build(std::vector<Point> points, uint32_t keyCount);
+    void Build(std::span<const Point> points, uint32_t keyCount);
     // Removes the point with this key if it is present, and tells where it was (Anywhere when it was
     // not present).
     Place Remove(uint32_t key);
@@ -81,10 +83,10 @@ class NearestPointIndex {
     };
     void Search(int32_t node, int32_t px, int32_t py, Best& best) const;
 
-    std::vector<Entry> points_;       // grouped by leaf
-    std::vector<uint32_t> position_;  // key -> position in points_, Nowhere for keys never given
-    std::vector<int32_t> leafOf_;     // position -> leaf node
-    std::vector<Node> nodes_;         // in depth-first order, so a subtree lies together in memory
+    PageVector<Entry> points_;       // grouped by leaf
+    PageVector<uint32_t> position_;  // key -> position in points_, Nowhere for keys never given
+    PageVector<int32_t> leafOf_;     // position -> leaf node
+    PageVector<Node> nodes_;         // in depth-first order, so a subtree lies together in memory
     std::size_t count_ = 0;
 };
 

@@ -93,6 +93,7 @@ int Import(Context& c) {
     options.toolsToLayers = !a.Has("--no-tools-to-layers");
     options.dxfUnit = *dxfUnit;
     options.dxfText = !a.Has("--no-text");
+    options.staged = StagedRecords::Moved;  // the job is saved and the clipboard with it is gone
     ImportSession session(ws, options);
     int status = ExitOk;
     for (const std::string& input : a.Positional()) {

@@ -123,7 +123,7 @@ private:
 
 }  // namespace
 
-ImportReport ReadEps(Workspace& ws, std::string_view data, const std::string& name) {
+ImportReport ReadEps(Workspace& ws, std::string_view data, const std::string& name, StagedRecords staged) {
     ImportReport report;
     report.file = name;
     report.opened = true;
@@ -147,7 +147,7 @@ ImportReport ReadEps(Workspace& ws, std::string_view data, const std::string& na
 
     RecordWriter writer(ws);
     const PsRunEnd end = RunPostScriptPaths(data, writer);
-    CopyStagingToLayers(ws);
+    CopyStagingToLayers(ws, staged);
 
     const auto problem = [&](const std::string& text) {
         ws.ShowError(text);
@@ -170,14 +170,14 @@ ImportReport ReadEps(Workspace& ws, std::string_view data, const std::string& na
     return report;
 }
 
-ImportReport ImportEps(Workspace& ws, const std::string& path) {
+ImportReport ImportEps(Workspace& ws, const std::string& path, StagedRecords staged) {
     InputFile file;
     ImportReport report;
     if (!OpenDrawingFile(ws, path, file, report)) {
         ws.ShowError(OpenFailureText(path, file));
         return report;
     }
-    return ReadEps(ws, file.Data(), path);
+    return ReadEps(ws, file.Data(), path, staged);
 }
 
 }  // namespace zarn

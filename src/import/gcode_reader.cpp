@@ -93,7 +93,7 @@ constexpr unsigned long PollLines = 4096;
 
 class GcodeReader {
   public:
-    explicit GcodeReader(Workspace& ws) : ws_(ws), store_(ws.store) {
+    GcodeReader(Workspace& ws, StagedRecords staged) : ws_(ws), store_(ws.store), staged_(staged) {
         s_.scale = ws.UnitScale;
         // Job units are millimetres only at 100 stored units per unit.
         jobMetric_ = ws.UnitScale < 500.0;
@@ -115,7 +115,7 @@ class GcodeReader {
             if (file && lines % ReleaseLines == 0)
                 file->ReleaseBefore(in.Position());
         }
-        CopyStagingToLayers(ws_);
+        CopyStagingToLayers(ws_, staged_);
         if (skipped_ > 0)
             ws_.ShowError(std::to_string(skipped_) + " lines skipped (" + SkipReason +
                           "), the first is line " + std::to_string(firstSkipped_));
@@ -471,16 +471,17 @@ class GcodeReader {
     std::string line_;
     std::string number_;
     std::string rawScratch_;
+    StagedRecords staged_;
     ImportReport report_;
 };
 
 }  // namespace
 
-ImportReport ReadGcode(Workspace& ws, std::string_view program) {
-    return GcodeReader(ws).Run(program);
+ImportReport ReadGcode(Workspace& ws, std::string_view program, StagedRecords staged) {
+    return GcodeReader(ws, staged).Run(program);
 }
 
-ImportReport ImportGcode(Workspace& ws, const std::string& path) {
+ImportReport ImportGcode(Workspace& ws, const std::string& path, StagedRecords staged) {
     InputFile file;
     ImportReport report;
     if (!OpenDrawingFile(ws, path, file, report)) {
@@ -488,7 +489,7 @@ ImportReport ImportGcode(Workspace& ws, const std::string& path) {
         return report;
     }
     ws.ShowPrompt("Loading " + path + ", Please Wait...");
-    report = GcodeReader(ws).Run(file.Data(), &file);
+    report = GcodeReader(ws, staged).Run(file.Data(), &file);
     report.file = path;
     report.opened = true;
     return report;

@@ -8,14 +8,17 @@
 
 #include "core/import_report.h"
 #include "core/workspace.h"
+#include "import/gcode_staging.h"
 
 namespace zarn {
 
 // Imports the program at `path`. Not opened (after "Error opening " + path) when it cannot be read.
 // Word letters count in either case.
-ImportReport ImportGcode(Workspace& ws, const std::string& path);
+ImportReport ImportGcode(Workspace& ws, const std::string& path,
+                         StagedRecords staged = StagedRecords::KeptAsClipboard);
 
 // Reads a program held in memory into the layers.
-ImportReport ReadGcode(Workspace& ws, std::string_view program);
+ImportReport ReadGcode(Workspace& ws, std::string_view program,
+                       StagedRecords staged = StagedRecords::KeptAsClipboard);
 
 }  // namespace zarn

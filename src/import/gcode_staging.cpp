@@ -10,7 +10,8 @@ void BeginStaging(DrawingStore& store) {
     store.insertPoint = store.Head(StagingChain);
 }
 
-void CopyStagingToLayers(Workspace& ws) {
+void CopyStagingToLayers(Workspace& ws, StagedRecords staged) {
+    const bool copy = staged == StagedRecords::KeptAsClipboard;
     DrawingStore& store = ws.store;
     store.FindChainTails();
     std::array<EntityRecord*, DrawingStore::LayerCount + 1> tail{};
@@ -26,13 +27,14 @@ void CopyStagingToLayers(Workspace& ws) {
                 current = r->x;
                 store.insertPoint = tail[current];
             }
-        } else if (!store.memoryFull) {
+        } else if (copy && !store.memoryFull) {
             store.AppendRecord(r->kind, r->x, r->y, r->z);
             if (!store.memoryFull)
                 store.insertPoint->selected = Selected;
         }
-        if (r->kind != RecordKind::LayerMark && store.memoryFull) {
-            // No node left for a copy: the staged record itself moves over, so nothing read is lost.
+        if (r->kind != RecordKind::LayerMark && (!copy || store.memoryFull)) {
+            // No copy wanted, or no node left for one: the staged record itself moves over, so
+            // nothing read is lost.
             previous->next = next;
             r->next = store.Nil();
             r->selected = Selected;
@@ -43,6 +45,8 @@ void CopyStagingToLayers(Workspace& ws) {
         }
         r = next;
     }
+    if (!copy)
+        store.ClearChain(StagingChain);  // only its layer marks are left
 }
 
 }  // namespace zarn

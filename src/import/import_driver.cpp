@@ -89,9 +89,9 @@ ImportReport ImportSession::RunReader(const std::string& path, ImportFormat form
             return ReadDxf(ws_, path, dxf);
         }
         case ImportFormat::Hpgl: return ImportHpgl(ws_, path);
-        case ImportFormat::Gcode: return ImportGcode(ws_, path);
+        case ImportFormat::Gcode: return ImportGcode(ws_, path, options_.staged);
         case ImportFormat::Excellon: return ImportExcellon(ws_, path);
-        case ImportFormat::Eps: return ImportEps(ws_, path);
+        case ImportFormat::Eps: return ImportEps(ws_, path, options_.staged);
         case ImportFormat::Topo: {
             TopoResult result;
             const bool read = ImportTopo(ws_, path, TopoOptions{}, result);

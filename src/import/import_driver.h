@@ -8,6 +8,7 @@
 #include "core/import_report.h"
 #include "core/workspace.h"
 #include "import/dxf_units.h"
+#include "import/gcode_staging.h"
 
 namespace zarn {
 
@@ -22,6 +23,9 @@ struct ImportOptions {
     bool toolsToLayers = true;  // "Separate Tools to Layers"
     DxfUnit dxfUnit = DxfUnit::FromFile;  // the unit of DXF drawings: their own, or the one chosen
     bool dxfText = true;                  // DXF texts drawn with the single-stroke font
+    // G-code and EPS/AI: whether the clipboard keeps what was read (the window's Paste pastes it
+    // again) or the records move into the layers (half the memory, for the command line).
+    StagedRecords staged = StagedRecords::KeptAsClipboard;
 };
 
 // What the window does once the core has imported a file of this format.

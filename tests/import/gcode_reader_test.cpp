@@ -268,6 +268,38 @@ TEST_F(GcodeReader, CodeListOffEchoesNothing) {
     EXPECT_TRUE(reporter.codeLines.empty());
 }
 
+// Moving the staged records instead of copying them gives the layers the same records, selected,
+// and leaves nothing to paste; copying keeps the program in the clipboard.
+TEST(GcodeImport, MovedRecordsMakeTheSameLayersAndAnEmptyClipboard) {
+    const std::string program = "G20\nG0 X1 Y1\nG1 Z-0.1\nG2 X2 Y2 I1\nT3 M6\nG1 X4\nT75 M6\nG1 X5\nM2\n";
+    const auto layers = [](const Workspace& ws) {
+        std::vector<Recs> out;
+        for (int layer = 1; layer <= LayerTable::LayerCount; ++layer) {
+            out.push_back(Layer(ws, layer));
+            ws.store.ForEach(layer, [&](const EntityRecord& r) {
+                if (r.selected != (r.kind == RecordKind::Drill ? 0 : Selected))
+                    ADD_FAILURE() << "layer " << layer << ": record " << r.kind << " selected " << int(r.selected);
+            });
+        }
+        return out;
+    };
+    RecordingReporter r1, r2;
+    Workspace kept(r1), moved(r2);
+    for (Workspace* ws : {&kept, &moved}) ws->store.AppendRecord(RecordKind::Drill, 7, 7, 0);
+    ReadGcode(kept, program, StagedRecords::KeptAsClipboard);
+    ReadGcode(moved, program, StagedRecords::Moved);
+    EXPECT_EQ(layers(moved), layers(kept));
+    EXPECT_EQ(Layer(moved, 3).size(), 3u);
+    EXPECT_TRUE(moved.store.ChainEmpty(DrawingStore::ClipboardChain));
+    int clipboardRecords = 0;
+    kept.store.ForEach(DrawingStore::ClipboardChain, [&](const EntityRecord& r) {
+        clipboardRecords += r.kind != RecordKind::LayerMark;
+    });
+    std::size_t layerRecords = 0;
+    for (const Recs& layer : layers(kept)) layerRecords += layer.size();
+    EXPECT_EQ(clipboardRecords, int(layerRecords) - 1);  // all but the drill point that was there
+}
+
 TEST(GcodeImport, ThroughTheCommandLine) {
     test::TempDir dir;
     test::WriteFile(dir.Path("in.ngc"), "G20\nT2 M6\nG0 X1 Y1\nG1 Z-0.1\nG2 X2 Y2 I1\nM2\n");

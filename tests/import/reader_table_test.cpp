@@ -108,7 +108,8 @@ const std::vector<Reader>& Readers() {
                     "0,0;" + Repeat(400, [](int) { return std::string("PU100,0;AA0,0,90;"); });
          },
          "PU+-5,0;"},
-        {"gcode", ImportFormat::Gcode, ".nc", ReadGcode, ImportGcode, "G1 X1\n",
+        {"gcode", ImportFormat::Gcode, ".nc", [](Workspace& ws, std::string_view text) { return ReadGcode(ws, text); },
+         [](Workspace& ws, const std::string& path) { return ImportGcode(ws, path); }, "G1 X1\n",
          [] { return Repeat(10000, [](int i) { return "G1 X" + std::to_string(i) + "\n"; }); },
          [](int lead) {
              return Repeat(4400 + lead, [](int i) { return "G1 X" + std::to_string(i % 7) + "\n"; }) +
@@ -120,7 +121,8 @@ const std::vector<Reader>& Readers() {
          [] { return Repeat(5000, [](int i) { return "X" + std::to_string(i) + "Y1\n"; }); }, nullptr,
          "X+-5Y1\n"},
         {"eps", ImportFormat::Eps, ".eps",
-         [](Workspace& ws, std::string_view text) { return ReadEps(ws, text, "t.eps"); }, ImportEps,
+         [](Workspace& ws, std::string_view text) { return ReadEps(ws, text, "t.eps"); },
+         [](Workspace& ws, const std::string& path) { return ImportEps(ws, path); },
          "0 0 m 72 0 l S\n",
          [] {
              return Repeat(

@@ -192,31 +192,41 @@ IntEntry ReadIntEntry(std::string_view text) {
 }
 
 std::optional<double> ParseDecimal(std::string_view text) {
-    std::size_t p = 0;
-    const std::size_t n = text.size();
+    const char* p = text.data();
+    const char* const end = p + text.size();
     bool negative = false;
-    if (p < n && (text[p] == '+' || text[p] == '-')) {
-        negative = text[p] == '-';
+    if (p < end && (*p == '+' || *p == '-')) {
+        negative = *p == '-';
         ++p;
     }
-    const std::size_t start = p;
-    std::size_t digits = 0;
-    DecimalDigits gathered;
-    while (p < n && IsDigit(text[p])) gathered.Take(text[p], false), ++p, ++digits;
-    if (p < n && text[p] == '.') {
-        ++p;
-        while (p < n && IsDigit(text[p])) gathered.Take(text[p], true), ++p, ++digits;
+    const char* const start = p;
+    // All digits into one integer (it may wrap past 19 digits, and is then not used) and the count
+    // of those after the point.
+    uint64_t mantissa = 0;
+    while (p < end && static_cast<unsigned char>(*p - '0') <= 9) mantissa = mantissa * 10 + unsigned(*p++ - '0');
+    std::size_t digits = static_cast<std::size_t>(p - start);
+    std::size_t decimals = 0;
+    if (p < end && *p == '.') {
+        const char* const fraction = ++p;
+        while (p < end && static_cast<unsigned char>(*p - '0') <= 9)
+            mantissa = mantissa * 10 + unsigned(*p++ - '0');
+        decimals = static_cast<std::size_t>(p - fraction);
+        digits += decimals;
     }
-    if (digits == 0 || p != n)
+    if (digits == 0 || p != end)
         return std::nullopt;
-    if (gathered.Exact()) {
-        const double value = gathered.Value();
+    // A whole number below 2^53 divided by a power of ten up to 1e22 is two exact doubles and one
+    // correctly rounded division: the value from_chars gives.
+    static constexpr double PowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                             1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (digits <= 19 && decimals <= 22 && mantissa <= (uint64_t{1} << 53)) {
+        const double value = static_cast<double>(mantissa) / PowersOfTen[decimals];
         return negative ? -value : value;
     }
     double value = 0.0;
-    const char* last = text.data() + n;
-    const auto result = std::from_chars(text.data() + start, last, value, std::chars_format::fixed);
-    if (result.ec != std::errc() || result.ptr != last || !std::isfinite(value))
+    const auto result = std::from_chars(start, end, value, std::chars_format::fixed);
+    if (result.ec != std::errc() || result.ptr != end || !std::isfinite(value))
         return std::nullopt;
     return negative ? -value : value;
 }

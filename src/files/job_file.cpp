@@ -11,6 +11,7 @@
 #include "files/text_lines.h"
 #include "geometry/rounding.h"
 #include "store/layer_ops.h"
+#include "store/page_memory.h"
 
 namespace zarn {
 
@@ -68,7 +69,7 @@ namespace {
 // The records of every layer's chain, in chain order, with the drawing's extents over them: gathered
 // in one walk, so that the chains (scattered in memory after a sort or a paste) are walked only once.
 struct ChainRecords {
-    std::vector<const EntityRecord*> records;  // geometry only (kinds below 20), layer after layer
+    PageVector<const EntityRecord*> records;  // geometry only (kinds below 20), layer after layer
     std::array<std::size_t, LayerTable::LayerCount + 2>
         start{};  // layer L's records: [start[L], start[L + 1])
     Extents extents;
@@ -194,7 +195,7 @@ void WriteJobRecords(Workspace& ws, Sink&& sink) {
     // The records are known in order now: fetch a few ahead, so that a chain scattered in memory
     // does not wait for each record in turn.
     constexpr std::size_t Ahead = 16;
-    const std::vector<const EntityRecord*>& records = chains.records;
+    const PageVector<const EntityRecord*>& records = chains.records;
     const std::size_t total = records.size();
     for (int layer = 1; layer <= LayerTable::LayerCount; ++layer) {
         if (store.ChainEmpty(layer)) continue;

@@ -136,6 +136,9 @@ TEST(NumberText, DecimalsInsideLinesTakeOneSignAndNoExponent) {
         {"123456789012345", true, 123456789012345.0},
         {"1234567890.1234567", true, 1234567890.1234567},
         {"0.0000000000000000000000123", true, 0.0000000000000000000000123},
+        {"9007199254740992", true, 9007199254740992.0},  // 2^53, the last whole number taken directly
+        {"9007199254740993", true, 9007199254740992.0},  // one past it rounds to even
+        {"18446744073709551617.5", true, 18446744073709551617.5},  // past what 64 bits hold
     };
     for (const auto& c : cases) {
         const auto v = ParseDecimal(c.text);

@@ -7,6 +7,14 @@
 
 namespace zarn {
 
+// std::lround for a value inside the 32-bit range, without the library call: the whole part is
+// truncated, and the fraction v - whole is exact.
+inline int32_t RoundInRange(double v) {
+    const auto whole = static_cast<int64_t>(v);
+    const double fraction = v - static_cast<double>(whole);
+    return static_cast<int32_t>(whole + (fraction >= 0.5 ? 1 : 0) - (fraction <= -0.5 ? 1 : 0));
+}
+
 // Nearest whole stored unit, halves away from zero. Values beyond the 32-bit range saturate
 // instead of wrapping, so a transform taken too far flattens at the edge of the table space
 // rather than throwing geometry to the other side. NaN becomes 0.
@@ -17,7 +25,7 @@ inline int32_t RoundCoord(double v) {
         return INT32_MAX;
     if (v <= -2147483648.0)
         return INT32_MIN;
-    return static_cast<int32_t>(std::lround(v));
+    return RoundInRange(v);
 }
 
 // True when a value rounds to a whole stored unit without leaving the 32-bit range.
@@ -31,7 +39,7 @@ inline bool FitsCoord(double v) {
 inline std::optional<int32_t> CheckedCoord(double v) {
     if (!FitsCoord(v))
         return std::nullopt;
-    return static_cast<int32_t>(std::lround(v));
+    return RoundInRange(v);
 }
 
 }  // namespace zarn

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <random>
 
 #include "geometry/arcs.h"
 #include "geometry/bearing.h"
@@ -81,6 +82,19 @@ TEST(RoundCoord, SaturatesInsteadOfWrapping) {
     EXPECT_EQ(RoundCoord(1e12), INT32_MAX);
     EXPECT_EQ(RoundCoord(-1e12), INT32_MIN);
     EXPECT_EQ(RoundCoord(std::nan("")), 0);
+}
+
+// The rounding without the library call is the library's, halves and their neighbours included.
+TEST(RoundCoord, RoundsAsTheLibraryDoes) {
+    std::mt19937_64 rng(3);
+    std::uniform_real_distribution<double> wide(-2147483647.0, 2147483646.0);
+    std::uniform_int_distribution<int64_t> whole(-2147483647, 2147483646);
+    for (int i = 0; i < 200000; ++i) {
+        const double half = static_cast<double>(whole(rng)) + (i % 2 ? 0.5 : -0.5);
+        for (const double v : {wide(rng), wide(rng) / 1e6, half, std::nextafter(half, 0.0), std::nextafter(half, 1e10),
+                               std::nextafter(half, -1e10)})
+            ASSERT_EQ(RoundCoord(v), std::lround(v)) << std::hexfloat << v;
+    }
 }
 
 TEST(CheckedCoord, RefusesWhatDoesNotRoundInto32Bits) {

@@ -1,5 +1,6 @@
 #include "core/number_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -12,21 +13,27 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// Gathers the digits of a plain decimal as a whole number on the way: with at most 15 significant
-// digits it is exact in a double, and so is 10^k for k <= 22, so one division rounds the way a full
-// conversion does. Longer numbers go through from_chars.
-struct DecimalDigits {
+// The digits of a plain decimal from `p` on: all of them into one integer (it may wrap past 19
+// digits, and is then not used) and the count of those after the point. `p` is left behind them.
+struct PlainDigits {
     uint64_t mantissa = 0;
-    int significant = 0, decimals = 0;
-    void Take(char c, bool afterPoint) {
-        if (significant > 0 || c != '0') {
-            ++significant;
-            if (significant <= 15)
-                mantissa = mantissa * 10 + static_cast<uint64_t>(c - '0');
+    std::size_t digits = 0, decimals = 0;
+    const char* Read(const char* p, const char* end) {
+        const char* const start = p;
+        while (p < end && static_cast<unsigned char>(*p - '0') <= 9) mantissa = mantissa * 10 + unsigned(*p++ - '0');
+        digits = static_cast<std::size_t>(p - start);
+        if (p < end && *p == '.') {
+            const char* const fraction = ++p;
+            while (p < end && static_cast<unsigned char>(*p - '0') <= 9)
+                mantissa = mantissa * 10 + unsigned(*p++ - '0');
+            decimals = static_cast<std::size_t>(p - fraction);
+            digits += decimals;
         }
-        decimals += afterPoint ? 1 : 0;
+        return p;
     }
-    bool Exact() const { return significant <= 15 && decimals <= 22; }
+    // A whole number below 2^53 divided by a power of ten up to 1e22 is two exact doubles and one
+    // correctly rounded division: the value from_chars gives.
+    bool Exact() const { return digits <= 19 && decimals <= 22 && mantissa <= (uint64_t{1} << 53); }
     double Value() const {
         static constexpr double PowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                                  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
@@ -51,14 +58,9 @@ std::optional<double> ParseCore(std::string_view text, bool allowTrailingBlanks)
         ++p;
     }
     const std::size_t numberStart = p;
-    std::size_t digits = 0;
-    DecimalDigits gathered;
-    while (p < end && IsDigit(text[p])) gathered.Take(text[p], false), ++p, ++digits;
-    if (p < end && text[p] == '.') {
-        ++p;
-        while (p < end && IsDigit(text[p])) gathered.Take(text[p], true), ++p, ++digits;
-    }
-    if (digits == 0)
+    PlainDigits gathered;
+    p = static_cast<std::size_t>(gathered.Read(text.data() + p, text.data() + end) - text.data());
+    if (gathered.digits == 0)
         return std::nullopt;
     if (p == end && gathered.Exact()) {
         const double value = gathered.Value();
@@ -200,28 +202,12 @@ std::optional<double> ParseDecimal(std::string_view text) {
         ++p;
     }
     const char* const start = p;
-    // All digits into one integer (it may wrap past 19 digits, and is then not used) and the count
-    // of those after the point.
-    uint64_t mantissa = 0;
-    while (p < end && static_cast<unsigned char>(*p - '0') <= 9) mantissa = mantissa * 10 + unsigned(*p++ - '0');
-    std::size_t digits = static_cast<std::size_t>(p - start);
-    std::size_t decimals = 0;
-    if (p < end && *p == '.') {
-        const char* const fraction = ++p;
-        while (p < end && static_cast<unsigned char>(*p - '0') <= 9)
-            mantissa = mantissa * 10 + unsigned(*p++ - '0');
-        decimals = static_cast<std::size_t>(p - fraction);
-        digits += decimals;
-    }
-    if (digits == 0 || p != end)
+    PlainDigits gathered;
+    p = gathered.Read(p, end);
+    if (gathered.digits == 0 || p != end)
         return std::nullopt;
-    // A whole number below 2^53 divided by a power of ten up to 1e22 is two exact doubles and one
-    // correctly rounded division: the value from_chars gives.
-    static constexpr double PowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                             1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                             1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    if (digits <= 19 && decimals <= 22 && mantissa <= (uint64_t{1} << 53)) {
-        const double value = static_cast<double>(mantissa) / PowersOfTen[decimals];
+    if (gathered.Exact()) {
+        const double value = gathered.Value();
         return negative ? -value : value;
     }
     double value = 0.0;
@@ -265,6 +251,29 @@ std::string_view ScanWordNumber(std::string_view line, std::size_t& pos, std::st
         if (c != ' ')
             scratch.push_back(c);
     return scratch;
+}
+
+std::optional<double> ReadWordNumber(std::string_view line, std::size_t& pos, std::string& scratch) {
+    const char* const begin = line.data();
+    const char* const end = begin + line.size();
+    const char* p = begin + std::min(pos, line.size());
+    while (p < end && *p == ' ') ++p;
+    bool negative = false;
+    if (p < end && (*p == '+' || *p == '-')) {
+        negative = *p == '-';
+        ++p;
+    }
+    PlainDigits gathered;
+    p = gathered.Read(p, end);
+    const char* after = p;
+    while (after < end && *after == ' ') ++after;
+    // Anything else in the run (blanks inside it, a second point or sign) or a number that needs
+    // the full conversion goes the long way.
+    if (gathered.digits == 0 || !gathered.Exact() || (after < end && IsDecimalCharacter(*after)))
+        return ParseDecimal(ScanWordNumber(line, pos, scratch));
+    pos = static_cast<std::size_t>(after - begin);
+    const double value = gathered.Value();
+    return negative ? -value : value;
 }
 
 }  // namespace zarn

@@ -88,6 +88,8 @@ std::string_view ScanParameter(std::string_view text, std::size_t& pos);
 // letter and is left behind the run; `scratch` holds the text when blanks had to be removed.
 // The text is returned as written (Excellon pads it); ParseDecimal gives its value.
 std::string_view ScanWordNumber(std::string_view line, std::size_t& pos, std::string& scratch);
+// ParseDecimal(ScanWordNumber(line, pos, scratch)) in one pass where the number is written plainly.
+std::optional<double> ReadWordNumber(std::string_view line, std::size_t& pos, std::string& scratch);
 
 // G-code word letters are read in either case (RS274/NGC words are case-insensitive).
 constexpr char UpperWordLetter(char c) {

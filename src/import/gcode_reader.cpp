@@ -1,5 +1,6 @@
 #include "import/gcode_reader.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -16,6 +17,13 @@ namespace zarn {
 namespace {
 
 constexpr std::string_view SkippedFirstCharacters = "!%(*/:;[\\{";
+
+// Lines beginning with one of those are passed over; asked once a line, so a table, not a search.
+constexpr std::array<bool, 256> SkippedFirst = [] {
+    std::array<bool, 256> table{};
+    for (const char c : SkippedFirstCharacters) table[static_cast<unsigned char>(c)] = true;
+    return table;
+}();
 constexpr double MillimetresPerInch = 25.4;
 
 constexpr char OptionalStop[] = "Optional Stop Detected";
@@ -160,7 +168,7 @@ class GcodeReader {
         ++lineNumber_;
         if (ws_.import.CodeListOn)
             ws_.AddCodeLine(std::string(line));
-        if (line.size() < 2 || SkippedFirstCharacters.find(line[0]) != std::string_view::npos)
+        if (line.size() < 2 || SkippedFirst[static_cast<unsigned char>(line[0])])
             return;
 
         const ModalState saved = s_;
@@ -240,7 +248,7 @@ class GcodeReader {
             ++p;
             if (!IsWordLetter(letter))
                 continue;
-            const std::optional<double> number = ParseDecimal(ScanWordNumber(line, p, number_));
+            const std::optional<double> number = ReadWordNumber(line, p, number_);
             const bool valid = number.has_value();
             const double v = valid ? *number : 0.0;
             switch (letter) {

@@ -180,6 +180,30 @@ TEST(NumberText, ShortDecimalsConvertExactlyAsTheFullConversion) {
     }
 }
 
+// The one-pass reading of a word's number gives what scanning and then converting gives: the same
+// value to the bit, the same refusals and the same place to go on from.
+TEST(NumberText, WordNumbersReadInOnePassAsScannedThenConverted) {
+    std::mt19937_64 rng(5);
+    const std::string alphabet = "0123456789000.+- X";
+    std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1), length(0, 24);
+    for (int i = 0; i < 300000; ++i) {
+        std::string line = "G";
+        const std::size_t n = length(rng);
+        for (std::size_t k = 0; k < n; ++k) line += alphabet[pick(rng) % (i % 3 == 0 ? alphabet.size() : 13)];
+        for (std::size_t start = 0; start <= line.size(); ++start) {
+            std::size_t scanned = start, read = start;
+            std::string s1, s2;
+            const auto expected = ParseDecimal(ScanWordNumber(line, scanned, s1));
+            const auto got = ReadWordNumber(line, read, s2);
+            ASSERT_EQ(got.has_value(), expected.has_value()) << '"' << line << "\" from " << start;
+            if (got) {
+                ASSERT_EQ(std::bit_cast<uint64_t>(*got), std::bit_cast<uint64_t>(*expected)) << line;
+            }
+            ASSERT_EQ(read, scanned) << '"' << line << "\" from " << start;
+        }
+    }
+}
+
 TEST(NumberText, PlotterParametersAndWordNumbersAreRunsOfDecimalCharacters) {
     std::size_t pos = 2;
     EXPECT_EQ(ScanParameter("PA 10,-20;PU", pos), "10");

@@ -253,16 +253,30 @@ std::string_view ScanWordNumber(std::string_view line, std::size_t& pos, std::st
     return scratch;
 }
 
+bool QuickDecimal(std::string_view text, double& value, std::size_t& length) {
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    const char* p = begin;
+    const bool negative = p < end && *p == '-';
+    if (p < end && (*p == '+' || *p == '-'))
+        ++p;
+    PlainDigits gathered;
+    p = gathered.Read(p, end);
+    if (gathered.digits == 0 || !gathered.Exact() || (p < end && IsDecimalCharacter(*p)))
+        return false;
+    value = negative ? -gathered.Value() : gathered.Value();
+    length = static_cast<std::size_t>(p - begin);
+    return true;
+}
+
 std::optional<double> ReadWordNumber(std::string_view line, std::size_t& pos, std::string& scratch) {
     const char* const begin = line.data();
     const char* const end = begin + line.size();
     const char* p = begin + std::min(pos, line.size());
     while (p < end && *p == ' ') ++p;
-    bool negative = false;
-    if (p < end && (*p == '+' || *p == '-')) {
-        negative = *p == '-';
+    const bool negative = p < end && *p == '-';
+    if (p < end && (*p == '+' || *p == '-'))
         ++p;
-    }
     PlainDigits gathered;
     p = gathered.Read(p, end);
     const char* after = p;
@@ -272,8 +286,7 @@ std::optional<double> ReadWordNumber(std::string_view line, std::size_t& pos, st
     if (gathered.digits == 0 || !gathered.Exact() || (after < end && IsDecimalCharacter(*after)))
         return ParseDecimal(ScanWordNumber(line, pos, scratch));
     pos = static_cast<std::size_t>(after - begin);
-    const double value = gathered.Value();
-    return negative ? -value : value;
+    return negative ? -gathered.Value() : gathered.Value();
 }
 
 }  // namespace zarn

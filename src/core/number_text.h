@@ -88,6 +88,11 @@ std::string_view ScanParameter(std::string_view text, std::size_t& pos);
 // letter and is left behind the run; `scratch` holds the text when blanks had to be removed.
 // The text is returned as written (Excellon pads it); ParseDecimal gives its value.
 std::string_view ScanWordNumber(std::string_view line, std::size_t& pos, std::string& scratch);
+// A run of decimal characters at the start of `text` that is a plain decimal of at most 19 digits,
+// converted by its digits (as ParseDecimal converts it) in the same pass; `length` is the run's.
+// False when the run is anything else or needs the full conversion: then the caller scans the run
+// and converts it the usual way.
+bool QuickDecimal(std::string_view text, double& value, std::size_t& length);
 // ParseDecimal(ScanWordNumber(line, pos, scratch)) in one pass where the number is written plainly.
 std::optional<double> ReadWordNumber(std::string_view line, std::size_t& pos, std::string& scratch);
 

@@ -89,6 +89,11 @@ class TextCursor {
     int Get() { return AtEnd() ? End : static_cast<unsigned char>(text_[pos_++]); }
     // The byte Get would return next, without moving.
     int Peek() const { return AtEnd() ? End : static_cast<unsigned char>(text_[pos_]); }
+    // The bytes from `from` (a position the cursor has been at) to the end of the text; empty after
+    // an error.
+    std::string_view From(std::size_t from) const { return failed_ ? std::string_view() : text_.substr(from); }
+    // Moves on by `count` bytes (no more than are left).
+    void Skip(std::size_t count) { pos_ += count < Remaining() ? count : Remaining(); }
     // The bytes from `from` up to the cursor.
     std::string_view Since(std::size_t from) const { return text_.substr(from, pos_ - from); }
 

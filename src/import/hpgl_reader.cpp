@@ -177,6 +177,16 @@ class HpglReader {
         if (hand_ == EndOfFile || IsLetter(hand_))
             return Number::Missing;
         const std::size_t start = in_.Position() - 1;
+        // A plainly written number is converted as it is passed over.
+        std::size_t length = 0;
+        if (double quick = 0.0; QuickDecimal(in_.From(start), quick, length)) {
+            in_.Skip(length - 1);
+            Next();
+            if ((hand_ == 'e' || hand_ == 'E') && IsDecimalCharacter(static_cast<char>(in_.Peek())))
+                return Number::Bad;
+            value = quick;
+            return Number::Ok;
+        }
         while (hand_ != EndOfFile && IsDecimalCharacter(static_cast<char>(hand_))) Next();
         std::string_view text = in_.Since(start);
         if (hand_ != EndOfFile)

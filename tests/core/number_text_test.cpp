@@ -204,6 +204,38 @@ TEST(NumberText, WordNumbersReadInOnePassAsScannedThenConverted) {
     }
 }
 
+// The quick conversion of a run at the start of a text takes the whole run and gives ParseDecimal's
+// value, or leaves the run to the usual path.
+TEST(NumberText, QuickDecimalsAreWholeRunsWithTheirUsualValue) {
+    std::mt19937_64 rng(6);
+    const std::string alphabet = "0123456789.+-,;X e";
+    std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1), length(0, 22);
+    int quick = 0;
+    for (int i = 0; i < 300000; ++i) {
+        std::string text;
+        const std::size_t n = length(rng);
+        for (std::size_t k = 0; k < n; ++k) text += alphabet[pick(rng) % (i % 2 ? alphabet.size() : 10)];
+        std::size_t run = 0;
+        while (run < text.size() && IsDecimalCharacter(text[run])) ++run;
+        double value = 0.0;
+        std::size_t used = 0;
+        if (!QuickDecimal(text, value, used))
+            continue;
+        ++quick;
+        ASSERT_EQ(used, run) << text;
+        const auto expected = ParseDecimal(std::string_view(text).substr(0, run));
+        ASSERT_TRUE(expected) << text;
+        ASSERT_EQ(std::bit_cast<uint64_t>(value), std::bit_cast<uint64_t>(*expected)) << text;
+    }
+    EXPECT_GT(quick, 100000);
+    double value = 0.0;
+    std::size_t used = 0;
+    EXPECT_TRUE(QuickDecimal("-3.5,7", value, used));
+    EXPECT_EQ(value, -3.5);
+    EXPECT_EQ(used, 4u);
+    EXPECT_FALSE(QuickDecimal("1-2", value, used));  // not a decimal: the usual path refuses it
+}
+
 TEST(NumberText, PlotterParametersAndWordNumbersAreRunsOfDecimalCharacters) {
     std::size_t pos = 2;
     EXPECT_EQ(ScanParameter("PA 10,-20;PU", pos), "10");

@@ -44,7 +44,7 @@ struct Window {
         while (!(form.windowHandle() && form.windowHandle()->isExposed()) && waited.elapsed() < 5000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         // A job of one's own (ZARN_BENCH_JOB=FILE) is opened as the window opens a job given at start.
-        if (const char* job = std::getenv("ZARN_BENCH_JOB"))
+        if (const char* job = std::getenv("ZARN_BENCH_JOB"); job && *job)
             form.OpenFromCommandLine(QString::fromLocal8Bit(job));
         else
             bench::FillMillionRecordJob(form.workspace());

@@ -4,6 +4,7 @@
 #include <QPolygon>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "geometry/clip.h"
@@ -38,7 +39,68 @@ std::vector<QPoint> MarkPixels(int radius) {
     return pixels;
 }
 
-// Lines and polygons go through QPainter. Single pixels and the stamped marks are set straight in the
+// The pixels QPainter sets for a line of the cosmetic pen in `style` from (0, 0) to (dx, dy), for
+// every short line, taken once from the painter itself. A line's pixels depend only on its two ends
+// relative to each other (not on where it lies), and a batch of lines is the union of its lines (a
+// dotted line's pattern starts again at each line), so stamping them is the same picture as drawing
+// the lines, without the painter's work for each one.
+class LineStamps {
+  public:
+    static constexpr int Reach = 16;  // |dx| and |dy| up to this
+
+    explicit LineStamps(Qt::PenStyle style) {
+        constexpr int side = 2 * Reach + 3, centre = Reach + 1;
+        QImage probe(side, side, QImage::Format_RGB32);
+        const QRgb white = QColor(Qt::white).rgb();
+        start_.reserve(Width * Width + 1);
+        for (int dy = -Reach; dy <= Reach; ++dy)
+            for (int dx = -Reach; dx <= Reach; ++dx) {
+                probe.fill(Qt::white);
+                {
+                    QPainter p(&probe);
+                    p.setRenderHint(QPainter::Antialiasing, false);
+                    QPen pen(Qt::black, 0);
+                    pen.setStyle(style);
+                    p.setPen(pen);
+                    const QLine line(centre, centre, centre + dx, centre + dy);
+                    p.drawLines(&line, 1);
+                }
+                start_.push_back(static_cast<uint32_t>(pixels_.size()));
+                for (int y = 0; y < side; ++y) {
+                    const auto* row = reinterpret_cast<const QRgb*>(probe.constScanLine(y));
+                    for (int x = 0; x < side; ++x)
+                        if (row[x] != white)
+                            pixels_.push_back({static_cast<int8_t>(x - centre), static_cast<int8_t>(y - centre)});
+                }
+            }
+        start_.push_back(static_cast<uint32_t>(pixels_.size()));
+    }
+
+    static bool Covers(int dx, int dy) { return dx >= -Reach && dx <= Reach && dy >= -Reach && dy <= Reach; }
+
+    // Calls plot(x, y) for every pixel of the line from (x, y) to (x + dx, y + dy); Covers(dx, dy).
+    template <class Plot>
+    void Stamp(int x, int y, int dx, int dy, Plot&& plot) const {
+        const std::size_t i = static_cast<std::size_t>(dy + Reach) * Width + static_cast<std::size_t>(dx + Reach);
+        for (uint32_t k = start_[i]; k < start_[i + 1]; ++k) plot(x + pixels_[k].dx, y + pixels_[k].dy);
+    }
+
+  private:
+    static constexpr std::size_t Width = 2 * Reach + 1;
+    struct Offset {
+        int8_t dx, dy;
+    };
+    std::vector<Offset> pixels_;
+    std::vector<uint32_t> start_;  // where each (dx, dy) begins in pixels_
+};
+
+const LineStamps& StampsFor(view::PenStyle style) {
+    static const LineStamps solid(Qt::SolidLine);
+    static const LineStamps dotted(Qt::DotLine);
+    return style == view::PenStyle::Dot ? dotted : solid;
+}
+
+// Lines and polygons go through QPainter; short lines inside the image are stamped. Single pixels and the stamped marks are set straight in the
 // image, which is what the painter would do for them, only without its per-point work.
 class PainterCanvas : public view::SceneCanvas {
   public:
@@ -54,11 +116,29 @@ class PainterCanvas : public view::SceneCanvas {
 
     void Lines(view::Colour colour, view::PenStyle style, const view::ScreenLine* lines,
                std::size_t count) override {
+        lines_.clear();
+        if (ratio_ == 1.0 && (style == view::PenStyle::Solid || style == view::PenStyle::Dot)) {
+            const LineStamps& stamps = StampsFor(style);
+            const QRgb rgb = ToQColor(colour).rgb();
+            const auto plot = [&](int x, int y) { reinterpret_cast<QRgb*>(bits_ + y * bytesPerLine_)[x] = rgb; };
+            for (std::size_t i = 0; i < count; ++i) {
+                const view::ScreenLine& l = lines[i];
+                const int dx = l.x2 - l.x1, dy = l.y2 - l.y1;
+                // Ends a pixel inside the image keep every pixel of the line inside it.
+                if (LineStamps::Covers(dx, dy) && std::min(l.x1, l.x2) >= 1 && std::min(l.y1, l.y2) >= 1 &&
+                    std::max(l.x1, l.x2) < width_ - 1 && std::max(l.y1, l.y2) < height_ - 1)
+                    stamps.Stamp(l.x1, l.y1, dx, dy, plot);
+                else
+                    lines_.emplace_back(l.x1, l.y1, l.x2, l.y2);
+            }
+        } else {
+            for (std::size_t i = 0; i < count; ++i)
+                lines_.emplace_back(lines[i].x1, lines[i].y1, lines[i].x2, lines[i].y2);
+        }
+        if (lines_.empty())
+            return;
         SetPen(colour, style);
-        lines_.resize(count);
-        for (std::size_t i = 0; i < count; ++i)
-            lines_[i] = QLine(lines[i].x1, lines[i].y1, lines[i].x2, lines[i].y2);
-        p_.drawLines(lines_.data(), static_cast<int>(count));
+        p_.drawLines(lines_.data(), static_cast<int>(lines_.size()));
     }
 
     void Pixels(view::Colour colour, const view::ScreenPoint* pixels, std::size_t count) override {

@@ -13,8 +13,9 @@ class ScenePainterTest : public QObject {
     Q_OBJECT
 
   private:
-    // The picture drawn the slow way: one line per record, the marks with drawEllipse.
-    static QImage Plain(const zarn::Workspace& ws, const view::ViewState& v) {
+    // The picture drawn the slow way: one line per record (rapids dotted when they are shown), the
+    // marks with drawEllipse.
+    static QImage Plain(const zarn::Workspace& ws, const view::ViewState& v, bool rapids) {
         QImage image(v.ViewWidth, v.ViewHeight, QImage::Format_RGB32);
         image.fill(Qt::white);
         QPainter p(&image);
@@ -25,7 +26,9 @@ class ScenePainterTest : public QObject {
         for (int layer = 1; layer <= 50; ++layer) {
             if (ws.layers[layer].status == 0)
                 continue;
-            p.setPen(QPen(zarn::ui::ToQColor(ws.layers[layer].colour), 0));
+            QPen solid(zarn::ui::ToQColor(ws.layers[layer].colour), 0), dotted = solid;
+            dotted.setStyle(Qt::DotLine);
+            p.setPen(solid);
             bool inRapid = true;
             for (const zarn::EntityRecord* r = ws.store.First(layer); !ws.store.IsNil(r); r = r->next) {
                 const view::ScreenPoint s = view::WorldToScreen(v, r->x, r->y);
@@ -38,8 +41,13 @@ class ScenePainterTest : public QObject {
                     continue;
                 }
                 inRapid = r->kind == RecordKind::Rapid;
-                if (!inRapid)
+                if (!inRapid) {
                     p.drawLine(pen, to);
+                } else if (rapids) {
+                    p.setPen(dotted);
+                    p.drawLine(pen, to);
+                    p.setPen(solid);
+                }
                 pen = to;
             }
         }
@@ -57,7 +65,7 @@ class ScenePainterTest : public QObject {
             for (int i = 0; i < 3000; ++i) {
                 const int choice = random.bounded(20);
                 // Mostly short steps, some of no length, some long; rapids and drills between.
-                const int32_t reach = choice < 12 ? 60 : choice < 14 ? 0 : 4000;
+                const int32_t reach = choice < 8 ? 60 : choice < 12 ? 400 : choice < 14 ? 0 : 4000;
                 x = std::clamp(x + random.bounded(-reach, reach + 1), -500, 40000);
                 y = std::clamp(y + random.bounded(-reach, reach + 1), -500, 30000);
                 const uint8_t kind = choice == 19   ? RecordKind::Drill
@@ -71,8 +79,9 @@ class ScenePainterTest : public QObject {
         view::SceneOptions options;
         options.showGrid = false;
         options.showTableBlank = false;
-        options.showRapidLines = false;
+        for (const bool rapids : {false, true})
         for (double scale : {0.5, 2.0, 20.0}) {
+            options.showRapidLines = rapids;
             view::ViewState v;
             v.ViewWidth = 640;
             v.ViewHeight = 480;
@@ -82,7 +91,7 @@ class ScenePainterTest : public QObject {
             QImage fast(640, 480, QImage::Format_RGB32);
             zarn::ui::RenderScene(fast, ws, v, options);
             // The origin cross is not part of the plain picture; paint the fast one without it.
-            QImage plain = Plain(ws, v);
+            QImage plain = Plain(ws, v, rapids);
             int differences = 0, drawn = 0;
             for (int py = 0; py < 480; ++py)
                 for (int px = 0; px < 640; ++px) {
@@ -94,8 +103,49 @@ class ScenePainterTest : public QObject {
                 }
             QVERIFY(drawn > 1000);
             QVERIFY2(differences == 0,
-                     qPrintable(QString("scale %1: %2 pixels differ").arg(scale).arg(differences)));
+                     qPrintable(QString("scale %1, rapids %2: %3 pixels differ")
+                                    .arg(scale)
+                                    .arg(rapids)
+                                    .arg(differences)));
         }
+    }
+
+    // Every short line, solid and dotted, in every direction: each one on a cell of its own.
+    void everyShortLineIsTheOneThePainterDraws() {
+        zarn::NullReporter reporter;
+        zarn::Workspace ws(reporter);
+        const int reach = 17, cells = 2 * reach + 1, cell = 40;
+        for (int layer = 1; layer <= 2; ++layer) {
+            ws.store.insertPoint = ws.store.LastNode(layer);
+            for (int dy = -reach; dy <= reach; ++dy)
+                for (int dx = -reach; dx <= reach; ++dx) {
+                    const int32_t x = (dx + reach) * cell + 20 + layer, y = (dy + reach) * cell + 20 + 2 * layer;
+                    // Layer 1: a cut of (dx, dy); layer 2: a rapid of (dx, dy) behind a point.
+                    ws.store.AppendRecord(layer == 1 ? RecordKind::Rapid : RecordKind::VectorUser, x, y, zarn::ZByLayer);
+                    ws.store.AppendRecord(layer == 1 ? RecordKind::VectorUser : RecordKind::Rapid, x + dx, y + dy,
+                                          zarn::ZByLayer);
+                }
+        }
+        ws.layers[2].colour = 0xFF0000;
+        view::SceneOptions options;
+        options.showGrid = false;
+        options.showTableBlank = false;
+        options.showRapidLines = true;
+        view::ViewState v;
+        v.ViewWidth = v.ViewHeight = cells * cell + 40;
+        v.StatusHeight = 0;
+        v.ScaleX = v.ScaleY = 1.0;
+        v.DivX = v.DivY = 1.0;
+        v.PanX = v.PanY = 0;
+        QImage fast(v.ViewWidth, v.ViewHeight, QImage::Format_RGB32);
+        zarn::ui::RenderScene(fast, ws, v, options);
+        const QImage plain = Plain(ws, v, true);
+        int differences = 0;
+        for (int py = 0; py < v.ViewHeight; ++py)
+            for (int px = 0; px < v.ViewWidth; ++px)
+                if (fast.pixel(px, py) != plain.pixel(px, py) && QColor(fast.pixel(px, py)) != QColor(0x80, 0x80, 0x80))
+                    ++differences;
+        QVERIFY2(differences == 0, qPrintable(QString("%1 pixels differ").arg(differences)));
     }
 };
 

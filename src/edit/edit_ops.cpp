@@ -239,15 +239,4 @@ bool ModifyZ(Workspace& ws, char letter, double value) {
     return true;
 }
 
-bool SetSelectedDepth(Workspace& ws, bool byLayer, std::optional<double> value) {
-    if (!byLayer && !value)
-        return false;
-    const int32_t z = byLayer ? ZByLayer : RoundCoord(-*value * ws.UnitScale);
-    ForEachLayerRecord(ws.store, [&](EntityRecord& r) {
-        if (IsSelectedGeometry(r) && r.kind != RecordKind::ArcCenter)
-            r.z = z;
-    });
-    return true;
-}
-
 }  // namespace zarn

@@ -3,7 +3,6 @@
 // vectors, the quarter turn, automatic positioning, and the Z commands.
 
 #include <cstdint>
-#include <optional>
 
 #include "core/workspace.h"
 
@@ -40,11 +39,5 @@ void AutoPosition(Workspace& ws, AutoPositionMode mode);
 // alone and reported with the warning "Objects with Layer controled depths ignored". Returns
 // false for an unknown letter.
 bool ModifyZ(Workspace& ws, char letter, double value);
-
-// "OK" of the Z depth panel: every record selected exactly (not carrying a direction mark), of
-// kind below 20 and not an arc centre, gets the layer's depth (byLayer) or the depth typed as a
-// negative user value (-0.25 inch is stored as 250). `value` is nullopt when the field does not
-// hold a number: then nothing changes (false).
-bool SetSelectedDepth(Workspace& ws, bool byLayer, std::optional<double> value);
 
 }  // namespace zarn

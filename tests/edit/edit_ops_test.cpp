@@ -213,31 +213,5 @@ TEST_F(EditOpsTest, ZCommandsLeaveLayerControlledRecordsAndArcSweepsAlone) {
     EXPECT_FALSE(ModifyZ(ws, 'Q', 1.0));
 }
 
-TEST_F(EditOpsTest, ZDepthPanelSetsExactlySelectedRecords) {
-    Put(ws, 1, {{R, 0, 0, Z}, {A1, 0, 1000, Z}, {C, 0, 0, -1}, {A4, 1000, 0, Z}});
-    Put(ws, 1, {{R, 9, 9, 40}, {V, 10, 10, 40}});
-    Put(ws, 2, {{R, 0, 0, Z}, {V, 1, 1, Z}});  // not selected
-    SelectAll();
-    DeselectAll(ws.store);
-    MarkObject(ws.store, ws.store.First(1), 'W');
-    MarkObject(ws.store, test::Nth(ws, 1, 4), 'G', 0x40);  // carries a direction mark
-    SetSelectedDepth(ws, false, -0.125);
-    EXPECT_EQ(Chain(ws, 1), (std::vector<Rec>{{R, 0, 0, 125},
-                                              {A1, 0, 1000, 125},
-                                              {C, 0, 0, -1},
-                                              {A4, 1000, 0, 125},
-                                              {R, 9, 9, 40},
-                                              {V, 10, 10, 40}}));
-    EXPECT_EQ(Chain(ws, 2)[1].z, Z);
-    EXPECT_FALSE(SetSelectedDepth(ws, false, std::nullopt));  // the field held no number
-    EXPECT_EQ(Chain(ws, 1)[0].z, 125);
-    SetSelectedDepth(ws, true, std::nullopt);
-    EXPECT_EQ(Chain(ws, 1)[1].z, Z);
-    EXPECT_EQ(Chain(ws, 1)[2].z, -1);
-    ws.ApplyUnitMode(3);  // millimetres
-    SetSelectedDepth(ws, false, -1.5);
-    EXPECT_EQ(Chain(ws, 1)[0].z, 150);
-}
-
 }  // namespace
 }  // namespace zarn

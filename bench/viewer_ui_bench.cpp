@@ -5,9 +5,7 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <QWindow>
 #include <cstdlib>
 #include <memory>
 
@@ -15,6 +13,7 @@
 #include "toolpath/router_file.h"
 #include "ui/viewer_box.h"
 #include "ui_bench_job.h"
+#include "ui_bench_window.h"
 
 namespace {
 
@@ -44,24 +43,10 @@ struct Viewer {
         box.hide();
         box.SetSource(source, routerFile);
         box.show();
-        QElapsedTimer waited;
-        waited.start();
-        while (!(box.windowHandle() && box.windowHandle()->isExposed()) && waited.elapsed() < 5000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        bench::WaitUntilExposed(box);
         QCoreApplication::processEvents();
     }
 };
-
-std::unique_ptr<Viewer>& ViewerSlot() {
-    static std::unique_ptr<Viewer> viewer;
-    return viewer;
-}
-
-Viewer& SharedViewer() {
-    if (!ViewerSlot())
-        ViewerSlot() = std::make_unique<Viewer>();
-    return *ViewerSlot();
-}
 
 void Counters(benchmark::State& state, Viewer& v) {
     state.counters["lines"] = v.box.Path().lineCount;
@@ -72,7 +57,7 @@ void Counters(benchmark::State& state, Viewer& v) {
 
 // One degree of turn (a step of a right-button drag, let go): the whole picture drawn again.
 void BM_Viewer1M_Rotate(benchmark::State& state) {
-    Viewer& v = SharedViewer();
+    Viewer& v = bench::Shared<Viewer>();
     v.Open(static_cast<int>(state.range(0)));
     int i = 0;
     for (auto _ : state) {
@@ -85,7 +70,7 @@ BENCHMARK(BM_Viewer1M_Rotate)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Us
 
 // Zoom in and out in turn (the wheel's zoom step).
 void BM_Viewer1M_Zoom(benchmark::State& state) {
-    Viewer& v = SharedViewer();
+    Viewer& v = bench::Shared<Viewer>();
     v.Open(static_cast<int>(state.range(0)));
     int i = 0;
     for (auto _ : state) {
@@ -98,7 +83,7 @@ BENCHMARK(BM_Viewer1M_Zoom)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseR
 
 // Zoomed in four steps on the middle: most lines leave the picture.
 void BM_Viewer1M_RotateZoomedIn(benchmark::State& state) {
-    Viewer& v = SharedViewer();
+    Viewer& v = bench::Shared<Viewer>();
     v.Open(static_cast<int>(state.range(0)));
     for (int k = 0; k < 4; ++k) v.box.ZoomStep(true);
     int i = 0;
@@ -112,7 +97,7 @@ BENCHMARK(BM_Viewer1M_RotateZoomedIn)->Arg(1)->Arg(2)->Unit(benchmark::kMillisec
 
 // Opening the window: reading the job or the file, the extents, zoom all and the first picture.
 void BM_Viewer1M_Open(benchmark::State& state) {
-    Viewer& v = SharedViewer();
+    Viewer& v = bench::Shared<Viewer>();
     for (auto _ : state) v.Open(static_cast<int>(state.range(0)));
     Counters(state, v);
 }
@@ -127,6 +112,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    ViewerSlot().reset();
+    bench::ReleaseShared<Viewer>();
     return 0;
 }

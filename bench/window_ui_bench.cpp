@@ -5,15 +5,14 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QEvent>
-#include <QWindow>
 #include <cstdlib>
 #include <memory>
 
 #include "ui/draw_canvas.h"
 #include "ui/zarnform.h"
 #include "ui_bench_job.h"
+#include "ui_bench_window.h"
 
 namespace {
 
@@ -39,10 +38,7 @@ struct Window {
         form.readStartupFiles = [](Workspace&) {};
         form.resize(1280, 960);
         form.show();
-        QElapsedTimer waited;
-        waited.start();
-        while (!(form.windowHandle() && form.windowHandle()->isExposed()) && waited.elapsed() < 5000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        bench::WaitUntilExposed(form);
         // A job of one's own (ZARN_BENCH_JOB=FILE) is opened as the window opens a job given at start.
         if (const char* job = std::getenv("ZARN_BENCH_JOB"); job && *job)
             form.OpenFromCommandLine(QString::fromLocal8Bit(job));
@@ -60,22 +56,10 @@ struct Window {
     }
 };
 
-// Made at the first benchmark, destroyed before the application.
-std::unique_ptr<Window>& WindowSlot() {
-    static std::unique_ptr<Window> window;
-    return window;
-}
-
-Window& SharedWindow() {
-    if (!WindowSlot())
-        WindowSlot() = std::make_unique<Window>();
-    return *WindowSlot();
-}
-
 // Zoomed in by 2^range(0) on the middle of the view before the steps are taken.
 template <typename Step>
 void Redraw(benchmark::State& state, Step step) {
-    Window& w = SharedWindow();
+    Window& w = bench::Shared<Window>();
     for (int64_t i = 0; i < state.range(0); ++i) w.form.engine().ZoomDouble();
     w.Settle();
     w.counter.paints = 0;
@@ -121,9 +105,9 @@ BENCHMARK(BM_Window1M_Pan)->Arg(0)->Arg(3)->Arg(6)->Arg(9)->Unit(benchmark::kMil
 
 // Everything selected: the records in the highlight colour and the selection handles on the picture.
 void BM_Window1M_ZoomAllSelected(benchmark::State& state) {
-    SharedWindow().form.engine().SelectAll();
+    bench::Shared<Window>().form.engine().SelectAll();
     BM_Window1M_Zoom(state);
-    SharedWindow().form.engine().KeyDown(view::Key::Escape, {});
+    bench::Shared<Window>().form.engine().KeyDown(view::Key::Escape, {});
 }
 BENCHMARK(BM_Window1M_ZoomAllSelected)->Arg(0)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -137,6 +121,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    WindowSlot().reset();
+    bench::ReleaseShared<Window>();
     return 0;
 }

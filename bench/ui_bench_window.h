@@ -1,0 +1,40 @@
+#pragma once
+// What the window benchmarks share: one window made at the first benchmark and kept for the
+// others (destroyed before the application), and waiting until a shown window is on the display.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QWidget>
+#include <QWindow>
+#include <memory>
+
+namespace zarn::bench {
+
+template <class T>
+std::unique_ptr<T>& Slot() {
+    static std::unique_ptr<T> made;
+    return made;
+}
+
+// The one T of the program, made when first asked for.
+template <class T>
+T& Shared() {
+    if (!Slot<T>())
+        Slot<T>() = std::make_unique<T>();
+    return *Slot<T>();
+}
+
+// Destroys it; call before the application ends.
+template <class T>
+void ReleaseShared() {
+    Slot<T>().reset();
+}
+
+// Runs the event loop until `widget`, already shown, is exposed (five seconds at most).
+inline void WaitUntilExposed(QWidget& widget) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!(widget.windowHandle() && widget.windowHandle()->isExposed()) && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+}  // namespace zarn::bench

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <system_error>
+#include <thread>
 
 namespace zarn {
 
@@ -30,18 +32,24 @@ void NearestPointIndex::Build(std::span<const Point> points, uint32_t keyCount) 
     leafOf_.assign(points_.size(), -1);
     if (points_.empty())
         return;
-    nodes_.reserve(2 * (points_.size() / LeafSize + 1));
-    BuildNode(0, static_cast<uint32_t>(points_.size()), -1, all.minX, all.minY, all.maxX, all.maxY);
+    nodes_.resize(NodeCount(static_cast<uint32_t>(points_.size())));
+    const unsigned processors = std::thread::hardware_concurrency();
+    BuildNode(0, 0, static_cast<uint32_t>(points_.size()), -1, all.minX, all.minY, all.maxX, all.maxY,
+              processors > 1 ? processors - 1 : 0);
     for (uint32_t i = 0; i < points_.size(); ++i) position_[points_[i].key] = i;
     for (Entry& e : points_)
         if ((e.key ^ 1u) < keyCount)
             e.partner = position_[e.key ^ 1u];
 }
 
-int32_t NearestPointIndex::BuildNode(uint32_t begin, uint32_t end, int32_t parent, int32_t minX, int32_t minY,
-                                     int32_t maxX, int32_t maxY) {
-    const int32_t index = static_cast<int32_t>(nodes_.size());
-    nodes_.push_back(Node{});
+uint32_t NearestPointIndex::NodeCount(uint32_t points) {
+    if (points <= LeafSize)
+        return 1;
+    return 1 + NodeCount(points / 2) + NodeCount(points - points / 2);
+}
+
+void NearestPointIndex::BuildNode(int32_t index, uint32_t begin, uint32_t end, int32_t parent, int32_t minX,
+                                  int32_t minY, int32_t maxX, int32_t maxY, unsigned spare) {
     Node n;
     Clear(n);
     n.begin = begin;
@@ -51,24 +59,43 @@ int32_t NearestPointIndex::BuildNode(uint32_t begin, uint32_t end, int32_t paren
     if (end - begin > LeafSize) {
         // Split the node's part of the plane (minX..maxX, minY..maxY) across its longer side at the
         // points' median: the points of the two halves lie on either side of the median's line
-        // (those on it may go either way).
+        // (those on it may go either way). The left child follows its parent, the right one its
+        // left sibling's subtree.
         const uint32_t mid = begin + (end - begin) / 2;
         const auto first = points_.begin() + begin, middle = points_.begin() + mid,
                    last = points_.begin() + end;
         const auto byX = [](const Entry& a, const Entry& b) { return a.x < b.x; };
         const auto byY = [](const Entry& a, const Entry& b) { return a.y < b.y; };
-        int32_t left;
+        const int32_t left = index + 1;
+        n.right = left + static_cast<int32_t>(NodeCount(mid - begin));
+        int32_t leftMaxX = maxX, leftMaxY = maxY, rightMinX = minX, rightMinY = minY;
         if (static_cast<int64_t>(maxX) - minX >= static_cast<int64_t>(maxY) - minY) {
             std::nth_element(first, middle, last, byX);
-            const int32_t at = middle->x;
-            left = BuildNode(begin, mid, index, minX, minY, at, maxY);
-            n.right = BuildNode(mid, end, index, at, minY, maxX, maxY);
+            leftMaxX = rightMinX = middle->x;
         } else {
             std::nth_element(first, middle, last, byY);
-            const int32_t at = middle->y;
-            left = BuildNode(begin, mid, index, minX, minY, maxX, at);
-            n.right = BuildNode(mid, end, index, minX, at, maxX, maxY);
+            leftMaxY = rightMinY = middle->y;
         }
+        // The halves touch nothing in common: while processors are spare, the right one of a large
+        // node is built on another, which takes half of those still spare with it.
+        std::thread other;
+        unsigned leftSpare = spare;
+        if (spare > 0 && end - begin >= ParallelBuild) {
+            const unsigned rightSpare = (spare - 1) / 2;
+            try {
+                other = std::thread([this, right = n.right, mid, end, index, rightMinX, rightMinY, maxX, maxY,
+                                     rightSpare] {
+                    BuildNode(right, mid, end, index, rightMinX, rightMinY, maxX, maxY, rightSpare);
+                });
+                leftSpare = spare - 1 - rightSpare;
+            } catch (const std::system_error&) {
+            }
+        }
+        BuildNode(left, begin, mid, index, minX, minY, leftMaxX, leftMaxY, leftSpare);
+        if (other.joinable())
+            other.join();
+        else
+            BuildNode(n.right, mid, end, index, rightMinX, rightMinY, maxX, maxY, 0);
         const Node& l = nodes_[static_cast<std::size_t>(left)];
         const Node& r = nodes_[static_cast<std::size_t>(n.right)];
         n.minX = std::min(l.minX, r.minX), n.minY = std::min(l.minY, r.minY);
@@ -81,7 +108,6 @@ int32_t NearestPointIndex::BuildNode(uint32_t begin, uint32_t end, int32_t paren
         }
     }
     nodes_[static_cast<std::size_t>(index)] = n;
-    return index;
 }
 
 NearestPointIndex::Place NearestPointIndex::Remove(uint32_t key) {

@@ -74,8 +74,13 @@ class NearestPointIndex {
         n.maxY = p.y > n.maxY ? p.y : n.maxY;
         n.minKey = p.key < n.minKey ? p.key : n.minKey;
     }
-    int32_t BuildNode(uint32_t begin, uint32_t end, int32_t parent, int32_t minX, int32_t minY, int32_t maxX,
-                      int32_t maxY);
+    // Nodes a subtree of this many points has.
+    static uint32_t NodeCount(uint32_t points);
+    // Builds the subtree of points_[begin, end) into nodes_ from `index` on, with up to `spare`
+    // further threads.
+    void BuildNode(int32_t index, uint32_t begin, uint32_t end, int32_t parent, int32_t minX, int32_t minY,
+                   int32_t maxX, int32_t maxY, unsigned spare);
+    static constexpr uint32_t ParallelBuild = 1u << 16;  // points from which the two halves build at once
     struct Best {
         int64_t distance;
         int64_t key;  // -1 for none

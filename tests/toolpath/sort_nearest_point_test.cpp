@@ -85,5 +85,28 @@ TEST(SortNearestPoint, AgreesWithAPlainScanFromEveryStart) {
     }
 }
 
+// An index large enough to be built on more than one thread gives the plain scan's answers too.
+TEST(SortNearestPoint, ALargeIndexAgreesWithAPlainScan) {
+    std::mt19937 rng(23);
+    const uint32_t count = 150000;
+    std::vector<NearestPointIndex::Point> points;
+    for (uint32_t key = 0; key < count; ++key)
+        points.push_back({int32_t(rng() % 20000), int32_t(rng() % (key % 2 ? 300 : 20000)), key});
+    std::vector<bool> removed(count, false);
+    NearestPointIndex index;
+    index.Build(points, count);
+    for (int query = 0; query < 150; ++query) {
+        const int32_t px = int32_t(rng() % 20000), py = int32_t(rng() % 20000);
+        const auto expected = PlainNearest(points, removed, px, py, 1000000);
+        const auto got = index.Nearest(px, py, 1000000);
+        ASSERT_TRUE(got && expected);
+        ASSERT_EQ(got->key, expected->key) << "query " << query;
+        ASSERT_EQ(got->distance, expected->distance);
+        removed[got->key] = true;
+        index.RemoveAt(got->at);
+    }
+    EXPECT_EQ(index.Size(), count - 150);
+}
+
 }  // namespace
 }  // namespace zarn

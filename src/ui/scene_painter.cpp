@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "geometry/clip.h"
@@ -39,69 +41,100 @@ std::vector<QPoint> MarkPixels(int radius) {
     return pixels;
 }
 
-// The pixels QPainter sets for a line of the cosmetic pen in `style` from (0, 0) to (dx, dy), for
-// every short line, taken once from the painter itself. A line's pixels depend only on its two ends
-// relative to each other (not on where it lies), and a batch of lines is the union of its lines (a
-// dotted line's pattern starts again at each line), so stamping them is the same picture as drawing
-// the lines, without the painter's work for each one.
-class LineStamps {
-  public:
-    static constexpr int Reach = 16;  // |dx| and |dy| up to this
-
-    explicit LineStamps(Qt::PenStyle style) {
-        constexpr int side = 2 * Reach + 3, centre = Reach + 1;
-        QImage probe(side, side, QImage::Format_RGB32);
-        const QRgb white = QColor(Qt::white).rgb();
-        start_.reserve(Width * Width + 1);
-        for (int dy = -Reach; dy <= Reach; ++dy)
-            for (int dx = -Reach; dx <= Reach; ++dx) {
-                probe.fill(Qt::white);
-                {
-                    QPainter p(&probe);
-                    p.setRenderHint(QPainter::Antialiasing, false);
-                    QPen pen(Qt::black, 0);
-                    pen.setStyle(style);
-                    p.setPen(pen);
-                    const QLine line(centre, centre, centre + dx, centre + dy);
-                    p.drawLines(&line, 1);
-                }
-                start_.push_back(static_cast<uint32_t>(pixels_.size()));
-                for (int y = 0; y < side; ++y) {
-                    const auto* row = reinterpret_cast<const QRgb*>(probe.constScanLine(y));
-                    for (int x = 0; x < side; ++x)
-                        if (row[x] != white)
-                            pixels_.push_back({static_cast<int8_t>(x - centre), static_cast<int8_t>(y - centre)});
-                }
-            }
-        start_.push_back(static_cast<uint32_t>(pixels_.size()));
+// Cuts a line down to the box (x0, y0)-(x1, y1) the painter's raster engine cuts lines to (a pixel
+// round the image on the left and top, one past it on the right and bottom), the same way, in
+// double. True when nothing of it is left.
+bool PainterClip(double& ax, double& ay, double& bx, double& by, double x0, double y0, double x1, double y1) {
+    if (ax < x0) {
+        if (bx <= x0)
+            return true;
+        ay += (by - ay) / (bx - ax) * (x0 - ax);
+        ax = x0;
+    } else if (ax > x1) {
+        if (bx >= x1)
+            return true;
+        ay += (by - ay) / (bx - ax) * (x1 - ax);
+        ax = x1;
     }
-
-    static bool Covers(int dx, int dy) { return dx >= -Reach && dx <= Reach && dy >= -Reach && dy <= Reach; }
-
-    // Calls plot(x, y) for every pixel of the line from (x, y) to (x + dx, y + dy); Covers(dx, dy).
-    template <class Plot>
-    void Stamp(int x, int y, int dx, int dy, Plot&& plot) const {
-        const std::size_t i = static_cast<std::size_t>(dy + Reach) * Width + static_cast<std::size_t>(dx + Reach);
-        for (uint32_t k = start_[i]; k < start_[i + 1]; ++k) plot(x + pixels_[k].dx, y + pixels_[k].dy);
+    if (bx < x0) {
+        by += (by - ay) / (bx - ax) * (x0 - bx);
+        bx = x0;
+    } else if (bx > x1) {
+        by += (by - ay) / (bx - ax) * (x1 - bx);
+        bx = x1;
     }
-
-  private:
-    static constexpr std::size_t Width = 2 * Reach + 1;
-    struct Offset {
-        int8_t dx, dy;
-    };
-    std::vector<Offset> pixels_;
-    std::vector<uint32_t> start_;  // where each (dx, dy) begins in pixels_
-};
-
-const LineStamps& StampsFor(view::PenStyle style) {
-    static const LineStamps solid(Qt::SolidLine);
-    static const LineStamps dotted(Qt::DotLine);
-    return style == view::PenStyle::Dot ? dotted : solid;
+    if (ay < y0) {
+        if (by <= y0)
+            return true;
+        ax += (bx - ax) / (by - ay) * (y0 - ay);
+        ay = y0;
+    } else if (ay > y1) {
+        if (by >= y1)
+            return true;
+        ax += (bx - ax) / (by - ay) * (y1 - ay);
+        ay = y1;
+    }
+    if (by < y0) {
+        bx += (bx - ax) / (by - ay) * (y0 - by);
+        by = y0;
+    } else if (by > y1) {
+        bx += (bx - ax) / (by - ay) * (y1 - by);
+        by = y1;
+    }
+    return false;
 }
 
-// Lines and polygons go through QPainter; short lines inside the image are stamped. Single pixels and the stamped marks are set straight in the
-// image, which is what the painter would do for them, only without its per-point work.
+// The line QPainter draws with the aliased cosmetic pen (square caps) between two whole-pixel ends
+// into an image of width x height, solid or dotted, computed as its raster engine computes it: cut to
+// the image, the ends in 1/64 pixel, the caps half a pixel further out, one pixel on the minor axis
+// for each step on the major one with a 16.16 slope, and for dotted lines every third step counted
+// from the line's start. Drawn this way, a million lines cost a fraction of the painter's per-line
+// and per-pixel work; the tests compare the pictures pixel by pixel with the painter's own.
+// `plot(x, y)` gets every pixel inside the image.
+template <class Plot>
+void CosmeticLine(int ax, int ay, int bx, int by, bool dotted, int width, int height, Plot&& plot) {
+    const auto inside = [&](int x, int y) { return x >= 0 && y >= 0 && x < width && y < height; };
+    if (ax == bx && ay == by) {
+        if (inside(ax, ay))
+            plot(ax, ay);
+        return;
+    }
+    double rx1 = ax, ry1 = ay, rx2 = bx, ry2 = by;
+    if (PainterClip(rx1, ry1, rx2, ry2, -1.0, -1.0, width + 1.0, height + 1.0))
+        return;
+    int64_t x1 = static_cast<int>(rx1 * 64.0), y1 = static_cast<int>(ry1 * 64.0);
+    int64_t x2 = static_cast<int>(rx2 * 64.0), y2 = static_cast<int>(ry2 * 64.0);
+    if (x1 == x2 && y1 == y2)
+        return;
+    // Stepping along the major axis, called x here; a line as steep as it is wide steps along x.
+    const bool steep = std::abs(x2 - x1) < std::abs(y2 - y1);
+    if (steep) {
+        std::swap(x1, y1);
+        std::swap(x2, y2);
+    }
+    const bool reversed = x1 > x2;  // stepped from its end; a dotted line's pattern still starts at its start
+    if (reversed) {
+        std::swap(x1, x2);
+        std::swap(y1, y2);
+    }
+    const int64_t slope = (y2 - y1) * 65536 / (x2 - x1);
+    int64_t y = y1 * 1024 - (slope >> 1);
+    x1 -= 32;
+    x2 += 32;
+    const int64_t first = (x1 + 32) >> 6, steps = ((x2 + 32) >> 6) - first;
+    y += (first * 64 + (slope > 0 ? 32 : 0) - x1) * slope >> 6;
+    const int64_t start = dotted && reversed ? (steps - 1) % 3 : 0, stride = dotted ? 3 : 1;
+    for (int64_t k = start; k < steps; k += stride) {
+        const int major = static_cast<int>(first + k), minor = static_cast<int>((y + k * slope) >> 16);
+        const int px = steep ? minor : major, py = steep ? major : minor;
+        if (inside(px, py))
+            plot(px, py);
+    }
+}
+
+// Solid and dotted lines, single pixels and the stamped marks are set straight in the image, which is
+// what the painter would do for them, only without its per-line and per-point work; other lines and
+// the polygons go through QPainter.
 class PainterCanvas : public view::SceneCanvas {
   public:
     // `ratio`: image pixels per unit of the view (2 on a screen scaled to 200 %).
@@ -118,23 +151,15 @@ class PainterCanvas : public view::SceneCanvas {
                std::size_t count) override {
         lines_.clear();
         if (ratio_ == 1.0 && (style == view::PenStyle::Solid || style == view::PenStyle::Dot)) {
-            const LineStamps& stamps = StampsFor(style);
+            const bool dotted = style == view::PenStyle::Dot;
             const QRgb rgb = ToQColor(colour).rgb();
             const auto plot = [&](int x, int y) { reinterpret_cast<QRgb*>(bits_ + y * bytesPerLine_)[x] = rgb; };
-            for (std::size_t i = 0; i < count; ++i) {
-                const view::ScreenLine& l = lines[i];
-                const int dx = l.x2 - l.x1, dy = l.y2 - l.y1;
-                // Ends a pixel inside the image keep every pixel of the line inside it.
-                if (LineStamps::Covers(dx, dy) && std::min(l.x1, l.x2) >= 1 && std::min(l.y1, l.y2) >= 1 &&
-                    std::max(l.x1, l.x2) < width_ - 1 && std::max(l.y1, l.y2) < height_ - 1)
-                    stamps.Stamp(l.x1, l.y1, dx, dy, plot);
-                else
-                    lines_.emplace_back(l.x1, l.y1, l.x2, l.y2);
-            }
-        } else {
             for (std::size_t i = 0; i < count; ++i)
-                lines_.emplace_back(lines[i].x1, lines[i].y1, lines[i].x2, lines[i].y2);
+                CosmeticLine(lines[i].x1, lines[i].y1, lines[i].x2, lines[i].y2, dotted, width_, height_, plot);
+            return;
         }
+        for (std::size_t i = 0; i < count; ++i)
+            lines_.emplace_back(lines[i].x1, lines[i].y1, lines[i].x2, lines[i].y2);
         if (lines_.empty())
             return;
         SetPen(colour, style);

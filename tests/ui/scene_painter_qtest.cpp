@@ -110,6 +110,34 @@ class ScenePainterTest : public QObject {
         }
     }
 
+    // The same view at one stored unit a pixel, so that records land on chosen pixels.
+    static view::ViewState PixelView(int width, int height) {
+        view::ViewState v;
+        v.ViewWidth = width;
+        v.ViewHeight = height;
+        v.StatusHeight = 0;
+        v.ScaleX = v.ScaleY = 1.0;
+        v.DivX = v.DivY = 1.0;
+        v.PanX = v.PanY = 0;
+        return v;
+    }
+
+    static int Differences(const zarn::Workspace& ws, const view::ViewState& v) {
+        view::SceneOptions options;
+        options.showGrid = false;
+        options.showTableBlank = false;
+        options.showRapidLines = true;
+        QImage fast(v.ViewWidth, v.ViewHeight, QImage::Format_RGB32);
+        zarn::ui::RenderScene(fast, ws, v, options);
+        const QImage plain = Plain(ws, v, true);
+        int differences = 0;
+        for (int py = 0; py < v.ViewHeight; ++py)
+            for (int px = 0; px < v.ViewWidth; ++px)
+                if (fast.pixel(px, py) != plain.pixel(px, py) && QColor(fast.pixel(px, py)) != QColor(0x80, 0x80, 0x80))
+                    ++differences;
+        return differences;
+    }
+
     // Every short line, solid and dotted, in every direction: each one on a cell of its own.
     void everyShortLineIsTheOneThePainterDraws() {
         zarn::NullReporter reporter;
@@ -127,25 +155,27 @@ class ScenePainterTest : public QObject {
                 }
         }
         ws.layers[2].colour = 0xFF0000;
-        view::SceneOptions options;
-        options.showGrid = false;
-        options.showTableBlank = false;
-        options.showRapidLines = true;
-        view::ViewState v;
-        v.ViewWidth = v.ViewHeight = cells * cell + 40;
-        v.StatusHeight = 0;
-        v.ScaleX = v.ScaleY = 1.0;
-        v.DivX = v.DivY = 1.0;
-        v.PanX = v.PanY = 0;
-        QImage fast(v.ViewWidth, v.ViewHeight, QImage::Format_RGB32);
-        zarn::ui::RenderScene(fast, ws, v, options);
-        const QImage plain = Plain(ws, v, true);
-        int differences = 0;
-        for (int py = 0; py < v.ViewHeight; ++py)
-            for (int px = 0; px < v.ViewWidth; ++px)
-                if (fast.pixel(px, py) != plain.pixel(px, py) && QColor(fast.pixel(px, py)) != QColor(0x80, 0x80, 0x80))
-                    ++differences;
+        const int differences = Differences(ws, PixelView(cells * cell + 40, cells * cell + 40));
         QVERIFY2(differences == 0, qPrintable(QString("%1 pixels differ").arg(differences)));
+    }
+
+    // Long lines in every direction, cuts and rapids, some ending on the picture's edge or beyond it.
+    void longLinesAreThePaintersToo() {
+        zarn::NullReporter reporter;
+        QRandomGenerator random(11);
+        for (int round = 0; round < 6; ++round) {
+            zarn::Workspace ws(reporter);
+            ws.store.insertPoint = ws.store.LastNode(1);
+            for (int i = 0; i < 400; ++i) {
+                // The later rounds cross the edges, some by far.
+                const int margin = round < 3 ? 0 : round == 3 ? 40 : round == 4 ? 3000 : 2000000;
+                const auto at = [&](int size) { return int32_t(random.bounded(-margin, size + margin)); };
+                ws.store.AppendRecord(i % 3 == 0 ? RecordKind::Rapid : RecordKind::VectorUser, at(1200), at(900),
+                                      zarn::ZByLayer);
+            }
+            const int differences = Differences(ws, PixelView(1200, 900));
+            QVERIFY2(differences == 0, qPrintable(QString("round %1: %2 pixels differ").arg(round).arg(differences)));
+        }
     }
 };
 

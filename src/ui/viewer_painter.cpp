@@ -7,6 +7,8 @@
 #include <cmath>
 #include <vector>
 
+#include "ui/cosmetic_line.h"
+
 namespace zarn::ui {
 
 namespace {
@@ -121,18 +123,19 @@ void ViewerColours::SetLayerColours(const LayerTable& table) {
 
 namespace {
 
-// Short lines straight into the picture: at a zoom where a million records share the screen nearly
-// every line is one or two pixels long, and setting two pixels costs far less than a QPainter line.
+// Lines straight into the picture, computed as QPainter computes them (CosmeticLine): at a zoom where
+// a million records share the screen, the painter's work for each line costs far more than its pixels.
 class PixelPlotter {
   public:
     explicit PixelPlotter(QPainter& painter) {
         QPaintDevice* device = painter.device();
         if (!device || device->devType() != QInternal::Image || !painter.transform().isIdentity() ||
-            painter.hasClipping())
+            painter.hasClipping() || painter.testRenderHint(QPainter::Antialiasing))
             return;
         auto* image = static_cast<QImage*>(device);
-        if (image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32 &&
-            image->format() != QImage::Format_ARGB32_Premultiplied)
+        if ((image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32 &&
+             image->format() != QImage::Format_ARGB32_Premultiplied) ||
+            image->devicePixelRatio() != 1.0)
             return;
         // Pixels written behind QPainter's back: nothing may be pending in its own buffers.
         painter.beginNativePainting();
@@ -143,17 +146,9 @@ class PixelPlotter {
         height_ = image->height();
     }
     bool Active() const { return bits_ != nullptr; }
-    // Plots a line of at most one pixel each way when it lies inside the picture.
-    bool Plot(const QLine& l, uint32_t colour) const {
-        const int x0 = l.x1(), y0 = l.y1(), x1 = l.x2(), y1 = l.y2();
-        if (x0 - x1 > 1 || x1 - x0 > 1 || y0 - y1 > 1 || y1 - y0 > 1)
-            return false;
-        if (std::min(x0, x1) < 0 || std::max(x0, x1) >= width_ || std::min(y0, y1) < 0 ||
-            std::max(y0, y1) >= height_)
-            return false;
-        bits_[static_cast<std::ptrdiff_t>(y0) * stride_ + x0] = colour;
-        bits_[static_cast<std::ptrdiff_t>(y1) * stride_ + x1] = colour;
-        return true;
+    void Plot(const QLine& l, uint32_t colour, bool dotted) const {
+        CosmeticLine(l.x1(), l.y1(), l.x2(), l.y2(), dotted, width_, height_,
+                     [&](int x, int y) { bits_[static_cast<std::ptrdiff_t>(y) * stride_ + x] = colour; });
     }
 
   private:
@@ -205,22 +200,30 @@ void PaintViewerPath(QPainter& painter, const ViewerPath& path, const ViewerCame
               bottom = area.bottom() + 4;
     const auto drawLine = [&](std::size_t i, const QLine& line) {
         if (faint) {
-            if (!plotter.Active() || !plotter.Plot(line, faintRgb))
+            if (plotter.Active())
+                plotter.Plot(line, faintRgb, false);
+            else
                 faintBatch.Add(line, painter, faintPen);
             return;
         }
         const std::size_t l = layers[i] <= 50 ? layers[i] : 0;
         switch (pens[i]) {
             case ViewerPen::Cut:
-                if (!plotter.Active() || !plotter.Plot(line, layerRgb[l]))
+                if (plotter.Active())
+                    plotter.Plot(line, layerRgb[l], false);
+                else
                     solid[l].Add(line, painter, solidPen[l]);
                 break;
             case ViewerPen::CutAbove:
-                if (!plotter.Active() || !plotter.Plot(line, layerRgb[l]))
+                if (plotter.Active())
+                    plotter.Plot(line, layerRgb[l], true);
+                else
                     dotted[l].Add(line, painter, dottedPen[l]);
                 break;
             case ViewerPen::Rapid:
-                if (!plotter.Active() || !plotter.Plot(line, rapidRgb))
+                if (plotter.Active())
+                    plotter.Plot(line, rapidRgb, true);
+                else
                     rapidBatch.Add(line, painter, rapidPen);
                 break;
             case ViewerPen::Move:

@@ -1,5 +1,6 @@
 // The toolpath viewer on a small job and on its router file: labels, turning and zooming, Slow Draw,
 // Save Picture, and opening it from the main window.
+#include <QPainter>
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
@@ -290,6 +291,26 @@ class ViewerBoxTest : public QObject {
                 zarn::ui::RenderViewerPicture(passed, path, c, colours, replayed);
                 zarn::ui::RenderViewerPicture(drawn, plain, c, colours, replayed);
                 QVERIFY2(passed == drawn, qPrintable(QString("zoom %1 turned %2").arg(v.zoom).arg(v.xy)));
+                // The lines set straight in the picture are the ones the painter draws (a clip
+                // keeps every line in the painter). In one colour, so that the order in which the
+                // lines of different pens reach the picture does not count.
+                zarn::ui::ViewerColours black = colours;
+                black.toCome = black.rapid = black.noLayer = black.grid = Qt::black;
+                for (QColor& layer : black.layers)
+                    layer = Qt::black;
+                zarn::ui::RenderViewerPicture(drawn, plain, c, black, replayed);
+                QImage painted(400, 300, QImage::Format_RGB32);
+                painted.fill(black.background);
+                {
+                    QPainter painter(&painted);
+                    painter.setClipRect(painted.rect());
+                    zarn::ui::PaintViewerGrid(painter, plain, c, black.grid);
+                    zarn::ui::PaintViewerAxes(painter, c);
+                    if (replayed < plain.Size())
+                        zarn::ui::PaintViewerPath(painter, plain, c, black, replayed, plain.Size(), true);
+                    zarn::ui::PaintViewerPath(painter, plain, c, black, 0, replayed, false);
+                }
+                QVERIFY2(painted == drawn, qPrintable(QString("painter, zoom %1 turned %2").arg(v.zoom).arg(v.xy)));
             }
         }
     }

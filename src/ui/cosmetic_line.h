@@ -2,6 +2,7 @@
 // The one-pixel lines QPainter draws into an image with an aliased cosmetic pen, solid or dotted,
 // computed the same way without the painter, for pictures of a million lines.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <utility>
@@ -90,12 +91,23 @@ void CosmeticLine(int ax, int ay, int bx, int by, bool dotted, int width, int he
     x2 += 32;
     const int64_t first = (x1 + 32) >> 6, steps = ((x2 + 32) >> 6) - first;
     y += (first * 64 + (slope > 0 ? 32 : 0) - x1) * slope >> 6;
-    const int64_t start = dotted && reversed ? (steps - 1) % 3 : 0, stride = dotted ? 3 : 1;
-    for (int64_t k = start; k < steps; k += stride) {
-        const int major = static_cast<int>(first + k), minor = static_cast<int>((y + k * slope) >> 16);
-        const int px = steep ? minor : major, py = steep ? major : minor;
-        if (inside(px, py))
-            plot(px, py);
+    const int64_t stride = dotted ? 3 : 1;
+    int64_t k = dotted && reversed ? (steps - 1) % 3 : 0;
+    // Only the steps whose major coordinate lies on the image (the cut leaves a pixel over at most).
+    const int64_t majorSize = steep ? height : width, minorSize = steep ? width : height;
+    if (first + k < 0)
+        k += (-(first + k) + stride - 1) / stride * stride;
+    const int64_t end = std::min(steps, majorSize - first);
+    int64_t minor = y + k * slope;
+    const int64_t minorStep = stride * slope;
+    for (; k < end; k += stride, minor += minorStep) {
+        const int64_t m = minor >> 16;
+        if (m < 0 || m >= minorSize)
+            continue;
+        if (steep)
+            plot(static_cast<int>(m), static_cast<int>(first + k));
+        else
+            plot(static_cast<int>(first + k), static_cast<int>(m));
     }
 }
 

@@ -1,10 +1,15 @@
 #pragma once
 // What the window benchmarks share: one window made at the first benchmark and kept for the
-// others (destroyed before the application), and waiting until a shown window is on the display.
+// others (destroyed before the application), waiting until a shown window is on the display, and
+// their main.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QWidget>
 #include <QWindow>
+#include <cstdlib>
 #include <memory>
 
 namespace zarn::bench {
@@ -35,6 +40,20 @@ inline void WaitUntilExposed(QWidget& widget) {
     waited.start();
     while (!(widget.windowHandle() && widget.windowHandle()->isExposed()) && waited.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+// The benchmarks' main: paints offscreen when no display is given, and destroys the shared T
+// before the application.
+template <class T>
+int RunWindowBenchmarks(int argc, char** argv) {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    ReleaseShared<T>();
+    return 0;
 }
 
 }  // namespace zarn::bench

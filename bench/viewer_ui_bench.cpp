@@ -105,13 +105,4 @@ BENCHMARK(BM_Viewer1M_Open)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseR
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    bench::ReleaseShared<Viewer>();
-    return 0;
-}
+int main(int argc, char** argv) { return zarn::bench::RunWindowBenchmarks<Viewer>(argc, argv); }

@@ -113,14 +113,4 @@ BENCHMARK(BM_Window1M_ZoomAllSelected)->Arg(0)->Arg(3)->Unit(benchmark::kMillise
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    // Without a display given, paint offscreen.
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    bench::ReleaseShared<Window>();
-    return 0;
-}
+int main(int argc, char** argv) { return zarn::bench::RunWindowBenchmarks<Window>(argc, argv); }

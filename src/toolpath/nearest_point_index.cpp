@@ -29,7 +29,7 @@ void NearestPointIndex::Build(std::span<const Point> points, uint32_t keyCount) 
     nodes_.clear();
     count_ = points_.size();
     position_.assign(keyCount, Nowhere);
-    leafOf_.assign(points_.size(), -1);
+    leafOf_.assign((points_.size() + LeafSize - 1) / LeafSize, -1);
     if (points_.empty())
         return;
     nodes_.resize(NodeCount(static_cast<uint32_t>(points_.size())));
@@ -45,7 +45,7 @@ void NearestPointIndex::Build(std::span<const Point> points, uint32_t keyCount) 
 uint32_t NearestPointIndex::NodeCount(uint32_t points) {
     if (points <= LeafSize)
         return 1;
-    return 1 + NodeCount(points / 2) + NodeCount(points - points / 2);
+    return 1 + NodeCount(LeftPart(points)) + NodeCount(points - LeftPart(points));
 }
 
 void NearestPointIndex::BuildNode(int32_t index, uint32_t begin, uint32_t end, int32_t parent, int32_t minX,
@@ -59,9 +59,10 @@ void NearestPointIndex::BuildNode(int32_t index, uint32_t begin, uint32_t end, i
     if (end - begin > LeafSize) {
         // Split the node's part of the plane (minX..maxX, minY..maxY) across its longer side at the
         // points' median: the points of the two halves lie on either side of the median's line
-        // (those on it may go either way). The left child follows its parent, the right one its
-        // left sibling's subtree.
-        const uint32_t mid = begin + (end - begin) / 2;
+        // (those on it may go either way). The split falls on a whole number of leaves, so that
+        // every leaf but the last holds LeafSize points. The left child follows its parent, the
+        // right one its left sibling's subtree.
+        const uint32_t mid = begin + LeftPart(end - begin);
         const auto first = points_.begin() + begin, middle = points_.begin() + mid,
                    last = points_.begin() + end;
         const auto byX = [](const Entry& a, const Entry& b) { return a.x < b.x; };
@@ -102,10 +103,8 @@ void NearestPointIndex::BuildNode(int32_t index, uint32_t begin, uint32_t end, i
         n.maxX = std::max(l.maxX, r.maxX), n.maxY = std::max(l.maxY, r.maxY);
         n.minKey = std::min(l.minKey, r.minKey);
     } else {
-        for (uint32_t i = begin; i < end; ++i) {
-            Include(n, points_[i]);
-            leafOf_[i] = index;
-        }
+        for (uint32_t i = begin; i < end; ++i) Include(n, points_[i]);
+        leafOf_[begin / LeafSize] = index;
     }
     nodes_[static_cast<std::size_t>(index)] = n;
 }
@@ -125,7 +124,7 @@ NearestPointIndex::Place NearestPointIndex::RemoveAt(uint32_t at) {
         return Anywhere;
     gone.key = NoKey;
     --count_;
-    const int32_t leafIndex = leafOf_[at];
+    const int32_t leafIndex = leafOf_[at / LeafSize];
     Node& leaf = nodes_[static_cast<std::size_t>(leafIndex)];
     if (leaf.minKey != key && gone.x != leaf.minX && gone.x != leaf.maxX && gone.y != leaf.minY &&
         gone.y != leaf.maxY)

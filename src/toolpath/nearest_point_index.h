@@ -76,6 +76,8 @@ class NearestPointIndex {
     }
     // Nodes a subtree of this many points has.
     static uint32_t NodeCount(uint32_t points);
+    // The points of a node's left child: half its leaves (a node of more than LeafSize points).
+    static uint32_t LeftPart(uint32_t points) { return (points + LeafSize - 1) / LeafSize / 2 * LeafSize; }
     // Builds the subtree of points_[begin, end) into nodes_ from `index` on, with up to `spare`
     // further threads.
     void BuildNode(int32_t index, uint32_t begin, uint32_t end, int32_t parent, int32_t minX, int32_t minY,
@@ -90,7 +92,7 @@ class NearestPointIndex {
 
     PageVector<Entry> points_;       // grouped by leaf
     PageVector<uint32_t> position_;  // key -> position in points_, Nowhere for keys never given
-    PageVector<int32_t> leafOf_;     // position -> leaf node
+    PageVector<int32_t> leafOf_;     // position / LeafSize -> leaf node
     PageVector<Node> nodes_;         // in depth-first order, so a subtree lies together in memory
     std::size_t count_ = 0;
 };

@@ -184,7 +184,8 @@ BENCHMARK(BM_SortLayer)
     ->Args({1000000, 0})
     ->Args({1000000, 1})
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SortLayerLines)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+// The same number of runs for both sizes, so that both pay alike for memory that is touched the first time.
+BENCHMARK(BM_SortLayerLines)->Arg(100000)->Arg(1000000)->Iterations(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortLayerCrowded)->Arg(100000)->Unit(benchmark::kMillisecond);
 // Contours, layers holding them, scattered in memory (0/1).
 BENCHMARK(BM_SortContours)

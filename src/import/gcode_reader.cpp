@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -154,6 +155,13 @@ class GcodeReader {
     std::string_view Clean(std::string_view raw) {
         const std::size_t n = raw.size();
         std::size_t i = 0;
+        // Eight characters at a time while none of them is below 32 (a byte below 32 sets its top
+        // bit in word - 0x20...20 where it was clear in word itself).
+        for (uint64_t word; i + 8 <= n; i += 8) {
+            std::memcpy(&word, raw.data() + i, 8);
+            if (((word - 0x2020202020202020u) & ~word & 0x8080808080808080u) != 0)
+                break;
+        }
         while (i < n && static_cast<unsigned char>(raw[i]) >= 32) ++i;
         if (i == n)
             return raw.substr(0, n);

@@ -262,6 +262,26 @@ TEST_F(GcodeReader, CoordinateJustBeyond32BitsIsRefusedNotWrapped) {
     EXPECT_TRUE(reporter.Saw("Line 1 skipped: bad number or coordinate out of range"));
 }
 
+// Control characters anywhere in a line are dropped before it is read: "X1<tab>2.5" is X12.5.
+TEST(GcodeImport, ControlCharactersAnywhereInALineAreDropped) {
+    const std::string clean = "N120 G1 X12.5 Y-3.25 Z-0.0625 F30";
+    RecordingReporter r0;
+    Workspace expected(r0);
+    ReadGcode(expected, clean + "\n");
+    ASSERT_EQ(Layer(expected, 1).size(), 2u);
+    for (const char control : {'\t', '\x01', '\x1f'})
+        for (std::size_t at = 0; at <= clean.size(); ++at) {
+            std::string line = clean;
+            line.insert(at, 1, control);
+            if (at % 5 == 0)
+                line.insert(std::min(line.size(), at + 9), 1, control);  // and a second one further on
+            RecordingReporter r;
+            Workspace ws(r);
+            ReadGcode(ws, line + "\n");
+            ASSERT_EQ(Layer(ws, 1), Layer(expected, 1)) << "control " << int(control) << " at " << at;
+        }
+}
+
 TEST_F(GcodeReader, CodeListOffEchoesNothing) {
     ws.import.CodeListOn = false;
     Read("G91 G28 Z0\nM2\n");

@@ -812,7 +812,8 @@ class HpglReader {
             UpdateMap();
             return;
         }
-        const int type = n >= 5 ? static_cast<int>(v[4]) : 0;
+        // A type far beyond any int is no type (and must not be converted to one).
+        const int type = n < 5 ? 0 : std::fabs(v[4]) < 1e6 ? static_cast<int>(v[4]) : -1;
         if (n < 4 || n == 6 || (n >= 5 && v[4] != type) || type < 0 || type > 2 || (type != 1 && n > 5)) {
             ParameterProblem();
             return;

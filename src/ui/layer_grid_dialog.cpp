@@ -190,7 +190,7 @@ void TLayers::FillRow(int layer) {
 }
 
 void TLayers::RefreshLayerGrid() {
-    if (Layergrid->state() == QAbstractItemView::EditingState)
+    if (Layergrid->state() == LayerGrid::EditingState)
         return;
     UpdateLayerDataFlags(ws_.store, ws_.layers);
     filling_ = true;
@@ -308,7 +308,7 @@ void TLayers::showEvent(QShowEvent* event) {
 }
 
 void TLayers::closeEvent(QCloseEvent* event) {
-    if (Layergrid->state() == QAbstractItemView::EditingState)
+    if (Layergrid->state() == LayerGrid::EditingState)
         Layergrid->setCurrentCell(Layergrid->currentRow(), Layergrid->currentColumn());  // ends the edit
     if (closing)
         closing();

@@ -515,8 +515,11 @@ TEST(HpglScaling, EveryFormOfScAndIp) {
         EXPECT_FALSE(plot.reporter.Saw(ParameterError)) << c.text;
     }
     // Scaling that would divide by nothing, or values missing: refused, the scaling stays as it was.
+    // A scaling type far beyond any int is refused too (it was converted to int unchecked).
     for (const char* bad : {"SC0,0,0,10;PU1,1;", "SC0,10,0;PU1,1;", "SC0,10,0,10,7;PU1,1;",
-                            "SC0,0,0,1,2;PU1,1;", "IP0,0,1000;PU1,1;", "IP5,5,5,5;SC0,10,0,10;PU1,1;"}) {
+                            "SC0,0,0,1,2;PU1,1;", "IP0,0,1000;PU1,1;", "IP5,5,5,5;SC0,10,0,10;PU1,1;",
+                            "SC0,10,0,10,100000000000000000000000000;PU1,1;",
+                            "SC0,10,0,10,-3000000000;PU1,1;"}) {
         const Plot plot(bad);
         EXPECT_EQ(plot.Layer1(), (std::vector<Rec>{{19, 1, 1, Z}})) << bad;
         EXPECT_TRUE(plot.reporter.Saw(ParameterError)) << bad;

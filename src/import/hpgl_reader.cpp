@@ -102,7 +102,9 @@ int ArcPieces(double radius, double sweep) {
         return 1;
     const double step = 2.0 * std::acos(1.0 - FlatTolerance / radius);
     const double n = std::ceil(std::fabs(sweep) / step);
-    return static_cast<int>(std::clamp(n, 1.0, MaxArcSegments));
+    if (!(n >= 1.0))
+        return 1;  // no turn, or a sweep that is not a number (refused when its points are stored)
+    return static_cast<int>(std::min(n, MaxArcSegments));
 }
 
 class HpglReader {

@@ -253,18 +253,33 @@ std::string_view ScanWordNumber(std::string_view line, std::size_t& pos, std::st
     return scratch;
 }
 
-bool QuickDecimal(std::string_view text, double& value, std::size_t& length) {
-    const char* const begin = text.data();
-    const char* const end = begin + text.size();
-    const char* p = begin;
+namespace {
+
+// A plain decimal from `p` on (a sign, digits with an optional point) converted by its digits, `p`
+// left behind it; false when it has no digit or needs the full conversion. Inlined: it is the inner
+// step of two readers, and a call costs as much as the conversion.
+[[gnu::always_inline]] inline bool PlainDecimal(const char*& p, const char* end, double& value) {
     const bool negative = p < end && *p == '-';
     if (p < end && (*p == '+' || *p == '-'))
         ++p;
     PlainDigits gathered;
     p = gathered.Read(p, end);
-    if (gathered.digits == 0 || !gathered.Exact() || (p < end && IsDecimalCharacter(*p)))
+    if (gathered.digits == 0 || !gathered.Exact())
         return false;
     value = negative ? -gathered.Value() : gathered.Value();
+    return true;
+}
+
+}  // namespace
+
+bool QuickDecimal(std::string_view text, double& value, std::size_t& length) {
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    const char* p = begin;
+    double read = 0.0;
+    if (!PlainDecimal(p, end, read) || (p < end && IsDecimalCharacter(*p)))
+        return false;
+    value = read;
     length = static_cast<std::size_t>(p - begin);
     return true;
 }
@@ -274,19 +289,16 @@ std::optional<double> ReadWordNumber(std::string_view line, std::size_t& pos, st
     const char* const end = begin + line.size();
     const char* p = begin + std::min(pos, line.size());
     while (p < end && *p == ' ') ++p;
-    const bool negative = p < end && *p == '-';
-    if (p < end && (*p == '+' || *p == '-'))
-        ++p;
-    PlainDigits gathered;
-    p = gathered.Read(p, end);
-    const char* after = p;
-    while (after < end && *after == ' ') ++after;
-    // Anything else in the run (blanks inside it, a second point or sign) or a number that needs
-    // the full conversion goes the long way.
-    if (gathered.digits == 0 || !gathered.Exact() || (after < end && IsDecimalCharacter(*after)))
-        return ParseDecimal(ScanWordNumber(line, pos, scratch));
-    pos = static_cast<std::size_t>(after - begin);
-    return negative ? -gathered.Value() : gathered.Value();
+    double value = 0.0;
+    if (PlainDecimal(p, end, value)) {
+        while (p < end && *p == ' ') ++p;
+        // Anything else in the run (blanks inside it, a second point or sign) goes the long way.
+        if (p == end || !IsDecimalCharacter(*p)) {
+            pos = static_cast<std::size_t>(p - begin);
+            return value;
+        }
+    }
+    return ParseDecimal(ScanWordNumber(line, pos, scratch));
 }
 
 }  // namespace zarn

@@ -199,32 +199,27 @@ void PaintViewerPath(QPainter& painter, const ViewerPath& path, const ViewerCame
     const int left = area.left() - 4, top = area.top() - 4, right = area.right() + 4,
               bottom = area.bottom() + 4;
     const auto drawLine = [&](std::size_t i, const QLine& line) {
-        if (faint) {
+        // Straight into the picture when it can take it, else to the painter in batches of one pen.
+        const auto put = [&](LineBatch& batch, const QPen& pen, uint32_t rgb, bool dots) {
             if (plotter.Active())
-                plotter.Plot(line, faintRgb, false);
+                plotter.Plot(line, rgb, dots);
             else
-                faintBatch.Add(line, painter, faintPen);
+                batch.Add(line, painter, pen);
+        };
+        if (faint) {
+            put(faintBatch, faintPen, faintRgb, false);
             return;
         }
         const std::size_t l = layers[i] <= 50 ? layers[i] : 0;
         switch (pens[i]) {
             case ViewerPen::Cut:
-                if (plotter.Active())
-                    plotter.Plot(line, layerRgb[l], false);
-                else
-                    solid[l].Add(line, painter, solidPen[l]);
+                put(solid[l], solidPen[l], layerRgb[l], false);
                 break;
             case ViewerPen::CutAbove:
-                if (plotter.Active())
-                    plotter.Plot(line, layerRgb[l], true);
-                else
-                    dotted[l].Add(line, painter, dottedPen[l]);
+                put(dotted[l], dottedPen[l], layerRgb[l], true);
                 break;
             case ViewerPen::Rapid:
-                if (plotter.Active())
-                    plotter.Plot(line, rapidRgb, true);
-                else
-                    rapidBatch.Add(line, painter, rapidPen);
+                put(rapidBatch, rapidPen, rapidRgb, true);
                 break;
             case ViewerPen::Move:
                 break;

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -406,7 +408,8 @@ class HpglReader {
 
     // The pairs after PU, PD, PA and PR. A missing x ends the list quietly.
     void Pairs() {
-        for (;;) {
+        while (!WholePairs()) {
+            // A pair the whole-number run could not take: read it the general way.
             double x, y;
             const Number nx = ReadNumber(x);
             if (nx == Number::Missing)
@@ -415,16 +418,108 @@ class HpglReader {
                 ParameterProblem();
                 return;
             }
-            const PointD p = Stored(x, y, ws_.hpglPlotMode == 'R');
-            if (!MoveTo(p.x, p.y)) {
-                ParameterProblem();
-                return;
-            }
-            ++report_.read;
-            CountMove();
-            if (store_.memoryFull)
+            if (!PairRead(x, y))
                 return;
         }
+    }
+
+    // Stores the move to the pair just read; false when the list stops here.
+    bool PairRead(double x, double y) {
+        const PointD p = Stored(x, y, ws_.hpglPlotMode == 'R');
+        if (!MoveTo(p.x, p.y)) {
+            ParameterProblem();
+            return false;
+        }
+        ++report_.read;
+        CountMove();
+        return !store_.memoryFull;
+    }
+
+    enum class Whole { Ok, Missing, Other };
+
+    // A parameter written as a plain whole number of up to nine digits, read straight from the
+    // text at `p` (separators before it skipped), `p` left behind it. Missing at a letter or the
+    // end; Other for anything the general reader has to look at.
+    static Whole ReadWhole(const char*& p, const char* end, double& value) {
+        while (p < end && IsParameterSeparator(*p)) ++p;
+        if (p == end || IsLetter(static_cast<unsigned char>(*p)))
+            return Whole::Missing;
+        const char* q = p;
+        const bool negative = *q == '-';
+        if (*q == '+' || *q == '-')
+            ++q;
+        const char* const digits = q;
+        uint32_t magnitude = 0;
+        if (end - q >= 8) {
+            // Eight characters at once: the digits among them are found and added up without a
+            // branch per digit, whose end the processor could not foresee.
+            uint64_t word;
+            std::memcpy(&word, q, sizeof word);
+            const uint64_t v = word ^ 0x3030303030303030u;  // a digit is now a byte of 0..9
+            const uint64_t other = (v & 0xF0F0F0F0F0F0F0F0u) | ((v + 0x0606060606060606u) & 0x1010101010101010u);
+            if (other == 0)
+                return Whole::Other;  // eight digits or more
+            const int count = std::countr_zero(other) / 8;
+            if (count == 0)
+                return Whole::Other;
+            uint64_t n = v << (8 * (8 - count));  // the digits, led by zeros, first digit first
+            n = ((n * 10) + (n >> 8)) & 0x00FF00FF00FF00FFu;
+            n = ((n * 100) + (n >> 16)) & 0x0000FFFF0000FFFFu;
+            n = ((n * 10000) + (n >> 32)) & 0xFFFFFFFFu;
+            magnitude = static_cast<uint32_t>(n);
+            q += count;
+        } else {
+            while (q < end && static_cast<unsigned char>(*q - '0') <= 9 && q - digits < 10)
+                magnitude = magnitude * 10 + static_cast<uint32_t>(*q++ - '0');
+            const auto count = q - digits;
+            if (count == 0 || count > 9)
+                return Whole::Other;
+        }
+        // A point, a second sign or an exponent ("1e5") after the digits: the general reader's.
+        if (q < end && (IsDecimalCharacter(*q) ||
+                        ((*q == 'e' || *q == 'E') && q + 1 < end && IsDecimalCharacter(q[1]))))
+            return Whole::Other;
+        value = negative ? -static_cast<double>(magnitude) : static_cast<double>(magnitude);
+        p = q;
+        return Whole::Ok;
+    }
+
+    // Most lists are pairs of whole numbers: they are read here without going through the
+    // character in hand, as the general reader would read them. True when the list is done (it
+    // ended, or a problem stopped it); false with the cursor at a pair the general reader must read.
+    bool WholePairs() {
+        if (hand_ == EndOfFile)
+            return false;
+        const std::string_view rest = in_.From(in_.Position() - 1);
+        const char* const begin = rest.data();
+        const char* const end = begin + rest.size();
+        const char* p = begin;
+        const char* synced = begin;  // where the cursor stands (what it has passed, in hand)
+        bool done = false;
+        for (;;) {
+            const char* q = p;
+            double x, y;
+            const Whole wx = ReadWhole(q, end, x);
+            if (wx == Whole::Missing) {
+                p = q;
+                done = true;
+                break;
+            }
+            if (wx == Whole::Other || ReadWhole(q, end, y) != Whole::Ok)
+                break;
+            p = q;
+            // Problems are reported at the cursor's line.
+            in_.Skip(static_cast<std::size_t>(p - synced));
+            synced = p;
+            if (!PairRead(x, y)) {
+                done = true;
+                break;
+            }
+        }
+        // The character at `p` goes into hand, as the general reader leaves it.
+        in_.Skip(static_cast<std::size_t>(p - synced));
+        hand_ = p < end ? static_cast<unsigned char>(*p) : EndOfFile;
+        return done;
     }
 
     // --- curves -------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <ostream>
+#include <random>
 #include <sstream>
 #include <vector>
 
@@ -236,6 +237,66 @@ TEST_F(HpglReader, BadParameters) {
         ReadHpgl(w, c.text);
         EXPECT_EQ(Layer(w, 1), c.records) << c.text;
         EXPECT_TRUE(r.Saw(ParameterError)) << c.text;
+    }
+}
+
+// Whole numbers are read by a quicker path than numbers with a point. A file read once as written
+// and once with ".0" behind every whole number must give the same job, count and problems: random
+// pen lists with signs, long numbers, exponents, odd separators, windows and polygons, ending
+// anywhere (also within the last few bytes, where fewer than eight characters are left).
+TEST(HpglNumbers, WholeNumbersReadAsTheyReadWithAPoint) {
+    std::mt19937 random(20261213);
+    const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    const char* const commands[] = {"PU", "PD", "PA", "PR", "pd", "PU", "PD"};
+    const char* const separators[] = {",", ",", ",", " ", ";", "\n", "\t", ", ", "\r\n"};
+    const char* const odd[] = {"1e5", "+-3", "x", "2.5", "--1", ".", "7.", "1E2"};
+    for (int round = 0; round < 400; ++round) {
+        std::string whole, pointed;
+        const auto add = [&](const std::string& a, const std::string& b) {
+            whole += a;
+            pointed += b;
+        };
+        add("IN;", "IN;");
+        if (pick(4) == 0)
+            add("IW100,100,30000,20000;", "IW100,100,30000,20000;");
+        const int items = 1 + pick(30);
+        for (int i = 0; i < items; ++i) {
+            if (pick(6) == 0) {
+                const std::string command = commands[pick(7)];
+                add(command, command);
+            } else if (pick(40) == 0) {
+                const std::string pm = pick(2) ? "PM0;" : "PM2;";
+                add(pm, pm);
+            }
+            std::string number;
+            if (pick(20) == 0) {
+                number = odd[pick(8)];
+                add(number, number);
+            } else {
+                const int digits = pick(12) == 0 ? 7 + pick(5) : 1 + pick(6);
+                if (pick(5) == 0)
+                    number += pick(2) ? "-" : "+";
+                for (int d = 0; d < digits; ++d) number += static_cast<char>('0' + pick(10));
+                add(number, number + ".0");
+            }
+            const std::string sep = separators[pick(9)];
+            if (i + 1 < items || pick(2))
+                add(sep, sep);
+        }
+        const auto read = [](const std::string& text) {
+            RecordingReporter reporter;
+            Workspace ws(reporter);
+            ws.settings.HpglScale = 1.0;
+            const ImportReport report = ReadHpgl(ws, text);
+            std::ostringstream out;
+            for (int layer = 1; layer <= 9; ++layer)
+                for (const Rec& r : Layer(ws, layer)) out << layer << ":" << r << " ";
+            out << "| read " << report.read << " skipped " << report.skipped << " |";
+            for (const ImportProblem& p : report.problems) out << " " << p.line << ":" << p.text;
+            for (const std::string& prompt : reporter.prompts) out << " " << prompt;
+            return out.str();
+        };
+        ASSERT_EQ(read(whole), read(pointed)) << whole;
     }
 }
 

@@ -34,24 +34,33 @@ ViewerProjector::ViewerProjector(const ViewerCamera& c, double scale)
     offsetY_ = static_cast<double>(c.OY) + c.PY - c.DY;
 }
 
+namespace {
+
+// What ProjectMany needs of the projector, handed over by value.
+struct ProjectionTerms {
+    double scale, ex, ey, ez, r2, rxy2, h, uf, u0, vf, v0;
+    int32_t ox, oy;
+    double minDepth;
+    int32_t farPoint;
+};
+
 // On x86-64 Linux a second copy for processors with AVX2 (picked once at load) doubles the points
-// per step.
+// per step. A function of this file alone: a member function with copies does not link under every
+// compiler.
 #if defined(__GNUC__) && defined(__x86_64__) && defined(__linux__)
 #define ZARN_VIEWER_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define ZARN_VIEWER_CLONES
 #endif
 
-ZARN_VIEWER_CLONES void ViewerProjector::ProjectMany(const int32_t* xs, const int32_t* ys, const int32_t* zs,
-                                                     std::size_t n, int32_t* sx, int32_t* sy) const {
+ZARN_VIEWER_CLONES void ProjectPoints(const ProjectionTerms t, const int32_t* xs, const int32_t* ys,
+                                      const int32_t* zs, std::size_t n, int32_t* sx, int32_t* sy) {
     // Written without branches (selects, bitwise ands) so that it runs several points at a time.
     constexpr double Wide = 1e9;  // with an offset held to 1e8, the sums stay within an int32_t
     constexpr int32_t Limit = 1'000'000;
-    const double scale = scale_, ex = ex_, ey = ey_, ez = ez_, r2 = R2_, rxy2 = Rxy2_, h = H_;
-    const double uf = uFactor_, u0 = u0_, vf = vFactor_, v0 = v0_;
-    // An offset beyond the screen limit puts every point far off; held so that the sums cannot overflow.
-    const int32_t ox = static_cast<int32_t>(std::clamp(offsetX_, -1e8, 1e8));
-    const int32_t oy = static_cast<int32_t>(std::clamp(offsetY_, -1e8, 1e8));
+    const double scale = t.scale, ex = t.ex, ey = t.ey, ez = t.ez, r2 = t.r2, rxy2 = t.rxy2, h = t.h;
+    const double uf = t.uf, u0 = t.u0, vf = t.vf, v0 = t.v0, minDepth = t.minDepth;
+    const int32_t ox = t.ox, oy = t.oy, farPoint = t.farPoint;
     for (std::size_t i = 0; i < n; ++i) {
         const double px = xs[i] * scale, py = ys[i] * scale, pz = zs[i] * scale;
         const double planar = px * ex + py * ey;
@@ -69,10 +78,21 @@ ZARN_VIEWER_CLONES void ViewerProjector::ProjectMany(const int32_t* xs, const in
         const int32_t fx = static_cast<int32_t>(a + std::copysign(0.5, a)) + ox;
         const int32_t fy = static_cast<int32_t>(b + std::copysign(0.5, b)) + oy;
         const bool near =
-            inside & (d > MinDepth) & (fx < Limit) & (fx > -Limit) & (fy < Limit) & (fy > -Limit);
-        sx[i] = near ? fx : FarPoint;
-        sy[i] = near ? fy : FarPoint;
+            inside & (d > minDepth) & (fx < Limit) & (fx > -Limit) & (fy < Limit) & (fy > -Limit);
+        sx[i] = near ? fx : farPoint;
+        sy[i] = near ? fy : farPoint;
     }
+}
+
+}  // namespace
+
+void ViewerProjector::ProjectMany(const int32_t* xs, const int32_t* ys, const int32_t* zs, std::size_t n,
+                                  int32_t* sx, int32_t* sy) const {
+    // An offset beyond the screen limit puts every point far off; held so that the sums cannot overflow.
+    const ProjectionTerms terms{scale_, ex_, ey_, ez_, R2_, Rxy2_, H_, uFactor_, u0_, vFactor_, v0_,
+                                static_cast<int32_t>(std::clamp(offsetX_, -1e8, 1e8)),
+                                static_cast<int32_t>(std::clamp(offsetY_, -1e8, 1e8)), MinDepth, FarPoint};
+    ProjectPoints(terms, xs, ys, zs, n, sx, sy);
 }
 
 namespace {

@@ -99,9 +99,8 @@ int Route(Context& c) {
     if (!ApplyRouteArguments(a, options, error)) return c.Usage(RouteUsage, error);
     if (!OpenJob(ws, a.Positional()[0], true)) return ExitError;
     options.totalVectors = SelectAllForRoute(ws);
-    const RouteResult result = GenerateRouterFile(ws, options, a.Value("-o"));
-    ClearRouteSelection(ws);
-    return result.failed ? ExitError : ExitOk;
+    // The job is not kept, so the selection the route leaves behind needs no clearing.
+    return GenerateRouterFile(ws, options, a.Value("-o")).failed ? ExitError : ExitOk;
 }
 
 const char* const PlanerUsage =

@@ -46,10 +46,19 @@ int Sort(Context& c) {
     if (!OpenInput(c, ws, a.Positional()[0])) return ExitError;
     const double before = RapidDistance(ws.store, ws.layers);
     SortContours(ws, options);
-    const RapidFigures rapid = FormatRapidFigures(before, RapidDistance(ws.store, ws.layers), ws.UnitScale, ws.DecimalPlaces);
+    // The distance after the sort is taken while the save writes the records: a sorted chain lies
+    // scattered in memory, and each walk of it waits for memory at nearly every record.
+    struct Tally final : SavedRecordVisitor {
+        explicit Tally(const LayerTable& layers) : rapid(layers) {}
+        void Saved(int layer, const EntityRecord& record) override { rapid.Add(layer, record); }
+        RapidTally rapid;
+    } after(ws.layers);
+    const bool saved = SaveJob(ws, a.Value("-o"), false, &after);
+    const double afterDistance = saved ? after.rapid.Total() : RapidDistance(ws.store, ws.layers);
+    const RapidFigures rapid = FormatRapidFigures(before, afterDistance, ws.UnitScale, ws.DecimalPlaces);
     c.out << "Rapid distance before: " << rapid.before << "\n";
     c.out << "Rapid distance after: " << rapid.after << " (" << rapid.saved << " saved)\n";
-    return SaveJob(ws, a.Value("-o")) ? ExitOk : ExitError;
+    return saved ? ExitOk : ExitError;
 }
 
 const char* const RouteUsage =

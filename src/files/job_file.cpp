@@ -105,7 +105,7 @@ void GatherChainRecords(const DrawingStore& store, ChainRecords& out) {
 
 // Writes the job record by record into `sink(const char*, size)`, a modest buffer at a time.
 template <class Sink>
-void WriteJobRecords(Workspace& ws, Sink&& sink) {
+void WriteJobRecords(Workspace& ws, Sink&& sink, SavedRecordVisitor* visitor = nullptr) {
     const DrawingStore& store = ws.store;
     const LayerTable& layers = ws.layers;
     ChainRecords chains;
@@ -207,6 +207,8 @@ void WriteJobRecords(Workspace& ws, Sink&& sink) {
             if (i + Ahead < total)
                 __builtin_prefetch(records[i + Ahead]);
             const EntityRecord* r = records[i];
+            if (visitor)
+                visitor->Saved(layer, *r);
             buf.kind = r->kind;
             buf.x = r->x;
             buf.y = r->y;
@@ -230,14 +232,14 @@ std::string UndoSnapshotPath(const Workspace& ws) {
     return (std::filesystem::path(ws.ProgramDir) / UndoSnapshotName).string();
 }
 
-bool SaveJob(Workspace& ws, const std::string& name, bool undo) {
+bool SaveJob(Workspace& ws, const std::string& name, bool undo, SavedRecordVisitor* visitor) {
     const std::string path = undo ? UndoSnapshotPath(ws) : name;
     ws.ShowPrompt("SAVING " + name + " ...");
     // Written as it is built: a job of millions of records never exists twice in memory.
     SafeFileWriter file;
     bool ok = file.Open(path);
     if (ok) {
-        WriteJobRecords(ws, [&file](const char* data, std::size_t size) { file.Write(data, size); });
+        WriteJobRecords(ws, [&file](const char* data, std::size_t size) { file.Write(data, size); }, visitor);
         ok = file.Commit();
     }
     if (!ok) {

@@ -30,9 +30,18 @@ JobRecord UnpackJobRecord(const char* in);
 void PackLayerName(const std::string& name, int32_t out[3]);
 std::string UnpackLayerName(const int32_t packed[3]);
 
+// Sees the drawing records a save writes, as it writes them: layer by layer, each layer's in chain
+// order. A figure wanted of the same records is then taken without a walk of its own.
+class SavedRecordVisitor {
+  public:
+    virtual ~SavedRecordVisitor() = default;
+    virtual void Saved(int layer, const EntityRecord& record) = 0;
+};
+
 // Writes the whole job. With `undo` set, `name` is only shown and the file written is the undo
-// snapshot in ProgramDir. False (after "  Error saving file !!") when the file could not be written.
-bool SaveJob(Workspace& ws, const std::string& name, bool undo = false);
+// snapshot in ProgramDir. False (after "  Error saving file !!") when the file could not be written;
+// `visitor` has then seen all of the records, some or none.
+bool SaveJob(Workspace& ws, const std::string& name, bool undo = false, SavedRecordVisitor* visitor = nullptr);
 // The job's bytes as SaveJob writes them.
 std::string JobFileBytes(Workspace& ws);
 

@@ -8,25 +8,13 @@
 namespace zarn {
 
 double RapidDistance(const DrawingStore& store, const LayerTable& layers) {
-    double total = 0.0;
-    bool placed = false;
-    double x = 0.0, y = 0.0;
+    RapidTally tally(layers);
     for (int layer = 1; layer <= LayerTable::LayerCount; ++layer) {
         if (layers[layer].status == LayerStatus::Off || layers[layer].toolNumber == 0)
             continue;
-        for (const EntityRecord* r = store.First(layer); !store.IsNil(r); r = r->next) {
-            if (r->kind == RecordKind::Rapid) {
-                if (placed)
-                    total += std::hypot(r->x - x, r->y - y);
-            } else if (r->kind >= RecordKind::Rapid - 1 || r->kind == RecordKind::ArcCenter) {
-                continue;  // not a point the tool goes to
-            }
-            x = r->x;
-            y = r->y;
-            placed = true;
-        }
+        for (const EntityRecord* r = store.First(layer); !store.IsNil(r); r = r->next) tally.Add(layer, *r);
     }
-    return total;
+    return tally.Total();
 }
 
 RapidFigures FormatRapidFigures(double before, double after, double unitScale, int decimals) {

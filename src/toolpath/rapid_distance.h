@@ -2,6 +2,7 @@
 // How far the machine travels in the air: the straight-line length of every rapid move of the job,
 // to compare the cutting order before and after a sort.
 
+#include <cmath>
 #include <string>
 
 #include "store/drawing_store.h"
@@ -14,6 +15,37 @@ namespace zarn {
 // in layer order and their records in chain order. The machine stands at the last point it
 // reached (an arc centre is not a point it reaches); the first Rapid of the job adds nothing.
 double RapidDistance(const DrawingStore& store, const LayerTable& layers);
+
+// The same sum taken record by record, for a walk that passes every record anyway (a save): the
+// records of all layers in layer order, each layer's in chain order.
+class RapidTally {
+  public:
+    explicit RapidTally(const LayerTable& layers) : layers_(layers) {}
+    void Add(int layer, const EntityRecord& r) {
+        if (layer != layer_) {
+            layer_ = layer;
+            counted_ = layers_[layer].status != LayerStatus::Off && layers_[layer].toolNumber != 0;
+        }
+        if (!counted_)
+            return;
+        if (r.kind == RecordKind::Rapid) {
+            if (placed_)
+                total_ += std::hypot(r.x - x_, r.y - y_);
+        } else if (r.kind >= RecordKind::Rapid - 1 || r.kind == RecordKind::ArcCenter) {
+            return;  // not a point the tool goes to
+        }
+        x_ = r.x;
+        y_ = r.y;
+        placed_ = true;
+    }
+    double Total() const { return total_; }
+
+  private:
+    const LayerTable& layers_;
+    int layer_ = 0;
+    bool counted_ = false, placed_ = false;
+    double x_ = 0.0, y_ = 0.0, total_ = 0.0;
+};
 
 // The figures as the operator reads them: distances in user units with `decimals` places (unitScale
 // stored units per unit) and the share saved ("20.0%", "0.0%" when there was nothing to save).

@@ -42,6 +42,32 @@ TEST_F(RapidDistanceTest, AddsStraightAirMovesBetweenContoursAndAcrossCutLayersO
     EXPECT_DOUBLE_EQ(RapidDistance(store, ws.layers), 1300.0);
 }
 
+// The CLI sort takes the distance after sorting from the records its save writes: the same figure
+// as a walk of its own, over layers that count and layers that do not, arcs and layer markers.
+TEST_F(RapidDistanceTest, TakenWhileSavingAsByAWalk) {
+    Fill(store, 1, {{R, 0, 0, 0}, {V, 300, 0, 0}, {R, 300, 400, 0}, {V, 0, 400, 0}});
+    Fill(store, 2,
+         {{R, 0, 1000, 0},
+          {RecordKind::ArcEndA, 0, 1000, 0},
+          {RecordKind::ArcCenter, 9999, 9999, 0},
+          {RecordKind::ArcEndB, 100, 1000, 0},
+          {R, 77, 31, 0}});
+    Fill(store, 3, {{R, 5000, 5000, 0}, {V, 6000, 5000, 0}});
+    Fill(store, 4, {{R, 7000, 5000, 0}, {V, 8000, 5000, 0}});
+    Fill(store, 7, {{R, 123, 456, 0}, {V, 789, 1011, 0}, {R, 1213, 1415, 0}});
+    ws.layers[3].status = LayerStatus::Off;
+    ws.layers[4].toolNumber = 0;
+    struct Tally final : SavedRecordVisitor {
+        explicit Tally(const LayerTable& layers) : rapid(layers) {}
+        void Saved(int layer, const EntityRecord& record) override { rapid.Add(layer, record); }
+        RapidTally rapid;
+    } tally(ws.layers);
+    TempDir dir;
+    ASSERT_TRUE(SaveJob(ws, dir.Path("job.mvf"), false, &tally));
+    EXPECT_EQ(tally.rapid.Total(), RapidDistance(store, ws.layers));
+    EXPECT_GT(tally.rapid.Total(), 0.0);
+}
+
 TEST_F(RapidDistanceTest, FiguresInUserUnitsWithTheShareSaved) {
     RapidFigures f = FormatRapidFigures(12000.0, 9000.0, 1000.0, 3);
     EXPECT_EQ(f.before, "12.000");

@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -437,49 +435,20 @@ class HpglReader {
 
     enum class Whole { Ok, Missing, Other };
 
-    // A parameter written as a plain whole number of up to nine digits, read straight from the
-    // text at `p` (separators before it skipped), `p` left behind it. Missing at a letter or the
-    // end; Other for anything the general reader has to look at.
+    // A parameter written as a plain whole number (QuickWhole) read straight from the text at `p`
+    // (separators before it skipped), `p` left behind it. Missing at a letter or the end; Other for
+    // anything the general reader has to look at.
     static Whole ReadWhole(const char*& p, const char* end, double& value) {
         while (p < end && IsParameterSeparator(*p)) ++p;
         if (p == end || IsLetter(static_cast<unsigned char>(*p)))
             return Whole::Missing;
-        const char* q = p;
-        const bool negative = *q == '-';
-        if (*q == '+' || *q == '-')
-            ++q;
-        const char* const digits = q;
-        uint32_t magnitude = 0;
-        if (end - q >= 8) {
-            // Eight characters at once: the digits among them are found and added up without a
-            // branch per digit, whose end the processor could not foresee.
-            uint64_t word;
-            std::memcpy(&word, q, sizeof word);
-            const uint64_t v = word ^ 0x3030303030303030u;  // a digit is now a byte of 0..9
-            const uint64_t other = (v & 0xF0F0F0F0F0F0F0F0u) | ((v + 0x0606060606060606u) & 0x1010101010101010u);
-            if (other == 0)
-                return Whole::Other;  // eight digits or more
-            const int count = std::countr_zero(other) / 8;
-            if (count == 0)
-                return Whole::Other;
-            uint64_t n = v << (8 * (8 - count));  // the digits, led by zeros, first digit first
-            n = ((n * 10) + (n >> 8)) & 0x00FF00FF00FF00FFu;
-            n = ((n * 100) + (n >> 16)) & 0x0000FFFF0000FFFFu;
-            n = ((n * 10000) + (n >> 32)) & 0xFFFFFFFFu;
-            magnitude = static_cast<uint32_t>(n);
-            q += count;
-        } else {
-            while (q < end && static_cast<unsigned char>(*q - '0') <= 9 && q - digits < 10)
-                magnitude = magnitude * 10 + static_cast<uint32_t>(*q++ - '0');
-            const auto count = q - digits;
-            if (count == 0 || count > 9)
-                return Whole::Other;
-        }
-        // A point, a second sign or an exponent ("1e5") after the digits: the general reader's.
-        if (q < end && (IsDecimalCharacter(*q) ||
-                        ((*q == 'e' || *q == 'E') && q + 1 < end && IsDecimalCharacter(q[1]))))
+        std::size_t length = 0;
+        if (!QuickWhole(std::string_view(p, static_cast<std::size_t>(end - p)), value, length))
             return Whole::Other;
-        value = negative ? -static_cast<double>(magnitude) : static_cast<double>(magnitude);
+        const char* const q = p + length;
+        // An exponent ("1e5") is the general reader's to refuse.
+        if (q + 1 < end && (*q == 'e' || *q == 'E') && IsDecimalCharacter(q[1]))
+            return Whole::Other;
         p = q;
         return Whole::Ok;
     }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -210,7 +211,7 @@ TEST(NumberText, QuickDecimalsAreWholeRunsWithTheirUsualValue) {
     std::mt19937_64 rng(6);
     const std::string alphabet = "0123456789.+-,;X e";
     std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1), length(0, 22);
-    int quick = 0;
+    int quick = 0, wholes = 0;
     for (int i = 0; i < 300000; ++i) {
         std::string text;
         const std::size_t n = length(rng);
@@ -219,7 +220,24 @@ TEST(NumberText, QuickDecimalsAreWholeRunsWithTheirUsualValue) {
         while (run < text.size() && IsDecimalCharacter(text[run])) ++run;
         double value = 0.0;
         std::size_t used = 0;
-        if (!QuickDecimal(text, value, used))
+        const bool decimal = QuickDecimal(text, value, used);
+        // The whole-number reader takes exactly the runs of a sign and one to seven digits, and
+        // reads them as QuickDecimal does.
+        const std::size_t sign = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
+        const bool plainWhole = run > sign && run - sign <= 7 &&
+                                std::all_of(text.begin() + static_cast<std::ptrdiff_t>(sign),
+                                            text.begin() + static_cast<std::ptrdiff_t>(run),
+                                            [](char c) { return c >= '0' && c <= '9'; });
+        double whole = 0.0;
+        std::size_t wholeUsed = 0;
+        ASSERT_EQ(QuickWhole(text, whole, wholeUsed), plainWhole) << text;
+        if (plainWhole) {
+            ++wholes;
+            ASSERT_TRUE(decimal) << text;
+            ASSERT_EQ(wholeUsed, used) << text;
+            ASSERT_EQ(std::bit_cast<uint64_t>(whole), std::bit_cast<uint64_t>(value)) << text;
+        }
+        if (!decimal)
             continue;
         ++quick;
         ASSERT_EQ(used, run) << text;
@@ -228,12 +246,38 @@ TEST(NumberText, QuickDecimalsAreWholeRunsWithTheirUsualValue) {
         ASSERT_EQ(std::bit_cast<uint64_t>(value), std::bit_cast<uint64_t>(*expected)) << text;
     }
     EXPECT_GT(quick, 100000);
+    EXPECT_GT(wholes, 20000);
     double value = 0.0;
     std::size_t used = 0;
     EXPECT_TRUE(QuickDecimal("-3.5,7", value, used));
     EXPECT_EQ(value, -3.5);
     EXPECT_EQ(used, 4u);
     EXPECT_FALSE(QuickDecimal("1-2", value, used));  // not a decimal: the usual path refuses it
+
+    struct WholeCase {
+        const char* text;
+        bool taken;
+        double value;
+        std::size_t length;
+    };
+    const WholeCase wholeCases[] = {
+        {"1234567,0,0,0", true, 1234567.0, 7},  {"-42;PU1,2;PD", true, -42.0, 3},
+        {"+7", true, 7.0, 2},                   {"12345678,1,2;", false, 0.0, 0},
+        {"1234567", true, 1234567.0, 7},        {"12345678", false, 0.0, 0},
+        {"3.25,100000", false, 0.0, 0},         {"-,5", false, 0.0, 0},
+        {"", false, 0.0, 0},                    {"0000000000", false, 0.0, 0},
+    };
+    for (const WholeCase& c : wholeCases) {
+        double v = 0.0;
+        std::size_t n = 0;
+        EXPECT_EQ(QuickWhole(c.text, v, n), c.taken) << c.text;
+        if (c.taken) {
+            EXPECT_EQ(v, c.value) << c.text;
+            EXPECT_EQ(n, c.length) << c.text;
+        }
+    }
+    EXPECT_TRUE(QuickWhole("-0;", value, used));
+    EXPECT_TRUE(std::signbit(value));  // as ParseDecimal reads "-0"
 }
 
 TEST(NumberText, PlotterParametersAndWordNumbersAreRunsOfDecimalCharacters) {

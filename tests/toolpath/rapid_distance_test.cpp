@@ -16,25 +16,30 @@ constexpr uint8_t V = RecordKind::VectorUser;
 
 class RapidDistanceTest : public ::testing::Test {
   protected:
+    // Four layers: two that count (1000 of rapid moves), one off and one for drafting.
+    void FillFourLayers() {
+        // Layer 1: a line from (0,0) to (300,0), then a rapid to (300,400): 400.
+        Fill(store, 1, {{R, 0, 0, 0}, {V, 300, 0, 0}, {R, 300, 400, 0}, {V, 0, 400, 0}});
+        // Layer 2 follows: from (0,400) to (0,1000): 600; an arc centre is not a place the tool goes.
+        Fill(store, 2,
+             {{R, 0, 1000, 0},
+              {RecordKind::ArcEndA, 0, 1000, 0},
+              {RecordKind::ArcCenter, 9999, 9999, 0},
+              {RecordKind::ArcEndB, 100, 1000, 0}});
+        // Layer 3 is off, layer 4 is a drafting layer: neither counts.
+        Fill(store, 3, {{R, 5000, 5000, 0}, {V, 6000, 5000, 0}});
+        Fill(store, 4, {{R, 7000, 5000, 0}, {V, 8000, 5000, 0}});
+        ws.layers[3].status = LayerStatus::Off;
+        ws.layers[4].toolNumber = 0;
+    }
+
     RecordingReporter reporter;
     Workspace ws{reporter};
     DrawingStore& store = ws.store;
 };
 
 TEST_F(RapidDistanceTest, AddsStraightAirMovesBetweenContoursAndAcrossCutLayersOnly) {
-    // Layer 1: a line from (0,0) to (300,0), then a rapid to (300,400): 400.
-    Fill(store, 1, {{R, 0, 0, 0}, {V, 300, 0, 0}, {R, 300, 400, 0}, {V, 0, 400, 0}});
-    // Layer 2 follows: from (0,400) to (0,1000): 600; an arc centre is not a place the tool goes.
-    Fill(store, 2,
-         {{R, 0, 1000, 0},
-          {RecordKind::ArcEndA, 0, 1000, 0},
-          {RecordKind::ArcCenter, 9999, 9999, 0},
-          {RecordKind::ArcEndB, 100, 1000, 0}});
-    // Layer 3 is off, layer 4 is a drafting layer: neither counts.
-    Fill(store, 3, {{R, 5000, 5000, 0}, {V, 6000, 5000, 0}});
-    Fill(store, 4, {{R, 7000, 5000, 0}, {V, 8000, 5000, 0}});
-    ws.layers[3].status = LayerStatus::Off;
-    ws.layers[4].toolNumber = 0;
+    FillFourLayers();
     EXPECT_DOUBLE_EQ(RapidDistance(store, ws.layers), 1000.0);
 
     // Layer 5: from (100,1000) to (100,1300): 300 more.
@@ -45,18 +50,8 @@ TEST_F(RapidDistanceTest, AddsStraightAirMovesBetweenContoursAndAcrossCutLayersO
 // The CLI sort takes the distance after sorting from the records its save writes: the same figure
 // as a walk of its own, over layers that count and layers that do not, arcs and layer markers.
 TEST_F(RapidDistanceTest, TakenWhileSavingAsByAWalk) {
-    Fill(store, 1, {{R, 0, 0, 0}, {V, 300, 0, 0}, {R, 300, 400, 0}, {V, 0, 400, 0}});
-    Fill(store, 2,
-         {{R, 0, 1000, 0},
-          {RecordKind::ArcEndA, 0, 1000, 0},
-          {RecordKind::ArcCenter, 9999, 9999, 0},
-          {RecordKind::ArcEndB, 100, 1000, 0},
-          {R, 77, 31, 0}});
-    Fill(store, 3, {{R, 5000, 5000, 0}, {V, 6000, 5000, 0}});
-    Fill(store, 4, {{R, 7000, 5000, 0}, {V, 8000, 5000, 0}});
+    FillFourLayers();
     Fill(store, 7, {{R, 123, 456, 0}, {V, 789, 1011, 0}, {R, 1213, 1415, 0}});
-    ws.layers[3].status = LayerStatus::Off;
-    ws.layers[4].toolNumber = 0;
     struct Tally final : SavedRecordVisitor {
         explicit Tally(const LayerTable& layers) : rapid(layers) {}
         void Saved(int layer, const EntityRecord& record) override { rapid.Add(layer, record); }

@@ -95,9 +95,29 @@ std::string_view ScanWordNumber(std::string_view line, std::size_t& pos, std::st
 // False when the run is anything else or needs the full conversion: then the caller scans the run
 // and converts it the usual way.
 bool QuickDecimal(std::string_view text, double& value, std::size_t& length);
+// The digits at the start of eight characters (all eight must be readable), read at once without a
+// branch per digit, whose end the processor cannot foresee: how many there are (0..8) and, in
+// `value`, the whole number they make.
+inline int EightDigits(const char* p, uint32_t& value) {
+    uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    if constexpr (std::endian::native == std::endian::big)
+        word = __builtin_bswap64(word);  // the first character is the low byte
+    const uint64_t digits = word ^ 0x3030303030303030u;  // a digit is now a byte of 0..9
+    const uint64_t other =
+        (digits & 0xF0F0F0F0F0F0F0F0u) | ((digits + 0x0606060606060606u) & 0x1010101010101010u);
+    const int count = other == 0 ? 8 : std::countr_zero(other) / 8;
+    if (count == 0)
+        return 0;
+    uint64_t n = digits << (8 * (8 - count));  // the digits, led by zeros, first digit first
+    n = ((n * 10) + (n >> 8)) & 0x00FF00FF00FF00FFu;
+    n = ((n * 100) + (n >> 16)) & 0x0000FFFF0000FFFFu;
+    n = ((n * 10000) + (n >> 32)) & 0xFFFFFFFFu;
+    value = static_cast<uint32_t>(n);
+    return count;
+}
 // QuickDecimal for the commonest run of all, a whole number of up to seven digits with an optional
-// sign, read eight characters at a time without a branch per digit (whose end the processor cannot
-// foresee). The same value and length as QuickDecimal; false for anything else (a point, a longer
+// sign. The same value and length as QuickDecimal; false for anything else (a point, a longer
 // number), which QuickDecimal or the scanner then reads.
 inline bool QuickWhole(std::string_view text, double& value, std::size_t& length) {
     const char* const begin = text.data();
@@ -108,29 +128,15 @@ inline bool QuickWhole(std::string_view text, double& value, std::size_t& length
         ++p;
     uint32_t magnitude = 0;
     if (end - p >= 8) {
-        uint64_t word;
-        std::memcpy(&word, p, sizeof word);
-        if constexpr (std::endian::native == std::endian::big)
-            word = __builtin_bswap64(word);  // the first character is the low byte
-        const uint64_t digits = word ^ 0x3030303030303030u;  // a digit is now a byte of 0..9
-        const uint64_t other =
-            (digits & 0xF0F0F0F0F0F0F0F0u) | ((digits + 0x0606060606060606u) & 0x1010101010101010u);
-        if (other == 0)
-            return false;  // eight digits or more
-        const int count = std::countr_zero(other) / 8;  // digits before the first other character
-        if (count == 0)
+        const int count = EightDigits(p, magnitude);
+        if (count == 0 || count == 8)
             return false;
-        uint64_t n = digits << (8 * (8 - count));  // the digits, led by zeros, first digit first
-        n = ((n * 10) + (n >> 8)) & 0x00FF00FF00FF00FFu;
-        n = ((n * 100) + (n >> 16)) & 0x0000FFFF0000FFFFu;
-        n = ((n * 10000) + (n >> 32)) & 0xFFFFFFFFu;
-        magnitude = static_cast<uint32_t>(n);
         p += count;
     } else {
         const char* const digits = p;
-        while (p < end && static_cast<unsigned char>(*p - '0') <= 9 && p - digits < 8)
+        while (p < end && static_cast<unsigned char>(*p - '0') <= 9)
             magnitude = magnitude * 10 + static_cast<uint32_t>(*p++ - '0');
-        if (p == digits || p - digits > 7)
+        if (p == digits)
             return false;
     }
     if (p < end && IsDecimalCharacter(*p))

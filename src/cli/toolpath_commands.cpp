@@ -48,13 +48,9 @@ int Sort(Context& c) {
     SortContours(ws, options);
     // The distance after the sort is taken while the save writes the records: a sorted chain lies
     // scattered in memory, and each walk of it waits for memory at nearly every record.
-    struct Tally final : SavedRecordVisitor {
-        explicit Tally(const LayerTable& layers) : rapid(layers) {}
-        void Saved(int layer, const EntityRecord& record) override { rapid.Add(layer, record); }
-        RapidTally rapid;
-    } after(ws.layers);
+    RapidTally after(ws.layers);
     const bool saved = SaveJob(ws, a.Value("-o"), false, &after);
-    const double afterDistance = saved ? after.rapid.Total() : RapidDistance(ws.store, ws.layers);
+    const double afterDistance = saved ? after.Total() : RapidDistance(ws.store, ws.layers);
     const RapidFigures rapid = FormatRapidFigures(before, afterDistance, ws.UnitScale, ws.DecimalPlaces);
     c.out << "Rapid distance before: " << rapid.before << "\n";
     c.out << "Rapid distance after: " << rapid.after << " (" << rapid.saved << " saved)\n";

@@ -10,7 +10,7 @@ namespace zarn {
 double RapidDistance(const DrawingStore& store, const LayerTable& layers) {
     RapidTally tally(layers);
     for (int layer = 1; layer <= LayerTable::LayerCount; ++layer) {
-        if (layers[layer].status == LayerStatus::Off || layers[layer].toolNumber == 0)
+        if (!RapidTally::Counts(layers[layer]))
             continue;
         for (const EntityRecord* r = store.First(layer); !store.IsNil(r); r = r->next) tally.Add(layer, *r);
     }

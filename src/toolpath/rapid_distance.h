@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "files/job_file.h"
 #include "store/drawing_store.h"
 #include "store/layer_table.h"
 
@@ -16,15 +17,21 @@ namespace zarn {
 // reached (an arc centre is not a point it reaches); the first Rapid of the job adds nothing.
 double RapidDistance(const DrawingStore& store, const LayerTable& layers);
 
-// The same sum taken record by record, for a walk that passes every record anyway (a save): the
-// records of all layers in layer order, each layer's in chain order.
-class RapidTally {
+// The same sum taken record by record, for a walk that passes every record anyway (a save, which
+// hands them over as its visitor): the records of all layers in layer order, each layer's in chain
+// order.
+class RapidTally final : public SavedRecordVisitor {
   public:
     explicit RapidTally(const LayerTable& layers) : layers_(layers) {}
+    // The layers whose rapid moves count: those that are cut.
+    static bool Counts(const LayerRecord& layer) {
+        return layer.status != LayerStatus::Off && layer.toolNumber != 0;
+    }
+    void Saved(int layer, const EntityRecord& record) override { Add(layer, record); }
     void Add(int layer, const EntityRecord& r) {
         if (layer != layer_) {
             layer_ = layer;
-            counted_ = layers_[layer].status != LayerStatus::Off && layers_[layer].toolNumber != 0;
+            counted_ = Counts(layers_[layer]);
         }
         if (!counted_)
             return;

@@ -52,15 +52,11 @@ TEST_F(RapidDistanceTest, AddsStraightAirMovesBetweenContoursAndAcrossCutLayersO
 TEST_F(RapidDistanceTest, TakenWhileSavingAsByAWalk) {
     FillFourLayers();
     Fill(store, 7, {{R, 123, 456, 0}, {V, 789, 1011, 0}, {R, 1213, 1415, 0}});
-    struct Tally final : SavedRecordVisitor {
-        explicit Tally(const LayerTable& layers) : rapid(layers) {}
-        void Saved(int layer, const EntityRecord& record) override { rapid.Add(layer, record); }
-        RapidTally rapid;
-    } tally(ws.layers);
+    RapidTally tally(ws.layers);
     TempDir dir;
     ASSERT_TRUE(SaveJob(ws, dir.Path("job.mvf"), false, &tally));
-    EXPECT_EQ(tally.rapid.Total(), RapidDistance(store, ws.layers));
-    EXPECT_GT(tally.rapid.Total(), 0.0);
+    EXPECT_EQ(tally.Total(), RapidDistance(store, ws.layers));
+    EXPECT_GT(tally.Total(), 0.0);
 }
 
 TEST_F(RapidDistanceTest, FiguresInUserUnitsWithTheShareSaved) {

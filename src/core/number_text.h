@@ -79,7 +79,7 @@ constexpr bool IsDecimalCharacter(char c) {
 // commas, semicolons and control characters separate numbers; the number itself is the run of
 // decimal characters that follows, read by ParseDecimal.
 constexpr bool IsParameterSeparator(char c) {
-    return c == ' ' || c == ',' || c == ';' || static_cast<unsigned char>(c) < 32;
+    return static_cast<unsigned char>(c) <= ' ' || c == ',' || c == ';';
 }
 // Skips separators from `pos`, then returns the run of decimal characters (empty when something
 // else, or the end, comes first) and leaves `pos` behind it.

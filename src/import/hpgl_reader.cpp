@@ -440,6 +440,23 @@ class HpglReader {
     // anything the general reader has to look at.
     static Whole ReadWhole(const char*& p, const char* end, double& value) {
         while (p < end && IsParameterSeparator(*p)) ++p;
+        // Away from the end every character looked at is there to read: a sign, eight characters
+        // for the digits, and the two behind them.
+        if (end - p >= 16) {
+            const bool negative = *p == '-';
+            const char* q = p + (*p == '-' || *p == '+' ? 1 : 0);
+            uint32_t magnitude = 0;
+            const int count = EightDigits(q, magnitude);
+            if (count > 0) {
+                q += count;
+                if (count == 8 || IsDecimalCharacter(*q) ||
+                    ((*q == 'e' || *q == 'E') && IsDecimalCharacter(q[1])))
+                    return Whole::Other;
+                value = negative ? -static_cast<double>(magnitude) : static_cast<double>(magnitude);
+                p = q;
+                return Whole::Ok;
+            }
+        }
         if (p == end || IsLetter(static_cast<unsigned char>(*p)))
             return Whole::Missing;
         std::size_t length = 0;
@@ -464,6 +481,7 @@ class HpglReader {
         const char* const end = begin + rest.size();
         const char* p = begin;
         const char* synced = begin;  // where the cursor stands (what it has passed, in hand)
+        PlainMoves plain = PlainMovesFromPen();
         bool done = false;
         for (;;) {
             const char* q = p;
@@ -477,6 +495,13 @@ class HpglReader {
             if (wx == Whole::Other || ReadWhole(q, end, y) != Whole::Ok)
                 break;
             p = q;
+            if (plain.on && PlainMove(plain, x, y)) {
+                if (store_.memoryFull) {
+                    done = true;
+                    break;
+                }
+                continue;
+            }
             // Problems are reported at the cursor's line.
             in_.Skip(static_cast<std::size_t>(p - synced));
             synced = p;
@@ -484,11 +509,55 @@ class HpglReader {
                 done = true;
                 break;
             }
+            plain = PlainMovesFromPen();
         }
         // The character at `p` goes into hand, as the general reader leaves it.
         in_.Skip(static_cast<std::size_t>(p - synced));
         hand_ = p < end ? static_cast<unsigned char>(*p) : EndOfFile;
         return done;
+    }
+
+    // The moves of a list when nothing but the pen's own state is in the way (no polygon, no
+    // window, the pen on the last record): what PairRead does for them, with the pen's place in
+    // stored units carried from one move to the next instead of rounded again.
+    struct PlainMoves {
+        bool on = false;
+        bool relative = false;
+        bool drawing = false;
+        int32_t penX = 0, penY = 0;  // the pen in stored units, when drawing
+    };
+    PlainMoves PlainMovesFromPen() const {
+        PlainMoves plain;
+        const ImportState& pen = ws_.import;
+        if (polygonMode_ || windowOn_ || penAway_ || store_.memoryFull)
+            return plain;
+        plain.relative = ws_.hpglPlotMode == 'R';
+        plain.drawing = !pen.PenUp;
+        // A drawing pen whose place does not fit a stored coordinate is left to MoveTo.
+        plain.on = pen.PenUp || (ToStoredUnits(pen.PenX, plain.penX) && ToStoredUnits(pen.PenY, plain.penY));
+        return plain;
+    }
+    // False, with nothing done, when the move needs PairRead (its point does not fit).
+    bool PlainMove(PlainMoves& plain, double x, double y) {
+        const PointD p = Stored(x, y, plain.relative);
+        if (!FitsCoord(p.x) || !FitsCoord(p.y))
+            return false;
+        const int32_t ix = RoundInRange(p.x), iy = RoundInRange(p.y);
+        if (plain.drawing) {
+            Widen(plain.penX, plain.penY);
+            Widen(ix, iy);
+            Append(RecordKind::VectorUser, ix, iy, ZByLayer);
+        } else {
+            Append(RecordKind::Rapid, ix, iy, ZByLayer);
+        }
+        plain.penX = ix;
+        plain.penY = iy;
+        ImportState& pen = ws_.import;
+        pen.PenX = p.x;
+        pen.PenY = p.y;
+        ++report_.read;
+        CountMove();
+        return true;
     }
 
     // --- curves -------------------------------------------------------------------------------

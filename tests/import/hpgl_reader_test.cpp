@@ -283,10 +283,12 @@ TEST(HpglNumbers, WholeNumbersReadAsTheyReadWithAPoint) {
             if (i + 1 < items || pick(2))
                 add(sep, sep);
         }
-        const auto read = [](const std::string& text) {
+        // Odd rounds at a scale that leaves fractions of a stored unit to round.
+        const double scale = round % 2 == 0 ? 1.0 : 0.98425;
+        const auto read = [scale](const std::string& text) {
             RecordingReporter reporter;
             Workspace ws(reporter);
-            ws.settings.HpglScale = 1.0;
+            ws.settings.HpglScale = scale;
             const ImportReport report = ReadHpgl(ws, text);
             std::ostringstream out;
             for (int layer = 1; layer <= 9; ++layer)
@@ -298,6 +300,30 @@ TEST(HpglNumbers, WholeNumbersReadAsTheyReadWithAPoint) {
         };
         ASSERT_EQ(read(whole), read(pointed)) << whole;
     }
+}
+
+// A list that fills the store stops at the same pair, whether its numbers are whole or not.
+TEST(HpglNumbers, AFullStoreStopsAWholeListWhereItStopsAPointedOne) {
+    std::string whole = "IN;", pointed = "IN;";
+    for (int i = 0; i < 6000; ++i) {
+        const std::string x = std::to_string(i * 7 % 1000), y = std::to_string(i * 13 % 900);
+        const char* const command = i % 500 == 0 ? (i % 1000 == 0 ? "PU" : "PD") : "";
+        whole += command + x + "," + y + ",";
+        pointed += command + x + ".0," + y + ".0,";
+    }
+    const auto read = [](const std::string& text) {
+        RecordingReporter reporter;
+        Workspace ws(reporter, 4600);
+        ws.settings.HpglScale = 0.98425;
+        const ImportReport report = ReadHpgl(ws, text);
+        EXPECT_TRUE(ws.store.memoryFull);
+        std::ostringstream out;
+        for (const Rec& r : Layer(ws, 1)) out << r << " ";
+        out << "| read " << report.read << " |";
+        for (const std::string& prompt : reporter.prompts) out << " " << prompt;
+        return out.str();
+    };
+    EXPECT_EQ(read(whole), read(pointed));
 }
 
 TEST_F(HpglReader, DrawingTooWideToShiftIsLeftInPlace) {

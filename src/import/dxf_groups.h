@@ -21,6 +21,19 @@ constexpr int NoCode = INT_MIN;
 // A group code line. Small integers take the fast path; anything else that reads as a number
 // still counts as a code line, so the pairs stay in step, but a non-integer code matches nothing.
 inline bool ParseCode(std::string_view line, int& code) {
+    // The usual code line, blanks and one to four digits, is read here.
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    while (p < end && *p == ' ') ++p;
+    if (p < end && end - p <= 4) {
+        int whole = 0;
+        const char* q = p;
+        while (q < end && static_cast<unsigned char>(*q - '0') <= 9) whole = whole * 10 + (*q++ - '0');
+        if (q == end) {
+            code = whole;
+            return true;
+        }
+    }
     if (const std::optional<int32_t> whole = ParseInt32Trimmed(line)) {
         code = *whole > -1000000000 && *whole < 1000000000 ? *whole : NoCode;
         return true;

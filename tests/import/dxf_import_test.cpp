@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/workspace.h"
+#include "import/dxf_groups.h"
 #include "import/dxf_reader.h"
 #include "store/layer_ops.h"
 #include "support/test_support.h"
@@ -20,6 +21,30 @@ struct Rec {
 };
 std::ostream& operator<<(std::ostream& os, const Rec& r) {
     return os << "{" << r.kind << ", " << r.x << ", " << r.y << ", " << r.z << "}";
+}
+
+// Code lines: the short ones are read by a quick path, which must agree with the general one.
+TEST(DxfGroupCodes, CodeLinesAsTheyAreWritten) {
+    struct Case {
+        const char* line;
+        bool ok;
+        int code;
+    };
+    const Case cases[] = {
+        {"0", true, 0},           {"  10", true, 10},       {" 999", true, 999},
+        {"1071", true, 1071},     {"010", true, 10},        {"12345", true, 12345},
+        {"  -1", true, -1},       {"+5", true, 5},          {"\t10", true, 10},
+        {"10 ", true, 10},        {"  20\r", true, 20},     {"2e3", true, 2000},
+        {"1.5", true, dxf::NoCode}, {"99999999999", true, dxf::NoCode},
+        {"", false, 0},           {"   ", false, 0},        {"1 0", false, 0},
+        {"LINE", false, 0},       {"10x", false, 0},        {"-", false, 0},
+    };
+    for (const Case& c : cases) {
+        int code = 0;
+        EXPECT_EQ(dxf::ParseCode(c.line, code), c.ok) << c.line;
+        if (c.ok)
+            EXPECT_EQ(code, c.code) << c.line;
+    }
 }
 
 std::vector<Rec> Records(const Workspace& ws, int layer) {

@@ -123,24 +123,29 @@ inline bool QuickWhole(std::string_view text, double& value, std::size_t& length
     const char* const begin = text.data();
     const char* const end = begin + text.size();
     const char* p = begin;
-    const bool negative = p < end && *p == '-';
-    if (p < end && (*p == '+' || *p == '-'))
-        ++p;
     uint32_t magnitude = 0;
-    if (end - p >= 8) {
+    bool negative = false;
+    if (end - p >= 10) {
+        // Away from the end a sign, eight characters of digits and the one behind them are all
+        // there to read, and nothing needs checking against the end.
+        negative = *p == '-';
+        p += *p == '-' || *p == '+' ? 1 : 0;
         const int count = EightDigits(p, magnitude);
         if (count == 0 || count == 8)
             return false;
         p += count;
+        if (IsDecimalCharacter(*p))
+            return false;
     } else {
+        negative = p < end && *p == '-';
+        if (p < end && (*p == '+' || *p == '-'))
+            ++p;
         const char* const digits = p;
         while (p < end && static_cast<unsigned char>(*p - '0') <= 9)
             magnitude = magnitude * 10 + static_cast<uint32_t>(*p++ - '0');
-        if (p == digits)
+        if (p == digits || p - digits >= 8 || (p < end && IsDecimalCharacter(*p)))
             return false;
     }
-    if (p < end && IsDecimalCharacter(*p))
-        return false;
     value = negative ? -static_cast<double>(magnitude) : static_cast<double>(magnitude);
     length = static_cast<std::size_t>(p - begin);
     return true;

@@ -440,28 +440,10 @@ class HpglReader {
     // anything the general reader has to look at.
     static Whole ReadWhole(const char*& p, const char* end, double& value) {
         while (p < end && IsParameterSeparator(*p)) ++p;
-        // Away from the end every character looked at is there to read: a sign, eight characters
-        // for the digits, and the two behind them.
-        if (end - p >= 16) {
-            const bool negative = *p == '-';
-            const char* q = p + (*p == '-' || *p == '+' ? 1 : 0);
-            uint32_t magnitude = 0;
-            const int count = EightDigits(q, magnitude);
-            if (count > 0) {
-                q += count;
-                if (count == 8 || IsDecimalCharacter(*q) ||
-                    ((*q == 'e' || *q == 'E') && IsDecimalCharacter(q[1])))
-                    return Whole::Other;
-                value = negative ? -static_cast<double>(magnitude) : static_cast<double>(magnitude);
-                p = q;
-                return Whole::Ok;
-            }
-        }
-        if (p == end || IsLetter(static_cast<unsigned char>(*p)))
-            return Whole::Missing;
+        // A letter or the end is no number: QuickWhole refuses it, and it is told apart only then.
         std::size_t length = 0;
         if (!QuickWhole(std::string_view(p, static_cast<std::size_t>(end - p)), value, length))
-            return Whole::Other;
+            return p == end || IsLetter(static_cast<unsigned char>(*p)) ? Whole::Missing : Whole::Other;
         const char* const q = p + length;
         // An exponent ("1e5") is the general reader's to refuse.
         if (q + 1 < end && (*q == 'e' || *q == 'E') && IsDecimalCharacter(q[1]))

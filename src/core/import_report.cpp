@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "core/printable_text.h"
+
 namespace zarn {
 
 void ImportReport::AddProblem(int line, std::string text) {
@@ -24,7 +26,7 @@ namespace {
 
 std::string ShortName(const std::string& file) {
     const std::string name = std::filesystem::path(file).filename().string();
-    return name.empty() ? file : name;
+    return PrintableText(name.empty() ? file : name);
 }
 
 }  // namespace

@@ -161,7 +161,7 @@ ImportReport ReadEps(Workspace& ws, std::string_view data, const std::string& na
     if (writer.SkippedPaths() > 0) {
         report.skipped += writer.SkippedPaths();
         problem(std::to_string(writer.SkippedPaths()) + " paths lie outside the coordinate range and were left out");
-    } else if (writer.Emitted() == 0 && !store.memoryFull) {
+    } else if (writer.Emitted() == 0 && !store.memoryFull && end == PsRunEnd::Whole) {
         problem("No paths found in " + name);
     }
     report.read = writer.Paths();

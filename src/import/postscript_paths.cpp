@@ -104,10 +104,16 @@ private:
     bool Stopped() const { return ops_ > budget_ || pathTooLong_ || sink_.Full(); }
 
     // True when the current path may take one more element.
+    // A path that outgrows the bound is handed on as far as it got, and the program stops.
     bool RoomInPath() {
         if (gs_.path.elements.size() + savedElements_ < MaxPathElements) return true;
-        pathTooLong_ = true;
+        OutgrowBound();
         return false;
+    }
+    void OutgrowBound() {
+        if (pathTooLong_) return;
+        pathTooLong_ = true;
+        Paint(gs_.path);
     }
 
     // --- procedures -------------------------------------------------------------------------
@@ -692,7 +698,7 @@ private:
         }
         Spend(gs_.path.elements.size());
         if (savedElements_ + 2 * gs_.path.elements.size() >= MaxPathElements) {
-            pathTooLong_ = true;
+            OutgrowBound();
             return;
         }
         savedElements_ += gs_.path.elements.size();
@@ -766,9 +772,14 @@ private:
     void Arc(const std::array<double, 5>& v, bool clockwise) {
         const double cx = v[0], cy = v[1], r = v[2];
         const double a1 = v[3];
-        double sweep = std::fmod(v[4] - a1, 360.0);
-        if (!clockwise && sweep < 0) sweep += 360.0;
-        if (clockwise && sweep > 0) sweep -= 360.0;
+        // arc raises the end angle by whole turns until it is not below the start, arcn lowers it
+        // until it is not above: so 0 360 arc and 360 0 arcn are full circles, 0 0 arc draws
+        // nothing. A sweep of more than a turn would only cut the same circle again.
+        double sweep = v[4] - a1;
+        if (!std::isfinite(sweep)) return;
+        if (!clockwise && sweep < 0) sweep += 360.0 * std::ceil(-sweep / 360.0);
+        if (clockwise && sweep > 0) sweep -= 360.0 * std::ceil(sweep / 360.0);
+        sweep = std::clamp(sweep, -360.0, 360.0);
         const double toRad = Pi / 180.0;
         const auto at = [&](double deg) {
             return Apply(gs_.ctm, cx + r * std::cos(deg * toRad), cy + r * std::sin(deg * toRad));

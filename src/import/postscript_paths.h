@@ -37,8 +37,8 @@ public:
 constexpr std::size_t PostScriptMaxPathElements = 1'000'000;
 
 // How a run ended: the whole program ran; it needed more work than its size allows; or a path grew
-// beyond PostScriptMaxPathElements without being painted. The paths found until then have been
-// handed over in every case.
+// beyond PostScriptMaxPathElements without being painted (the path as far as it got is handed over
+// then). The paths found until then have been handed over in every case.
 enum class PsRunEnd { Whole, TooComplex, PathTooLong };
 PsRunEnd RunPostScriptPaths(std::string_view program, PathSink& sink);
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,72 @@ TEST_F(EpsReaderTest, ArcEndsWhereItShould) {
     for (const Rec& r : records) EXPECT_GE(r.y, 0);  // counter-clockwise: through the top
 }
 
+TEST_F(EpsReaderTest, FullCircleArcsAreNotLost) {
+    struct Case {
+        const char* program;
+        Rec first;
+        int turn;  // +1 counter-clockwise, -1 clockwise, 0 nothing drawn
+    };
+    const Case cases[] = {
+        {"0 0 100 0 360 arc S", {R, 100, 0}, 1},
+        {"0 0 100 90 450 arc S", {R, 0, 100}, 1},
+        {"0 0 100 360 0 arcn S", {R, 100, 0}, -1},
+        {"0 0 100 0 -360 arcn S", {R, 100, 0}, -1},
+        // More than a turn is cut once round.
+        {"0 0 100 0 720 arc S", {R, 100, 0}, 1},
+        {"0 0 100 0 1e9 arc S", {R, 100, 0}, 1},
+        {"0 0 100 720 0 arcn S", {R, 100, 0}, -1},
+        // An end angle below the start goes on round to it.
+        {"0 0 100 0 -1e-9 arc S", {R, 100, 0}, 1},
+        // Start and end at the same angle the other way round: no sweep at all.
+        {"0 0 100 0 360 arcn S", {R, 0, 0}, 0},
+        {"0 0 100 360 0 arc S", {R, 0, 0}, 0},
+    };
+    for (const Case& c : cases) {
+        test::RecordingReporter r;
+        Workspace w(r);
+        w.UnitScale = 72.0;
+        ReadEps(w, c.program, "t.eps");
+        const std::vector<Rec> records = Records(w, 1);
+        if (c.turn == 0) {
+            EXPECT_TRUE(records.empty()) << c.program;
+            continue;
+        }
+        ASSERT_GE(records.size(), 10u) << c.program;
+        EXPECT_EQ(records.front(), c.first) << c.program;
+        EXPECT_EQ(records.back(), (Rec{B, c.first.x, c.first.y})) << c.program;
+        int32_t minX = 0, maxX = 0, minY = 0, maxY = 0;
+        int64_t area = 0;  // twice the signed area: positive counter-clockwise
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            EXPECT_NE(records[i].kind, L) << c.program;  // no line to the centre or across
+            minX = std::min(minX, records[i].x);
+            maxX = std::max(maxX, records[i].x);
+            minY = std::min(minY, records[i].y);
+            maxY = std::max(maxY, records[i].y);
+            const Rec& next = records[(i + 1) % records.size()];
+            area += int64_t{records[i].x} * next.y - int64_t{next.x} * records[i].y;
+        }
+        EXPECT_EQ(minX, -100) << c.program;
+        EXPECT_EQ(maxX, 100) << c.program;
+        EXPECT_EQ(minY, -100) << c.program;
+        EXPECT_EQ(maxY, 100) << c.program;
+        // Once round (a second turn would double the area), in the arc's direction.
+        EXPECT_GT(c.turn * area / 2, 29000) << c.program;
+        EXPECT_LT(c.turn * area / 2, 32000) << c.program;
+    }
+}
+
+TEST_F(EpsReaderTest, FullCircleAfterACurrentPointIsJoinedToIt) {
+    const std::vector<Rec> records = Read("0 0 m 0 0 100 0 360 arc S");
+    ASSERT_GE(records.size(), 10u);
+    EXPECT_EQ(records[0], (Rec{R, 0, 0}));
+    EXPECT_EQ(records[1], (Rec{L, 100, 0}));
+    EXPECT_EQ(records.back(), (Rec{B, 100, 0}));
+    int32_t minX = 0;  // the circle as well as the line to its start
+    for (const Rec& r : records) minX = std::min(minX, r.x);
+    EXPECT_EQ(minX, -100);
+}
+
 TEST_F(EpsReaderTest, PointsBecomeStoredUnits) {
     struct Case {
         double unitScale;
@@ -236,6 +303,10 @@ TEST_F(EpsReaderTest, APathThatGrowsWithoutBeingPaintedIsBounded) {
                       "left out"));
     EXPECT_TRUE(report.truncated);
     EXPECT_FALSE(w.store.memoryFull);
+    // The path as far as it got is imported, and nothing claims the file drew nothing.
+    EXPECT_EQ(report.read, 1);
+    EXPECT_FALSE(Records(w, 1).empty());
+    EXPECT_FALSE(r.Saw("No paths found in t.eps"));
 }
 
 }  // namespace

@@ -3,11 +3,13 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "core/number_text.h"
 #include "files/text_lines.h"
+#include "geometry/bearing.h"
 #include "geometry/rounding.h"
 #include "import/gcode_staging.h"
 #include "import/reader_file.h"
@@ -35,6 +37,18 @@ constexpr char ToolOutOfRange[] = "Tool number out of range";
 constexpr char ArcWithoutCentre[] = "Arc without centre, cut as a line";
 constexpr char RadiusTooSmall[] = "Arc radius too small, cut as a half circle";
 constexpr char SkipReason[] = "bad number or coordinate out of range";
+constexpr char ParameterReason[] = "parameters and expressions are not supported";
+constexpr char TurnsReason[] = "P must be a whole number of turns, 1 or more";
+constexpr char TooManyTurnsReason[] = "too many turns";
+constexpr char RadiusMismatch[] = "Radius to end of arc differs from radius to start";
+constexpr char HelixApproximated[] = "Helix cut as straight moves";
+constexpr char TurnsAtOneDepth[] = "Arc of several turns at one depth, cut once round";
+constexpr char NothingFound[] = "no moves, arcs or drill points found";
+
+// How far a helix's straight pieces may stray from it, in stored units.
+constexpr double HelixTolerance = 0.5;
+// Most straight pieces one helix may take (a P word of a million turns is a typing error).
+constexpr int64_t MaxHelixPieces = 1'000'000;
 
 constexpr int NoMotion = -1;  // after an ignored G28 or a G80
 
@@ -71,6 +85,12 @@ bool IsWordLetter(char c) {
     }
 }
 
+// A word's value given as a parameter (#1, #<name>) or an expression ([1+2]).
+bool ParameterAt(std::string_view line, std::size_t p) {
+    while (p < line.size() && line[p] == ' ') ++p;
+    return p < line.size() && (line[p] == '#' || line[p] == '[');
+}
+
 // A stored coordinate, refused (false) when the value does not fit 32 bits or is not a number.
 bool ToStoredUnits(double v, int32_t& out) {
     const std::optional<int32_t> stored = CheckedCoord(v);
@@ -87,6 +107,7 @@ struct ModalState {
     bool incremental = false;
     bool absoluteCentres = false;  // G90.1: I and J name the centre itself
     double scale = 1000.0;         // stored units per program unit
+    bool inch = true;              // program units are inches (G20), else millimetres (G21)
     int tool = 1;
     bool stop = false;
 };
@@ -106,6 +127,7 @@ class GcodeReader {
         s_.scale = ws.UnitScale;
         // Job units are millimetres only at 100 stored units per unit.
         jobMetric_ = ws.UnitScale < 500.0;
+        s_.inch = !jobMetric_;
     }
 
     ImportReport Run(std::string_view program, InputFile* file = nullptr) {
@@ -126,9 +148,11 @@ class GcodeReader {
         }
         CopyStagingToLayers(ws_, staged_);
         if (skipped_ > 0)
-            ws_.ShowError(std::to_string(skipped_) + " lines skipped (" + SkipReason +
+            ws_.ShowError(std::to_string(skipped_) + " lines skipped (" + firstSkipReason_ +
                           "), the first is line " + std::to_string(firstSkipped_));
         report_.storeFull = store_.memoryFull;
+        if (report_.read == 0 && report_.approximated == 0 && !report_.aborted && !report_.storeFull)
+            report_.AddProblem(0, NothingFound);
         return std::move(report_);
     }
 
@@ -139,6 +163,9 @@ class GcodeReader {
         bool haveI = false, haveJ = false, haveR = false;
         bool dwell = false;  // after G4 an X word is a dwell time
         bool bad = false;
+        const char* reason = SkipReason;  // why a bad line is skipped
+        bool haveP = false;
+        double p = 0.0;
         int mCode = 255;
         Point end{};  // arc end
         double i = 0.0, j = 0.0, r = 0.0;
@@ -182,6 +209,8 @@ class GcodeReader {
         const ModalState saved = s_;
         messages_.clear();
         radiusTooSmall_ = false;
+        severalTurns_ = false;
+        helixPieces_ = 0;
         LineWords w;
         w.end = {s_.x, s_.y};
         ParseWords(line, w);
@@ -198,22 +227,35 @@ class GcodeReader {
             ok = ToStoredUnits(centre.x, check) && ToStoredUnits(centre.y, check) &&
                  ToStoredUnits(half.x, check) && ToStoredUnits(half.y, check);
         }
+        std::string why = w.reason;
+        bool stopHere = false;
+        if (ok && arc)
+            ok = ArcFits(w, saved, centre, why, stopHere);
         if (!ok) {
             s_ = saved;
-            report_.Skip(lineNumber_, std::string(SkipReason) + ": " + std::string(line.substr(0, 60)));
-            if (skipped_++ == 0)
+            s_.stop = s_.stop || stopHere;
+            report_.Skip(lineNumber_, why + ": " + std::string(line.substr(0, 60)));
+            if (skipped_++ == 0) {
                 firstSkipped_ = lineNumber_;
+                firstSkipReason_ = stopHere ? std::string(RadiusMismatch) : why;
+            }
             if (ws_.import.CodeListOn)
-                ws_.AddCodeLine("Line " + std::to_string(lineNumber_) + " skipped: " + SkipReason);
+                ws_.AddCodeLine("Line " + std::to_string(lineNumber_) + " skipped: " + why);
+            if (stopHere)
+                ws_.ShowError("Line " + std::to_string(lineNumber_) + ": " + why);
             return;
         }
         for (const char* m : messages_) {
             CodeList(m);
-            if (m == G18Error || m == G19Error)
+            if (m == G18Error || m == G19Error) {
                 ws_.ShowError(m);
+                report_.AddProblem(lineNumber_, std::string(m) + ": the rest of the program was not read");
+            }
         }
 
-        if (arc) {
+        if (arc && helixPieces_ > 0) {
+            Helix(w, saved, centre, z);
+        } else if (arc) {
             Arc(w, centre, half, z);
         } else if ((s_.mode == 0 || s_.mode == 1) && w.counted) {
             Append(s_.mode == 0 ? RecordKind::Rapid : RecordKind::VectorImport, storedX, storedY, z);
@@ -253,11 +295,22 @@ class GcodeReader {
             }
             if (letter == ';')
                 break;  // a comment up to the end of the line
+            if (letter == '#' || letter == '[') {
+                w.bad = true;
+                w.reason = ParameterReason;
+                break;
+            }
             ++p;
             if (!IsWordLetter(letter))
                 continue;
+            const std::size_t at = p;
             const std::optional<double> number = ReadWordNumber(line, p, number_);
             const bool valid = number.has_value();
+            if (!valid && ParameterAt(line, at)) {
+                w.bad = true;
+                w.reason = ParameterReason;
+                break;
+            }
             const double v = valid ? *number : 0.0;
             switch (letter) {
                 case 'X':
@@ -308,11 +361,17 @@ class GcodeReader {
                 case 'T':
                     ToolWord(valid, v, w);
                     break;
+                case 'P':
+                    if (!valid)
+                        w.bad = true;
+                    w.haveP = true;
+                    w.p = v;
+                    break;
                 case 'G':
                     GWord(valid, v, w);
                     break;
                 default:
-                    break;  // F, H, N, P, Q, S: no record depends on them
+                    break;  // F, H, N, Q, S: no record depends on them
             }
         }
     }
@@ -389,9 +448,11 @@ class GcodeReader {
                 break;
             case 20:
                 s_.scale = jobMetric_ ? ws_.UnitScale * MillimetresPerInch : ws_.UnitScale;
+                s_.inch = true;
                 break;
             case 21:
                 s_.scale = jobMetric_ ? ws_.UnitScale : ws_.UnitScale / MillimetresPerInch;
+                s_.inch = false;
                 break;
             default:
                 break;
@@ -423,6 +484,113 @@ class GcodeReader {
         return {cx, cy};
     }
 
+    // Checks an arc line as the controller would before it cuts it. False (with the reason) for a
+    // line to skip; `stop` when the controller would refuse the program there.
+    bool ArcFits(const LineWords& w, const ModalState& before, Point centre, std::string& why, bool& stop) {
+        int turns = 1;
+        if (w.haveP) {
+            const double whole = std::nearbyint(w.p);
+            if (!(std::fabs(w.p - whole) < 1e-6 && whole >= 1.0)) {
+                why = TurnsReason;
+                return false;
+            }
+            if (whole > static_cast<double>(MaxHelixPieces)) {
+                why = TooManyTurnsReason;
+                return false;
+            }
+            turns = static_cast<int>(whole);
+        }
+        const Point start{s_.x, s_.y};
+        if (Stored(centre.x) == Stored(start.x) && Stored(centre.y) == Stored(start.y))
+            return true;  // no centre: cut as a line
+        const double r1 = std::hypot(start.x - centre.x, start.y - centre.y);
+        const double r2 = std::hypot(w.end.x - centre.x, w.end.y - centre.y);
+        if (!w.haveR || w.haveI || w.haveJ) {
+            // 0.05 inch (0.5 mm) off is always wrong; 0.0005 inch (0.005 mm) is when it is
+            // also more than 0.1 % of the radius.
+            const double near = (s_.inch ? 0.0005 : 0.005) * s_.scale;
+            const double off = std::fabs(r1 - r2);
+            if (off > 100.0 * near || (off > near && off / std::max(r1, r2) > 0.001)) {
+                char radii[96];
+                std::snprintf(radii, sizeof radii, " (start radius %.4f, end radius %.4f)", r1 / s_.scale,
+                              r2 / s_.scale);
+                why = std::string(RadiusMismatch) + radii + "; the rest of the program was not read";
+                stop = true;
+                return false;
+            }
+        }
+        const double r = std::max(r1, r2);
+        int32_t check;
+        if (!ToStoredUnits(centre.x - r, check) || !ToStoredUnits(centre.x + r, check) ||
+            !ToStoredUnits(centre.y - r, check) || !ToStoredUnits(centre.y + r, check))
+            return false;
+        int32_t zBefore = 0, zAfter = 0;
+        ToStoredUnits(-before.z, zBefore);
+        ToStoredUnits(-s_.z, zAfter);
+        if (zBefore == zAfter) {
+            severalTurns_ = turns > 1;
+            return true;
+        }
+        // A helix: pieces short enough to stay within HelixTolerance of it, at least 8 a turn.
+        const double sweep = std::fabs(Sweep(start, w.end, centre, turns));
+        double step = Pi / 4.0;
+        if (r > HelixTolerance)
+            step = std::min(step, 2.0 * std::acos(1.0 - HelixTolerance / r));
+        const double pieces = std::max(1.0, std::ceil(sweep / step));
+        if (pieces > static_cast<double>(MaxHelixPieces)) {
+            why = TooManyTurnsReason;
+            return false;
+        }
+        helixPieces_ = static_cast<int>(pieces);
+        return true;
+    }
+
+    // The signed sweep in radians (counter-clockwise positive) of an arc of this line's motion mode
+    // from `start` to `end` round `centre`, going round `turns` times when it ends where it began.
+    double Sweep(Point start, Point end, Point centre, int turns) const {
+        const double a0 = std::atan2(start.y - centre.y, start.x - centre.x);
+        const double a1 = std::atan2(end.y - centre.y, end.x - centre.x);
+        const bool closed = end.x == start.x && end.y == start.y;
+        // The way round of the motion mode, 0 to a full turn.
+        double sweep = s_.mode == 3 ? a1 - a0 : a0 - a1;
+        if (closed)
+            sweep = 2.0 * Pi;
+        else if (sweep <= 0.0)
+            sweep += 2.0 * Pi;
+        sweep += 2.0 * Pi * (turns - 1);
+        return s_.mode == 3 ? sweep : -sweep;
+    }
+
+    // A helix goes in as it is cut: straight pieces round the centre, the depth (and a radius
+    // that changes within the controller's tolerance) moving evenly from start to end.
+    void Helix(const LineWords& w, const ModalState& before, Point centre, int32_t zEnd) {
+        const int pieces = helixPieces_;
+        if (!ReserveRecords(ws_, pieces))
+            return;
+        const Point start{s_.x, s_.y};
+        const int turns = w.haveP ? static_cast<int>(std::nearbyint(w.p)) : 1;
+        const double sweep = Sweep(start, w.end, centre, turns);
+        const double a0 = std::atan2(start.y - centre.y, start.x - centre.x);
+        const double r1 = std::hypot(start.x - centre.x, start.y - centre.y);
+        const double r2 = std::hypot(w.end.x - centre.x, w.end.y - centre.y);
+        const double z0 = -before.z, z1 = -s_.z;
+        for (int k = 1; k < pieces; ++k) {
+            const double t = static_cast<double>(k) / pieces;
+            const double angle = a0 + sweep * t, radius = r1 + (r2 - r1) * t;
+            Append(RecordKind::VectorImport, Stored(centre.x + radius * std::cos(angle)),
+                   Stored(centre.y + radius * std::sin(angle)), Stored(z0 + (z1 - z0) * t));
+        }
+        Append(RecordKind::VectorImport, Stored(w.end.x), Stored(w.end.y), zEnd);
+        ++report_.approximated;
+        CodeList(HelixApproximated);
+        if (!helixNoted_) {
+            report_.Note("helices cut as straight moves");
+            helixNoted_ = true;
+        }
+        s_.x = w.end.x;
+        s_.y = w.end.y;
+    }
+
     // G2 runs ArcEndA, centre (z -1), ArcEndB; G3 runs ArcEndB, centre (z +1), ArcEndA.
     void Arc(const LineWords& w, Point centre, Point half, int32_t z) {
         const bool clockwise = s_.mode == 2;
@@ -440,6 +608,9 @@ class GcodeReader {
             CodeList(RadiusTooSmall);
             report_.Approximate(lineNumber_, RadiusTooSmall);
             radiusTooSmall_ = false;
+        } else if (severalTurns_ && !straight) {
+            CodeList(TurnsAtOneDepth);
+            report_.Approximate(lineNumber_, TurnsAtOneDepth);
         } else if (!(straight && (ex != sx || ey != sy))) {
             ++report_.read;
         }
@@ -480,9 +651,13 @@ class GcodeReader {
     ModalState s_;
     bool jobMetric_ = false;
     bool radiusTooSmall_ = false;
+    bool severalTurns_ = false;  // an arc of P turns at one depth
+    bool helixNoted_ = false;
+    int helixPieces_ = 0;  // straight pieces of this line's helix, 0 when it is no helix
     int lineNumber_ = 0;
     int skipped_ = 0;
     int firstSkipped_ = 0;
+    std::string firstSkipReason_;
     std::vector<const char*> messages_;
     std::string line_;
     std::string number_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cmath>
 
 #include <ostream>
 #include <sstream>
@@ -148,6 +149,10 @@ TEST_F(GcodeReader, OtherPlanesStopReading) {
         EXPECT_EQ(Path(w), (Recs{{V, 1000, 0, 0}}));
         EXPECT_EQ(r.codeLines, (std::vector<std::string>{"G1 X1", plane, message}));
         EXPECT_EQ(r.errors, std::vector<std::string>{message});  // also seen with the code list hidden
+        const ImportReport report = ReadGcode(w, std::string("G1 X1\n") + plane + "\nG1 X2\n");
+        ASSERT_EQ(report.problems.size(), 1u);
+        EXPECT_EQ(report.problems[0].line, 2);
+        EXPECT_EQ(report.problems[0].text, message + ": the rest of the program was not read");
     }
 }
 
@@ -158,7 +163,7 @@ TEST_F(GcodeReader, Arcs) {
     };
     const Case cases[] = {
         {"G2 X0 Y-1 I-1 J0", {{A, 1000, 0, 0}, {C, 0, 0, -1}, {B, 0, -1000, 0}}},
-        {"G3 X0 Y1 I-1 Z-0.1", {{B, 1000, 0, 100}, {C, 0, 0, 1}, {A, 0, 1000, 100}}},
+        {"Z-0.1\nG3 X0 Y1 I-1", {{V, 1000, 0, 100}, {B, 1000, 0, 100}, {C, 0, 0, 1}, {A, 0, 1000, 100}}},
         // I and J hold for their own line only.
         {"G3 X0 Y1 I-1 J0\nG3 X-1 Y0 I0 J-1\nG3 X0 Y-1 I1",
          {{B, 1000, 0, 0},
@@ -205,6 +210,109 @@ TEST_F(GcodeReader, ArcsThatCannotBeCutAsAsked) {
                                         "Arc radius too small, cut as a half circle"}));
 }
 
+// The angle a run of points turns through round the origin, in turns (counter-clockwise positive).
+double TurnsRound(const Recs& points, Rec from) {
+    double turned = 0.0, last = std::atan2(from.y, from.x);
+    for (const Rec& r : points) {
+        const double a = std::atan2(r.y, r.x);
+        double d = a - last;
+        if (d > 3.14159265358979) d -= 2 * 3.14159265358979;
+        if (d < -3.14159265358979) d += 2 * 3.14159265358979;
+        turned += d;
+        last = a;
+    }
+    return turned / (2 * 3.14159265358979);
+}
+
+TEST_F(GcodeReader, HelixGoesDownAsItTurns) {
+    struct Case {
+        const char* arc;
+        double turns;
+        Rec end;
+        std::size_t before;  // records of the lines before the helix
+    };
+    const Case cases[] = {
+        {"G3 X1 Y0 I-1 Z-0.1", 1.0, {V, 1000, 0, 100}, 1},
+        {"G2 X0 Y-1 I-1 Z-0.5 P3", -2.25, {V, 0, -1000, 500}, 1},
+        {"G3 X-1 Y0 R1 Z-0.2", 0.5, {V, -1000, 0, 200}, 1},
+        {"G91 G3 X-2 Y0 I-1 Z-0.3 P2", 1.5, {V, -1000, 0, 300}, 1},
+        // Upwards too.
+        {"G1 Z-1\nG2 X1 Y0 I-1 Z0", -1.0, {V, 1000, 0, 0}, 2},
+    };
+    for (const Case& c : cases) {
+        RecordingReporter r;
+        Workspace w(r);
+        w.import.CodeListOn = true;
+        const ImportReport report = ReadGcode(w, std::string("G1 X1\n") + c.arc + "\n");
+        Recs got = Path(w);
+        ASSERT_GE(got.size(), c.before + 8) << c.arc;
+        got.erase(got.begin(), got.begin() + static_cast<std::ptrdiff_t>(c.before));
+        EXPECT_EQ(got.back(), c.end) << c.arc;
+        const int32_t z0 = c.end.z == 0 ? 1000 : 0;
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].kind, V) << c.arc;
+            EXPECT_NEAR(std::hypot(got[i].x, got[i].y), 1000.0, 1.0) << c.arc;
+            if (i > 0) {
+                EXPECT_GE((got[i].z - got[i - 1].z) * (c.end.z - z0), 0) << c.arc;  // steadily
+            }
+        }
+        // Halfway round, halfway down.
+        const Rec& middle = got[got.size() / 2];
+        EXPECT_NEAR(middle.z, (z0 + c.end.z) / 2.0, std::abs(c.end.z - z0) / 10.0 + 1) << c.arc;
+        EXPECT_NEAR(TurnsRound(got, {V, 1000, 0, 0}), c.turns, 0.001) << c.arc;
+        EXPECT_EQ(report.approximated, 1) << c.arc;
+        EXPECT_TRUE(r.Saw("Helix cut as straight moves")) << c.arc;
+    }
+}
+
+TEST_F(GcodeReader, ArcOfSeveralTurnsAtOneDepthIsCutOnce) {
+    const ImportReport report = ReadGcode(ws, "G1 X1\nG2 X0 Y-1 I-1 P2\n");
+    EXPECT_EQ(Path(ws), (Recs{{V, 1000, 0, 0}, {A, 1000, 0, 0}, {C, 0, 0, -1}, {B, 0, -1000, 0}}));
+    EXPECT_TRUE(reporter.Saw("Arc of several turns at one depth, cut once round"));
+    EXPECT_EQ(report.approximated, 1);
+}
+
+TEST_F(GcodeReader, ArcWhoseEndIsOffItsCircleStopsTheProgram) {
+    struct Case {
+        const char* program;
+        bool accepted;
+    };
+    const Case cases[] = {
+        // Inches: 0.0005 off always passes, 0.05 off never does, between them 0.1 % of the radius decides.
+        {"G20\nG1 X1\nG3 X0 Y1.0004 I-1", true},
+        {"G20\nG1 X1\nG3 X0 Y1.002 I-1", false},
+        {"G20\nG1 X100\nG3 X0 Y100.04 I-100", true},
+        {"G20\nG1 X100\nG3 X0 Y100.06 I-100", false},
+        // Millimetres: 0.005 and 0.5.
+        {"G21\nG1 X1\nG3 X0 Y1.004 I-1", true},
+        {"G21\nG1 X1\nG3 X0 Y1.006 I-1", false},
+        {"G21\nG1 X1000\nG3 X0 Y1000.4 I-1000", true},
+        {"G21\nG1 X1000\nG3 X0 Y1000.6 I-1000", false},
+        // A centre named outright (G90.1) is checked the same way.
+        {"G20\nG1 X1\nG90.1 G2 X0 Y-1.01 I0 J0", false},
+    };
+    for (const Case& c : cases) {
+        RecordingReporter r;
+        Workspace w(r);
+        w.import.CodeListOn = true;
+        const ImportReport report = ReadGcode(w, std::string(c.program) + "\nG1 X5\n");
+        EXPECT_EQ(report.skipped, c.accepted ? 0 : 1) << c.program;
+        EXPECT_EQ(report.read, c.accepted ? 3 : 1) << c.program;  // nothing after a refused arc is read
+        if (c.accepted)
+            continue;
+        ASSERT_EQ(report.problems.size(), 1u) << c.program;
+        EXPECT_EQ(report.problems[0].line, 3) << c.program;
+        const std::string& text = report.problems[0].text;
+        EXPECT_EQ(text.rfind("Radius to end of arc differs from radius to start (start radius ", 0), 0u)
+            << text;
+        EXPECT_EQ(r.errors.size(), 2u) << c.program;  // the line itself, and the count of skipped lines
+    }
+    Read("G20\nG1 X1\nG3 X0 Y1.002 I-1\nG1 X5\n");
+    EXPECT_EQ(reporter.codeLines.back(),
+              "Line 3 skipped: Radius to end of arc differs from radius to start (start radius 1.0000, "
+              "end radius 1.0020); the rest of the program was not read");
+}
+
 TEST_F(GcodeReader, ProgramUnitsBecomeJobUnits) {
     Read("G21 G1 X25.4 Z-2.54\nG20 X2\n");
     EXPECT_EQ(Path(ws), (Recs{{V, 1000, 0, 100}, {V, 2000, 0, 100}}));
@@ -228,6 +336,55 @@ TEST_F(GcodeReader, BadLinesAreSkippedWhole) {
     EXPECT_EQ(reporter.errors,
               std::vector<std::string>{
                   "3 lines skipped (bad number or coordinate out of range), the first is line 2"});
+}
+
+TEST_F(GcodeReader, ParametersAreSkippedAsNotSupported) {
+    const ImportReport report = ReadGcode(ws, "#1=0.5\nG1 X#1\nG1 X [1+2] Y1\nG1 X2 Y#<depth>\nG1 X3\n");
+    EXPECT_EQ(Path(ws), (Recs{{V, 3000, 0, 0}}));
+    for (int line = 1; line <= 4; ++line)
+        EXPECT_TRUE(reporter.Saw("Line " + std::to_string(line) +
+                                 " skipped: parameters and expressions are not supported"))
+            << line;
+    EXPECT_EQ(reporter.errors, std::vector<std::string>{"4 lines skipped (parameters and expressions are not "
+                                                        "supported), the first is line 1"});
+    EXPECT_EQ(report.skipped, 4);
+}
+
+TEST_F(GcodeReader, BadTurnCountsAreSkipped) {
+    for (const char* p : {"P0", "P-1", "P1.5", "P2000000"}) {
+        RecordingReporter r;
+        Workspace w(r);
+        const ImportReport report = ReadGcode(w, std::string("G1 X1\nG2 X0 Y-1 I-1 Z-1 ") + p + "\n");
+        EXPECT_EQ(Path(w), (Recs{{V, 1000, 0, 0}})) << p;
+        EXPECT_EQ(report.skipped, 1) << p;
+        EXPECT_NE(r.errors.back().find(p[1] == '2' ? "too many turns" : "P must be a whole number of turns"),
+                  std::string::npos)
+            << r.errors.back();
+    }
+}
+
+TEST_F(GcodeReader, ReadingNothingSaysSo) {
+    struct Case {
+        std::string program;
+        bool nothing;
+    };
+    const Case cases[] = {
+        {"", true},
+        {"%\n(only a comment)\nfoo bar baz\n", true},
+        {std::string("\x01\xff\xfe\x80\x00\x13 kz \x7f\n\xc3\xa9\xe2\x82\xac", 13), true},
+        {"G90 G20\nM3 S1000\nM5\n", true},
+        {"G0 X1\n", false},
+        {"G81 X1 Y1 Z-1 R0.1\n", false},
+    };
+    for (const Case& c : cases) {
+        RecordingReporter r;
+        Workspace w(r);
+        const ImportReport report = ReadGcode(w, c.program);
+        EXPECT_EQ(report.read == 0, c.nothing) << c.program;
+        const bool said = !report.problems.empty() &&
+                          report.problems.back().text == "no moves, arcs or drill points found";
+        EXPECT_EQ(said, c.nothing) << c.program;
+    }
 }
 
 TEST_F(GcodeReader, WordsReadInEitherCase) {

@@ -116,6 +116,8 @@ class ExcellonReader {
         NoteCounts("routed paths", paths_);
         report_.opened = true;
         report_.storeFull = store_.memoryFull;
+        if (report_.read == 0 && report_.approximated == 0 && !report_.aborted && !report_.storeFull)
+            report_.AddProblem(0, "no holes, slots or routed paths found");
         return std::move(report_);
     }
 
@@ -249,10 +251,13 @@ class ExcellonReader {
         Position target = pos_;
         Position slotStart;
         bool moved = false, slot = false, plunge = false, retract = false;
+        bool gaveX = false, gaveY = false;
         bool bad = false;
         double repeat = 0.0;
         // The X and Y of a repeat code are the step from one hole to the next.
         const bool relative = incremental_ || line[0] == 'R';
+        // G93 (zero set) names where the program's zero lies: its X and Y are no hole.
+        const bool zeroSet = ZeroSetLine(line);
         std::size_t i = 0;
         while (i < line.size()) {
             const char letter = line[i++];
@@ -264,8 +269,11 @@ class ExcellonReader {
                 case 'X':
                 case 'Y': {
                     moved = true;
+                    (letter == 'X' ? gaveX : gaveY) = true;
                     int32_t value = 0;
-                    const bool ok = Coordinate(number, relative, letter == 'X' ? pos_.x : pos_.y, value);
+                    const int32_t origin = zeroSet ? 0 : (letter == 'X' ? originX_ : originY_);
+                    const bool ok = Coordinate(number, relative && !zeroSet,
+                                               letter == 'X' ? pos_.x : pos_.y, origin, value);
                     bad |= !ok;
                     (letter == 'X' ? target.xBad : target.yBad) = !ok;
                     if (ok)
@@ -322,6 +330,11 @@ class ExcellonReader {
             if (store_.memoryFull)
                 return;
         }
+        if (zeroSet) {
+            if (moved)
+                ZeroSet(!bad, gaveX, gaveY, target);
+            return;
+        }
         if (retract && !plunge)
             Retract();
         if (moved || slot) {
@@ -347,6 +360,31 @@ class ExcellonReader {
         }
         if (retract && plunge)
             Retract();
+    }
+
+    static bool ZeroSetLine(std::string_view line) {
+        for (std::size_t at = line.find("G93"); at != std::string_view::npos; at = line.find("G93", at + 1)) {
+            if (at + 3 >= line.size() || !IsDigit(line[at + 3]))
+                return true;
+        }
+        return false;
+    }
+
+    // The coordinates that follow are taken from the point named (each axis given moves its zero).
+    void ZeroSet(bool readable, bool gaveX, bool gaveY, const Position& named) {
+        if (!readable) {
+            report_.Skip(lineNumber_, "zero set (G93) skipped, unreadable or out-of-range coordinate");
+            return;
+        }
+        if (gaveX)
+            originX_ = named.x;
+        if (gaveY)
+            originY_ = named.y;
+        if (zeroNotes_ < MaxRuleNotes) {
+            ++zeroNotes_;
+            report_.Note("zero set (G93) at line " + std::to_string(lineNumber_) +
+                         ": the coordinates after it are measured from there");
+        }
     }
 
     int Code(std::string_view number) const {
@@ -437,8 +475,9 @@ class ExcellonReader {
         Cut(pos_, target);
     }
 
-    // A coordinate in stored units; `relative` adds it to `current`, the axis' value before.
-    bool Coordinate(std::string_view text, bool relative, int32_t current, int32_t& out) {
+    // A coordinate in stored units; `relative` adds it to `current`, the axis' value before, else
+    // it is measured from `origin`.
+    bool Coordinate(std::string_view text, bool relative, int32_t current, int32_t origin, int32_t& out) {
         if (text.empty())
             return false;
         std::optional<double> length;  // in the file's unit
@@ -466,8 +505,7 @@ class ExcellonReader {
         if (!fileMetric && jobMetric)
             perFileUnit = 25.4;
         double stored = *length * perFileUnit * ws_.UnitScale;
-        if (relative)
-            stored += current;
+        stored += relative ? current : origin;
         const std::optional<int32_t> v = CheckedCoord(stored);
         if (!v)
             return false;
@@ -526,6 +564,8 @@ class ExcellonReader {
     int formatNotes_ = 0;
     bool incremental_ = false;
     Position pos_;
+    int32_t originX_ = 0, originY_ = 0;  // the program's zero (G93), stored units
+    int zeroNotes_ = 0;
     // Rout mode: G00..G03 moves, the tool plunged by M15 and lifted by M16/M17; G05 drills again.
     bool rout_ = false;
     bool plunged_ = false;

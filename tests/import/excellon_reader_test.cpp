@@ -264,5 +264,50 @@ TEST_F(ExcellonReaderTest, BadCoordinatesSkipTheHoleWithAMessage) {
     EXPECT_TRUE(reporter.Saw("5 holes with unreadable or out-of-range coordinates were skipped"));
 }
 
+TEST_F(ExcellonReaderTest, ZeroSetMakesNoHole) {
+    struct Case {
+        const char* text;
+        std::vector<Hole> holes;
+    };
+    const Case cases[] = {
+        {"G93X1Y1\nX2Y2\nX3Y3\n", {{30000, 30000}, {40000, 40000}}},
+        {"G93X1Y1\n", {}},
+        // Each axis given moves its zero; a later zero set replaces the earlier one.
+        {"X2Y2\nG93X1\nX2Y2\nG93X0Y0\nX2Y2\n", {{20000, 20000}, {30000, 20000}, {20000, 20000}}},
+        // Incremental moves step from the hole before, wherever the zero is.
+        {"G93X1Y1\nX1Y1\nICI,ON\nX1Y0\n", {{20000, 20000}, {30000, 20000}}},
+        // G930 is no zero set.
+        {"G930X1Y1\n", {{10000, 10000}}},
+    };
+    for (const Case& c : cases) {
+        test::RecordingReporter r;
+        Workspace w(r);
+        ReadExcellon(w, c.text);
+        EXPECT_EQ(Holes(w, ExcellonDefaultLayer), c.holes) << c.text;
+    }
+}
+
+TEST_F(ExcellonReaderTest, ReadingNothingSaysSo) {
+    struct Case {
+        std::string text;
+        bool nothing;
+    };
+    const Case cases[] = {
+        {"", true},
+        {"M48\nINCH,LZ\nT1C0.035\n%\nM30\n", true},
+        {std::string("\x01\xff\xfe\x80\x00 TZ \x7f\n\xc3\xa9XY\n", 16), true},
+        {"X1Y1\n", false},
+    };
+    for (const Case& c : cases) {
+        test::RecordingReporter r;
+        Workspace w(r);
+        const ImportReport report = ReadExcellon(w, c.text);
+        EXPECT_EQ(report.read == 0, c.nothing) << c.text;
+        const bool said = !report.problems.empty() &&
+                          report.problems.back().text == "no holes, slots or routed paths found";
+        EXPECT_EQ(said, c.nothing) << c.text;
+    }
+}
+
 }  // namespace
 }  // namespace zarn

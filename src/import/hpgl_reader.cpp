@@ -141,6 +141,9 @@ class HpglReader {
         tail_[ws_.hpglPen] = store_.insertPoint;
         Shift();
         report_.storeFull = store_.memoryFull;
+        if (report_.read == 0 && report_.approximated == 0 && !report_.aborted && !report_.storeFull &&
+            !report_.truncated)
+            report_.AddProblem(0, "no moves, arcs, labels or holes found");
         return std::move(report_);
     }
 
@@ -821,6 +824,9 @@ class HpglReader {
             case ('I' << 8) | 'W':
                 InputWindow();
                 break;
+            case ('P' << 8) | 'S':
+                PlotSize();
+                break;
             case ('S' << 8) | 'I':
                 LabelSize(false);
                 break;
@@ -854,8 +860,8 @@ class HpglReader {
     // Scaling off, no window, P1 and P2 where they start, labels of the start size and direction.
     void ResetGraphics() {
         scaling_ = ScaleKind::Off;
-        windowOn_ = false;
-        p1x_ = DefaultP1X, p1y_ = DefaultP1Y, p2x_ = DefaultP2X, p2y_ = DefaultP2Y;
+        DefaultWindow();
+        p1x_ = startP1x_, p1y_ = startP1y_, p2x_ = startP2x_, p2y_ = startP2y_;
         relativeSize_ = true;
         sizeW_ = DefaultRelativeWidth, sizeH_ = DefaultRelativeHeight;
         relativeDirection_ = false;
@@ -963,10 +969,10 @@ class HpglReader {
             ParameterProblem();
             return;
         }
-        const double w = DefaultP2X - DefaultP1X, h = DefaultP2Y - DefaultP1Y;
-        const auto x = [&](double value) { return percent ? DefaultP1X + value * w / 100.0 : value; };
-        const auto y = [&](double value) { return percent ? DefaultP1Y + value * h / 100.0 : value; };
-        double p1x = DefaultP1X, p1y = DefaultP1Y, p2x = DefaultP2X, p2y = DefaultP2Y;
+        const double w = startP2x_ - startP1x_, h = startP2y_ - startP1y_;
+        const auto x = [&](double value) { return percent ? startP1x_ + value * w / 100.0 : value; };
+        const auto y = [&](double value) { return percent ? startP1y_ + value * h / 100.0 : value; };
+        double p1x = startP1x_, p1y = startP1y_, p2x = startP2x_, p2y = startP2y_;
         if (n >= 2) {
             p1x = x(v[0]);
             p1y = y(v[1]);
@@ -987,14 +993,15 @@ class HpglReader {
         }
     }
 
-    // IW x1,y1,x2,y2 (user units when scaling is on): what lies outside is cut away. IW alone ends it.
+    // IW x1,y1,x2,y2 (user units when scaling is on): what lies outside is cut away, and never more
+    // than the plot size allows. IW alone goes back to the plot size's limits (none without PS).
     void InputWindow() {
         double v[4];
         int n;
         if (!ReadNumbers(v, 4, n))
             return;
         if (n == 0) {
-            windowOn_ = false;
+            DefaultWindow();
             return;
         }
         if (n != 4) {
@@ -1007,7 +1014,68 @@ class HpglReader {
             return;
         }
         window_ = {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+        if (hardClipOn_) {
+            const ClipBox paper = HardClip();
+            window_.minX = std::max(window_.minX, paper.minX);
+            window_.minY = std::max(window_.minY, paper.minY);
+            window_.maxX = std::min(window_.maxX, paper.maxX);
+            window_.maxY = std::min(window_.maxY, paper.maxY);
+            // A window wholly off the paper draws nothing.
+            window_.maxX = std::max(window_.maxX, window_.minX);
+            window_.maxY = std::max(window_.maxY, window_.minY);
+        }
         windowOn_ = true;
+    }
+
+    // PS length[,width] (plotter units): the paper. Nothing is drawn beyond it, P1 and P2 go to its
+    // corners (the origin at its lower left) and the window to its edges. Without a width only the
+    // length limits. PS alone forgets the paper.
+    void PlotSize() {
+        double v[2];
+        int n;
+        if (!ReadNumbers(v, 2, n))
+            return;
+        if (n == 0) {
+            hardClipOn_ = false;
+            startP1x_ = DefaultP1X, startP1y_ = DefaultP1Y, startP2x_ = DefaultP2X, startP2y_ = DefaultP2Y;
+        } else {
+            const double s = ws_.settings.HpglScale;
+            const bool widthGiven = n == 2;
+            const auto usable = [s](double v) { return v > 0.0 && std::isfinite(v * s); };
+            if (!usable(v[0]) || (widthGiven && !usable(v[1]))) {
+                ParameterProblem();
+                return;
+            }
+            hardClipOn_ = true;
+            paperLength_ = v[0];
+            paperWidth_ = widthGiven ? v[1] : 0.0;
+            startP1x_ = 0.0, startP1y_ = 0.0;
+            startP2x_ = v[0], startP2y_ = widthGiven ? v[1] : DefaultP2Y;
+            if (!paperNoted_) {
+                paperNoted_ = true;
+                const auto whole = [](double v) { return std::to_string(std::llround(std::min(v, 1e15))); };
+                report_.Note("plot size (PS) " + whole(v[0]) + " x " + (widthGiven ? whole(v[1]) : "any") +
+                             " plotter units: what lies beyond it is cut away");
+            }
+        }
+        p1x_ = startP1x_, p1y_ = startP1y_, p2x_ = startP2x_, p2y_ = startP2y_;
+        UpdateMap();
+        DefaultWindow();
+    }
+
+    // The paper in stored units; an unstated width has no limit.
+    ClipBox HardClip() const {
+        const double s = ws_.settings.HpglScale;
+        constexpr double Unlimited = 1e15;
+        const double w = paperWidth_ > 0.0 ? paperWidth_ * s : Unlimited;
+        return {std::min(0.0, paperLength_ * s), paperWidth_ > 0.0 ? std::min(0.0, w) : -Unlimited,
+                std::max(0.0, paperLength_ * s), paperWidth_ > 0.0 ? std::max(0.0, w) : Unlimited};
+    }
+    // The window a reset leaves: the paper's edges, or none when no plot size was given.
+    void DefaultWindow() {
+        windowOn_ = hardClipOn_;
+        if (hardClipOn_)
+            window_ = HardClip();
     }
 
     // --- drawing commands beyond plain moves --------------------------------------------------------
@@ -1389,6 +1457,7 @@ class HpglReader {
         if (ws_.hpglDotCount == 1 && !polygonMode_ && !outside) {
             AppendAtPen(RecordKind::VectorUser);
             ws_.hpglDotCount = 2;
+            ++report_.read;  // a dot is cut like any other move
         }
     }
 
@@ -1681,6 +1750,12 @@ class HpglReader {
     ScaleKind scaling_ = ScaleKind::Off;
     double scale_[6] = {0.0, 1.0, 0.0, 1.0, 50.0, 50.0};  // the SC values, left and bottom percentages
     double p1x_ = DefaultP1X, p1y_ = DefaultP1Y, p2x_ = DefaultP2X, p2y_ = DefaultP2Y;
+    // Where P1 and P2 start (IP alone, IN, DF) and what IR percentages refer to: the paper's corners
+    // after a PS.
+    double startP1x_ = DefaultP1X, startP1y_ = DefaultP1Y, startP2x_ = DefaultP2X, startP2y_ = DefaultP2Y;
+    bool hardClipOn_ = false;  // a plot size (PS) is in force
+    double paperLength_ = 0.0, paperWidth_ = 0.0;  // plotter units; width 0: not stated
+    bool paperNoted_ = false;
     AxisMap map_;
     bool windowOn_ = false;
     ClipBox window_{0.0, 0.0, 0.0, 0.0};  // stored units

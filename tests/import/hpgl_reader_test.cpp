@@ -77,7 +77,7 @@ TEST_F(HpglReader, NoPenDownMoveNoShift) {
 TEST_F(HpglReader, PenDownAndUpLeavesADot) {
     ws.import.PenX = 40;
     ws.import.PenY = 30;
-    Read("PD;PU;PU;");
+    EXPECT_EQ(Read("PD;PU;PU;").read, 1);
     EXPECT_EQ(Layer(ws, 1), (std::vector<Rec>{{10, 40, 30, Z}}));
 }
 
@@ -644,6 +644,71 @@ TEST(HpglWindow, WhatLiesOutsideIsCutAway) {
     EXPECT_GT(cut.Layer1().size(), 10u);
     const Plot inside("IW0,0,1000,1000;PU500,500;CI50;");
     EXPECT_EQ(inside.Layer1().size(), 8u);
+}
+
+TEST(HpglWindow, PlotSizeIsThePaperNothingIsDrawnBeyondIt) {
+    struct Case {
+        const char* text;
+        std::vector<Rec> records;
+    };
+    const std::vector<Rec> cut{{19, 0, 0, Z}, {10, 100, 0, Z}};
+    const Case cases[] = {
+        {"PS100,100;PU-50,50;PD150,50;", cut},
+        // IN and a window reset go back to the paper's edges, not to no limit at all.
+        {"PS100,100;IN;PU-50,50;PD150,50;", cut},
+        {"PS100,100;IW0,0,10,10;IW;PU-50,50;PD150,50;", cut},
+        {"PS100,100;DF;PU-50,50;PD150,50;", cut},
+        // A window never reaches beyond the paper.
+        {"PS100,100;IW-500,-500,500,500;PU-50,50;PD150,50;", cut},
+        {"PS100,100;IW200,200,300,300;PU0,0;PD100,100;PU150,150;PD250,250;", {}},
+        // Without a width only the length limits.
+        {"PS100;PU50,-500;PD50,500;PU-50,50;PD150,50;",
+         {{19, 50, 0, Z}, {10, 50, 1000, Z}, {19, 0, 550, Z}, {10, 100, 550, Z}}},
+        // P1 and P2 go to the paper's corners.
+        {"PS100,100;SC0,10,0,10;PU0,0;PD20,0;", cut},
+        {"PS200,100;IR0,0,50,50;SC0,1,0,1;PU0,0;PD1,1;", {{19, 0, 0, Z}, {10, 100, 50, Z}}},
+        // PS alone forgets the paper.
+        {"PS100,100;PS;PU-50,50;PD150,50;", {{19, 0, 0, Z}, {10, 200, 0, Z}}},
+        {"PU-50,50;PD150,50;", {{19, 0, 0, Z}, {10, 200, 0, Z}}},
+    };
+    for (const Case& c : cases) {
+        const Plot plot(c.text);
+        EXPECT_EQ(plot.Layer1(), c.records) << c.text;
+        EXPECT_FALSE(plot.reporter.Saw(ParameterError)) << c.text;
+    }
+    const Plot noted("PS100,100;PU0,0;PD10,0;");
+    const std::vector<std::string> note{
+        "plot size (PS) 100 x 100 plotter units: what lies beyond it is cut away"};
+    EXPECT_EQ(noted.report.notes, note);
+    for (const char* bad :
+         {"PS0,100;PU-50,50;PD150,50;", "PS-5;PU-50,50;PD150,50;", "PS100,-1;PU-50,50;PD150,50;"}) {
+        const Plot plot(bad);
+        EXPECT_TRUE(plot.reporter.Saw(ParameterError)) << bad;
+        EXPECT_EQ(plot.Layer1(), (std::vector<Rec>{{19, 0, 0, Z}, {10, 200, 0, Z}})) << bad;
+    }
+}
+
+TEST(HpglImport, ReadingNothingSaysSo) {
+    struct Case {
+        std::string text;
+        bool nothing;
+    };
+    const Case cases[] = {
+        {"", true},
+        {"IN;SP1;PU;VS10;", true},
+        {std::string("\x01\xff\xfe\x80\x00 QZ \x7f\n\xc3\xa9XY", 15), true},
+        {"PU0,0;PD10,10;", false},
+        {"HO5,5;", false},
+        // Pen-down dots are cut: they are counted like any other move.
+        {"SP1;PD;PU;SP2;PD;PU;", false},
+    };
+    for (const Case& c : cases) {
+        const Plot plot(c.text);
+        EXPECT_EQ(plot.report.read == 0, c.nothing) << c.text;
+        const bool said = !plot.report.problems.empty() &&
+                          plot.report.problems.back().text == "no moves, arcs, labels or holes found";
+        EXPECT_EQ(said, c.nothing) << c.text;
+    }
 }
 
 TEST(HpglLabels, DrawnWithTheFontAtTheSizeAndDirectionSet) {

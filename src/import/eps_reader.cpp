@@ -149,20 +149,28 @@ ImportReport ReadEps(Workspace& ws, std::string_view data, const std::string& na
     const PsRunEnd end = RunPostScriptPaths(data, writer);
     CopyStagingToLayers(ws, staged);
 
-    const auto problem = [&](const std::string& text) {
-        ws.ShowError(text);
+    // The error line names the file; the report's problems are shown after its name already.
+    const auto problem = [&](const std::string& shown, const std::string& text) {
+        ws.ShowError(shown);
         report.AddProblem(0, text);
     };
-    if (end == PsRunEnd::TooComplex) problem(name + " is too complex: the rest of it was left out");
-    if (end == PsRunEnd::PathTooLong)
-        problem(name + ": a path grows beyond " + std::to_string(PostScriptMaxPathElements) +
-                " segments without being painted: the rest of it was left out");
+    if (end == PsRunEnd::TooComplex) {
+        const std::string text = "too complex: the rest of it was left out";
+        problem(name + " is " + text, text);
+    }
+    if (end == PsRunEnd::PathTooLong) {
+        const std::string text = "a path grows beyond " + std::to_string(PostScriptMaxPathElements) +
+                                 " segments without being painted: the rest of it was left out";
+        problem(name + ": " + text, text);
+    }
     if (end != PsRunEnd::Whole) report.truncated = true;
     if (writer.SkippedPaths() > 0) {
         report.skipped += writer.SkippedPaths();
-        problem(std::to_string(writer.SkippedPaths()) + " paths lie outside the coordinate range and were left out");
+        const std::string text =
+            std::to_string(writer.SkippedPaths()) + " paths lie outside the coordinate range and were left out";
+        problem(text, text);
     } else if (writer.Emitted() == 0 && !store.memoryFull && end == PsRunEnd::Whole) {
-        problem("No paths found in " + name);
+        problem("No paths found in " + name, "no paths found");
     }
     report.read = writer.Paths();
     report.storeFull = store.memoryFull;

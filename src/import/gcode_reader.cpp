@@ -227,17 +227,22 @@ class GcodeReader {
             ok = ToStoredUnits(centre.x, check) && ToStoredUnits(centre.y, check) &&
                  ToStoredUnits(half.x, check) && ToStoredUnits(half.y, check);
         }
-        std::string why = w.reason;
+        const char* reason = w.reason;
+        std::string why;  // the reason with the figures behind it
         bool stopHere = false;
         if (ok && arc)
-            ok = ArcFits(w, saved, centre, why, stopHere);
+            ok = ArcFits(w, saved, centre, reason, why, stopHere);
         if (!ok) {
             s_ = saved;
             s_.stop = s_.stop || stopHere;
+            if (why.empty())
+                why = reason;
+            if (stopHere)
+                why += "; the rest of the program was not read";
             report_.Skip(lineNumber_, why + ": " + std::string(line.substr(0, 60)));
             if (skipped_++ == 0) {
                 firstSkipped_ = lineNumber_;
-                firstSkipReason_ = stopHere ? std::string(RadiusMismatch) : why;
+                firstSkipReason_ = reason;
             }
             if (ws_.import.CodeListOn)
                 ws_.AddCodeLine("Line " + std::to_string(lineNumber_) + " skipped: " + why);
@@ -484,18 +489,21 @@ class GcodeReader {
         return {cx, cy};
     }
 
-    // Checks an arc line as the controller would before it cuts it. False (with the reason) for a
-    // line to skip; `stop` when the controller would refuse the program there.
-    bool ArcFits(const LineWords& w, const ModalState& before, Point centre, std::string& why, bool& stop) {
+    // Checks an arc line as the controller would before it cuts it. False (with the reason, and
+    // the figures behind it in `why`) for a line to skip; `stop` where the controller would refuse
+    // the program.
+    bool ArcFits(const LineWords& w, const ModalState& before, Point centre, const char*& reason,
+                 std::string& why, bool& stop) {
         int turns = 1;
         if (w.haveP) {
             const double whole = std::nearbyint(w.p);
             if (!(std::fabs(w.p - whole) < 1e-6 && whole >= 1.0)) {
-                why = TurnsReason;
+                reason = TurnsReason;
+                stop = true;
                 return false;
             }
             if (whole > static_cast<double>(MaxHelixPieces)) {
-                why = TooManyTurnsReason;
+                reason = TooManyTurnsReason;
                 return false;
             }
             turns = static_cast<int>(whole);
@@ -506,15 +514,17 @@ class GcodeReader {
         const double r1 = std::hypot(start.x - centre.x, start.y - centre.y);
         const double r2 = std::hypot(w.end.x - centre.x, w.end.y - centre.y);
         if (!w.haveR || w.haveI || w.haveJ) {
-            // 0.05 inch (0.5 mm) off is always wrong; 0.0005 inch (0.005 mm) is when it is
-            // also more than 0.1 % of the radius.
-            const double near = (s_.inch ? 0.0005 : 0.005) * s_.scale;
+            // The controller's own limits (LinuxCNC's interpreter): 2 x 0.001 x sqrt(2) inch
+            // (ten times that in mm) off is wrong when it is also more than 0.1 % of the radius, a
+            // hundred times that always. Within them it cuts a spiral, which the arc records keep.
+            const double near = (s_.inch ? 1.0 : 10.0) * 2.0 * 0.001 * std::sqrt(2.0) * s_.scale;
             const double off = std::fabs(r1 - r2);
             if (off > 100.0 * near || (off > near && off / std::max(r1, r2) > 0.001)) {
                 char radii[96];
                 std::snprintf(radii, sizeof radii, " (start radius %.4f, end radius %.4f)", r1 / s_.scale,
                               r2 / s_.scale);
-                why = std::string(RadiusMismatch) + radii + "; the rest of the program was not read";
+                reason = RadiusMismatch;
+                why = std::string(RadiusMismatch) + radii;
                 stop = true;
                 return false;
             }
@@ -538,7 +548,7 @@ class GcodeReader {
             step = std::min(step, 2.0 * std::acos(1.0 - HelixTolerance / r));
         const double pieces = std::max(1.0, std::ceil(sweep / step));
         if (pieces > static_cast<double>(MaxHelixPieces)) {
-            why = TooManyTurnsReason;
+            reason = TooManyTurnsReason;
             return false;
         }
         helixPieces_ = static_cast<int>(pieces);

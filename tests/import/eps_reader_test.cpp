@@ -307,6 +307,9 @@ TEST_F(EpsReaderTest, APathThatGrowsWithoutBeingPaintedIsBounded) {
     EXPECT_EQ(report.read, 1);
     EXPECT_FALSE(Records(w, 1).empty());
     EXPECT_FALSE(r.Saw("No paths found in t.eps"));
+    ASSERT_EQ(report.problems.size(), 1u);
+    EXPECT_EQ(report.ProblemText(report.problems[0]),
+              "t.eps: a path grows beyond 1000000 segments without being painted: the rest of it was left out");
 }
 
 }  // namespace

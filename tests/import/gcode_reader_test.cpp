@@ -278,16 +278,21 @@ TEST_F(GcodeReader, ArcWhoseEndIsOffItsCircleStopsTheProgram) {
         bool accepted;
     };
     const Case cases[] = {
-        // Inches: 0.0005 off always passes, 0.05 off never does, between them 0.1 % of the radius decides.
-        {"G20\nG1 X1\nG3 X0 Y1.0004 I-1", true},
-        {"G20\nG1 X1\nG3 X0 Y1.002 I-1", false},
-        {"G20\nG1 X100\nG3 X0 Y100.04 I-100", true},
-        {"G20\nG1 X100\nG3 X0 Y100.06 I-100", false},
-        // Millimetres: 0.005 and 0.5.
-        {"G21\nG1 X1\nG3 X0 Y1.004 I-1", true},
-        {"G21\nG1 X1\nG3 X0 Y1.006 I-1", false},
-        {"G21\nG1 X1000\nG3 X0 Y1000.4 I-1000", true},
-        {"G21\nG1 X1000\nG3 X0 Y1000.6 I-1000", false},
+        // Inches: up to 0.00283 off passes, more fails when it is also over 0.1 % of the radius,
+        // and over 0.283 fails always.
+        {"G20\nG1 X1\nG3 X0 Y1.0028 I-1", true},
+        {"G20\nG1 X1\nG3 X0 Y1.0029 I-1", false},
+        {"G20\nG1 X100\nG3 X0 Y100.1 I-100", true},
+        {"G20\nG1 X100\nG3 X0 Y100.2 I-100", false},
+        {"G20\nG1 X1000\nG3 X0 Y1000.28 I-1000", true},
+        {"G20\nG1 X1000\nG3 X0 Y1000.29 I-1000", false},
+        // Millimetres: ten times as much.
+        {"G21\nG1 X1\nG3 X0 Y1.028 I-1", true},
+        {"G21\nG1 X1\nG3 X0 Y1.029 I-1", false},
+        {"G21\nG1 X1000\nG3 X0 Y1000.6 I-1000", true},
+        {"G21\nG1 X1000\nG3 X0 Y1002 I-1000", false},
+        {"G21\nG1 X10000\nG3 X0 Y10002.8 I-10000", true},
+        {"G21\nG1 X10000\nG3 X0 Y10002.9 I-10000", false},
         // A centre named outright (G90.1) is checked the same way.
         {"G20\nG1 X1\nG90.1 G2 X0 Y-1.01 I0 J0", false},
     };
@@ -307,10 +312,10 @@ TEST_F(GcodeReader, ArcWhoseEndIsOffItsCircleStopsTheProgram) {
             << text;
         EXPECT_EQ(r.errors.size(), 2u) << c.program;  // the line itself, and the count of skipped lines
     }
-    Read("G20\nG1 X1\nG3 X0 Y1.002 I-1\nG1 X5\n");
+    Read("G20\nG1 X1\nG3 X0 Y1.01 I-1\nG1 X5\n");
     EXPECT_EQ(reporter.codeLines.back(),
               "Line 3 skipped: Radius to end of arc differs from radius to start (start radius 1.0000, "
-              "end radius 1.0020); the rest of the program was not read");
+              "end radius 1.0100); the rest of the program was not read");
 }
 
 TEST_F(GcodeReader, ProgramUnitsBecomeJobUnits) {
@@ -351,15 +356,24 @@ TEST_F(GcodeReader, ParametersAreSkippedAsNotSupported) {
 }
 
 TEST_F(GcodeReader, BadTurnCountsAreSkipped) {
-    for (const char* p : {"P0", "P-1", "P1.5", "P2000000"}) {
+    struct Case {
+        const char* p;
+        const char* reason;
+        bool stops;  // the controller refuses the program there
+    };
+    const Case cases[] = {
+        {"P0", "P must be a whole number of turns, 1 or more", true},
+        {"P-1", "P must be a whole number of turns, 1 or more", true},
+        {"P1.5", "P must be a whole number of turns, 1 or more", true},
+        {"P2000000", "too many turns", false},
+    };
+    for (const Case& c : cases) {
         RecordingReporter r;
         Workspace w(r);
-        const ImportReport report = ReadGcode(w, std::string("G1 X1\nG2 X0 Y-1 I-1 Z-1 ") + p + "\n");
-        EXPECT_EQ(Path(w), (Recs{{V, 1000, 0, 0}})) << p;
-        EXPECT_EQ(report.skipped, 1) << p;
-        EXPECT_NE(r.errors.back().find(p[1] == '2' ? "too many turns" : "P must be a whole number of turns"),
-                  std::string::npos)
-            << r.errors.back();
+        const ImportReport report = ReadGcode(w, std::string("G1 X1\nG2 X0 Y-1 I-1 Z-1 ") + c.p + "\nG1 X2\n");
+        EXPECT_EQ(Path(w).size(), c.stops ? 1u : 2u) << c.p;
+        EXPECT_EQ(report.skipped, 1) << c.p;
+        EXPECT_EQ(r.errors.back(), std::string("1 lines skipped (") + c.reason + "), the first is line 2");
     }
 }
 

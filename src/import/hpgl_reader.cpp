@@ -857,7 +857,8 @@ class HpglReader {
 
     // --- the plotter's graphics state -------------------------------------------------------------
 
-    // Scaling off, no window, P1 and P2 where they start, labels of the start size and direction.
+    // Scaling off, the window at the paper's edges (none without PS), P1 and P2 where they start,
+    // labels of the start size and direction.
     void ResetGraphics() {
         scaling_ = ScaleKind::Off;
         DefaultWindow();

@@ -237,13 +237,10 @@ int MarkContourDirections(Workspace& ws) {
             if (r->kind != RecordKind::Rapid || r->selected < Selected || store.IsNil(n) || n->kind >= 19 ||
                 n->selected < Selected)
                 continue;
-            const int value = ContourOrientation(store, r).value;
-            if (value > 0)
-                MarkObject(store, r, 'G', GreenMark & ~Selected);
-            else if (value < 0)
-                MarkObject(store, r, 'R', RedMark & ~Selected);
-            else
+            const uint8_t mark = DirectionMark(ContourOrientation(store, r).value);
+            if (mark == 0)
                 continue;
+            MarkObject(store, r, mark == GreenMark ? 'G' : 'R', mark & ~Selected);
             ++marked;
         }
     }

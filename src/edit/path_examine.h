@@ -12,6 +12,7 @@
 
 #include "core/workspace.h"
 #include "edit/selection.h"
+#include "toolpath/contour_direction.h"
 
 namespace zarn {
 
@@ -68,11 +69,11 @@ void SwapContourEnds(Workspace& ws, ExamineState& state);
 // After the panel closes: prompt " " and nothing selected.
 void FinishExamine(Workspace& ws);
 
-// Show / Change Directions: every selected contour with a determinable direction gets a mark on
-// all its records: 0xC0 (green) when its orientation value is positive, 0xA0 (red) when negative.
-// Returns the number of contours marked.
+// Show / Change Directions: every selected contour with a determinable direction gets the mark of
+// its direction (DirectionMark) on all its records. Returns the number of contours marked.
 int MarkContourDirections(Workspace& ws);
-// The CCW (mark 0xC0) and CW (mark 0xA0) buttons: reverse every contour carrying that mark.
+// Reverse every contour carrying `mark`: the CCW button reverses the clockwise contours, the CW
+// button the counter-clockwise ones.
 int ReverseMarkedContours(Workspace& ws, uint8_t mark);
 // Reverses every selected contour (its Rapid and first record selected). Reversing twice gives back
 // the same records, except for a contour that ends in an arc without starting on its Rapid's point
@@ -80,5 +81,18 @@ int ReverseMarkedContours(Workspace& ws, uint8_t mark);
 int ReverseSelectedContours(Workspace& ws);
 constexpr uint8_t GreenMark = 0xC0;
 constexpr uint8_t RedMark = 0xA0;
+
+// The one rule from a contour's direction to its mark, and so to its colour on the table and its
+// entry in the legend: clockwise contours are marked green, counter-clockwise ones red; 0 for an
+// undetermined direction.
+constexpr uint8_t DirectionMark(int orientationValue) {
+    return orientationValue == Orientation::Clockwise          ? GreenMark
+           : orientationValue == Orientation::CounterClockwise ? RedMark
+                                                               : 0;
+}
+// The orientation value a mark stands for (0 for a record without one).
+constexpr int MarkedDirection(uint8_t mark) {
+    return mark == GreenMark ? Orientation::Clockwise : mark == RedMark ? Orientation::CounterClockwise : 0;
+}
 
 }  // namespace zarn

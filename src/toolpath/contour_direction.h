@@ -37,4 +37,10 @@ struct OrientationResult {
 // Orientation of the contour beginning at `start` (a Rapid; a chain head is skipped).
 OrientationResult ContourOrientation(const DrawingStore& store, const EntityRecord* start);
 
+// The one word for an orientation value wherever a direction is shown (the properties window,
+// the legend of the direction marks): "CW", "CCW", or "" when undetermined.
+constexpr const char* DirectionName(int value) {
+    return value == Orientation::Clockwise ? "CW" : value == Orientation::CounterClockwise ? "CCW" : "";
+}
+
 }  // namespace zarn

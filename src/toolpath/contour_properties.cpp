@@ -36,9 +36,10 @@ ContourProperties DescribeContour(const DrawingStore& store, const LayerTable& l
              " x " + Number((static_cast<double>(o.maxY) - o.minY) / unitScale, decimals) + unitLabel;
     p.isClosed = o.closed;
     p.closed = o.closed ? "Contour is Closed" : "Contour is Open";
-    p.direction = std::string("Direction = ") + (o.value == Orientation::Clockwise          ? "Outside (CW)"
-                                                 : o.value == Orientation::CounterClockwise ? "Inside (CCW)"
-                                                                                            : "????????????");
+    const std::string name = DirectionName(o.value);
+    p.direction = "Direction = " + (o.value == Orientation::Clockwise          ? "Outside (" + name + ")"
+                                    : o.value == Orientation::CounterClockwise ? "Inside (" + name + ")"
+                                                                               : std::string("????????????"));
     // With the spindle turning clockwise, seen from above: going clockwise round a contour is climb
     // milling on its outside and conventional milling on its inside; counter-clockwise the reverse.
     if (o.closed && o.value == Orientation::Clockwise)

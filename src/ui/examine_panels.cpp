@@ -1,5 +1,6 @@
 #include "ui/examine_panels.h"
 
+#include <QColor>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -9,7 +10,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "edit/path_examine.h"
 #include "ui/dialog_parts.h"
+#include "view/scene.h"
 
 namespace zarn::ui {
 
@@ -24,12 +27,15 @@ QLineEdit* ValueBox(QWidget* parent, const char* name, QLabel* label) {
     return box;
 }
 
-QLabel* Swatch(QWidget* parent, const char* name, const char* colour, const char* text) {
-    auto* l = new QLabel(text, parent);
+// A legend entry: the colour the table draws the direction mark in, and the direction it stands for.
+QLabel* Swatch(QWidget* parent, const char* name, uint8_t mark) {
+    const view::Colour c = view::DirectionMarkColour(mark).value_or(0);
+    const QColor colour(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+    auto* l = new QLabel(DirectionName(MarkedDirection(mark)), parent);
     l->setObjectName(name);
     l->setAlignment(Qt::AlignCenter);
     l->setMinimumWidth(60);
-    l->setStyleSheet(QString("background: %1; color: black; border: 1px solid black").arg(colour));
+    l->setStyleSheet(QString("background: %1; color: white; border: 1px solid black").arg(colour.name()));
     return l;
 }
 
@@ -84,14 +90,18 @@ TMulti2::TMulti2(Workspace& ws, QWidget* parent) : QDialog(parent), ws_(ws) {
     Label3 = new QLabel("Set Directions of Contours", Dir_Pan);
     Label3->setObjectName("Label3");
     dir->addWidget(Label3, 0, 0, 1, 3);
-    dir->addWidget(Swatch(Dir_Pan, "Shape1", "lime", "CCW"), 1, 0);
-    dir->addWidget(Swatch(Dir_Pan, "Shape2", "red", "CW"), 1, 1);
+    // The legend and the buttons follow the one direction rule: each button makes the contours of
+    // the other mark run its way.
+    const uint8_t clockwise = DirectionMark(Orientation::Clockwise);
+    const uint8_t counter = DirectionMark(Orientation::CounterClockwise);
+    dir->addWidget(Swatch(Dir_Pan, "Shape1", clockwise), 1, 0);
+    dir->addWidget(Swatch(Dir_Pan, "Shape2", counter), 1, 1);
     dir->addWidget(new QLabel("Use Show Directions then", Dir_Pan), 2, 0, 1, 3);
     dir->addWidget(new QLabel("Select objects to change", Dir_Pan), 3, 0, 1, 3);
     ccw_but = Button(Dir_Pan, "ccw_but", "CCW");
-    ccw_but->setToolTip("Reverse the contours marked green");
+    ccw_but->setToolTip("Make the marked clockwise contours counter-clockwise");
     cw_but = Button(Dir_Pan, "cw_but", "CW");
-    cw_but->setToolTip("Reverse the contours marked red");
+    cw_but->setToolTip("Make the marked counter-clockwise contours clockwise");
     Cancel_dir = Button(Dir_Pan, "Cancel_dir", "Cancel");
     dir->addWidget(ccw_but, 4, 0);
     dir->addWidget(cw_but, 4, 1);
@@ -128,8 +138,8 @@ TMulti2::TMulti2(Workspace& ws, QWidget* parent) : QDialog(parent), ws_(ws) {
         MarkContourDirections(ws_);
         Redraw();
     };
-    connect(ccw_but, &QPushButton::clicked, this, [reverse] { reverse(GreenMark); });
-    connect(cw_but, &QPushButton::clicked, this, [reverse] { reverse(RedMark); });
+    connect(ccw_but, &QPushButton::clicked, this, [reverse, clockwise] { reverse(clockwise); });
+    connect(cw_but, &QPushButton::clicked, this, [reverse, counter] { reverse(counter); });
     connect(Cancel_dir, &QPushButton::clicked, this, &QDialog::accept);
 }
 

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "edit/path_examine.h"
 #include "geometry/clip.h"
 #include "view/arc_path.h"
 
@@ -24,6 +25,14 @@ Colour BackgroundColour(int background) {
 
 Colour HighlightColour(int background) {
     return background == 3 ? 0xFFFFFF : 0x000000;
+}
+
+std::optional<Colour> DirectionMarkColour(uint8_t selected) {
+    if (selected == zarn::GreenMark)
+        return GreenMark;
+    if (selected == zarn::RedMark)
+        return RedMark;
+    return std::nullopt;
 }
 
 namespace {
@@ -277,17 +286,12 @@ class RecordPainter {
     Colour SelectionColour(const EntityRecord& r) const {
         if (!options_.highlightSelection)
             return layerColour_;
-        switch (r.selected) {
-            case 0xC0:
-                return GreenMark;
-            case 0xA0:
-                return RedMark;
-            default:
-                return (r.selected & Selected) ? highlight_ : layerColour_;
-        }
+        if (const std::optional<Colour> marked = DirectionMarkColour(r.selected))
+            return *marked;
+        return (r.selected & Selected) ? highlight_ : layerColour_;
     }
 
-    static bool DirectionMarked(const EntityRecord& r) { return r.selected == 0xC0 || r.selected == 0xA0; }
+    static bool DirectionMarked(const EntityRecord& r) { return DirectionMarkColour(r.selected).has_value(); }
 
     // Arrows along the contours that Show Directions marked. They have a fixed size on screen and stand
     // a fixed screen distance apart, so they read the same at every zoom; a contour too short on screen

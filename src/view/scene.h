@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "core/workspace.h"
 #include "view/view_transform.h"
@@ -19,8 +20,8 @@ constexpr Colour BackgroundBlack = 0x000000;
 constexpr Colour TableLineColour = 0x0000F0;
 constexpr Colour TableFillColour = 0xF0F0F0;
 constexpr Colour OriginCrossColour = 0x808080;
-constexpr Colour GreenMark = 0x008000;  // contours marked counter-clockwise
-constexpr Colour RedMark = 0x0000FF;    // contours marked clockwise
+constexpr Colour GreenMark = 0x008000;  // the green direction mark
+constexpr Colour RedMark = 0x0000FF;    // the red direction mark
 constexpr Colour VectorLengthGrey = 0x808080;
 
 enum class PenStyle : uint8_t { Solid, Dot, DashDotDot };
@@ -65,6 +66,9 @@ struct SceneResult {
 Colour BackgroundColour(int background);
 // The colour of a selected record on this background.
 Colour HighlightColour(int background);
+// The colour a record's direction mark (its `selected` byte after Show Directions) is drawn in,
+// and the legend shows for it; nullopt when the byte carries no direction mark.
+std::optional<Colour> DirectionMarkColour(uint8_t selected);
 
 // The whole picture.
 SceneResult PaintScene(const Workspace& ws, const ViewState& view, const SceneOptions& options,

@@ -4,9 +4,16 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <QRegularExpression>
+#include <set>
+
 #include "core/workspace.h"
+#include "edit/path_examine.h"
 #include "store/entity_record.h"
+#include "toolpath/contour_direction.h"
+#include "toolpath/contour_properties.h"
 #include "ui/examine_panels.h"
+#include "view/scene.h"
 
 using zarn::ui::TMulti2;
 
@@ -52,6 +59,25 @@ struct Job {
         return control;
     }
 };
+
+// The colours of the solid lines a repaint draws.
+class LineColours : public zarn::view::SceneCanvas {
+  public:
+    void Fill(zarn::view::Colour) override {}
+    void Lines(zarn::view::Colour c, zarn::view::PenStyle s, const zarn::view::ScreenLine*, std::size_t) override {
+        if (s == zarn::view::PenStyle::Solid)
+            colours.insert(QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)).name());
+    }
+    void Pixels(zarn::view::Colour, const zarn::view::ScreenPoint*, std::size_t) override {}
+    void Polygon(zarn::view::Colour, const zarn::view::ScreenPoint*, std::size_t) override {}
+    void Marks(zarn::view::Colour, int, const zarn::view::ScreenPoint*, std::size_t) override {}
+    std::set<QString> colours;
+};
+
+// The background colour of a legend swatch, as "#rrggbb".
+QString SwatchColour(QLabel* swatch) {
+    return QRegularExpression("background: (#[0-9a-f]{6})").match(swatch->styleSheet()).captured(1);
+}
 
 }  // namespace
 
@@ -104,13 +130,55 @@ class ExaminePanelsTest : public QObject {
         QCOMPARE(std::pair(first->x, first->y), std::pair(0, 1000));
     }
 
+    // A counter-clockwise contour was drawn in the colour that the legend called CW.
+    void ADirectionShowsTheSameOnTheTableInTheLegendAndInProperties() {
+        struct Case {
+            bool reversed;
+            QString word;
+            std::string properties;
+        } cases[] = {
+            {false, "CCW", "Direction = Inside (CCW)"},  // the square as drawn, counter-clockwise with y up
+            {true, "CW", "Direction = Outside (CW)"},
+        };
+        for (const Case& c : cases) {
+            Job job;
+            if (c.reversed)
+                zarn::ReverseContour(job.ws.store, 2, job.ws.store.First(2));
+            job.SelectSquare();
+            QCOMPARE(zarn::MarkContourDirections(job.ws), 1);
+
+            zarn::view::ViewState view;
+            view.ScaleX = view.ScaleY = 0.1;
+            view.DivX = view.DivY = 1;
+            view.ViewWidth = view.ViewHeight = 400;
+            zarn::view::SceneOptions options;
+            options.showGrid = options.showTableBlank = options.showRapidLines = false;
+            job.ws.layers[2].colour = 0x445566;
+            LineColours table;
+            zarn::view::PaintScene(job.ws, view, options, table);
+
+            QLabel* legend = nullptr;
+            for (const char* name : {"Shape1", "Shape2"})
+                if (job.Control<QLabel>(name)->text() == c.word)
+                    legend = job.Control<QLabel>(name);
+            QVERIFY2(legend, qPrintable(c.word));
+            QLabel* other = job.Control<QLabel>(legend->objectName() == "Shape1" ? "Shape2" : "Shape1");
+            QVERIFY(table.colours.count(SwatchColour(legend)) == 1);
+            QVERIFY(table.colours.count(SwatchColour(other)) == 0);
+
+            const zarn::ContourProperties shown =
+                zarn::DescribeContour(job.ws.store, job.ws.layers, job.ws.store.First(2), 2, 1000.0, 3, "\"");
+            QCOMPARE(shown.direction, c.properties);
+        }
+    }
+
     void ChangeDirectionsReversesTheContoursOfOneMark() {
         Job job;
         job.SelectSquare();
         QTimer::singleShot(0, &job.dialog, [&] {
             QCOMPARE(job.dialog.windowTitle(), QString("Change Directions"));
             QCOMPARE(job.Control<QPushButton>("Cancel_dir")->text(), QString("OK"));
-            // Drawn counter-clockwise: marked red; the green button leaves it, the red one reverses it.
+            // Drawn counter-clockwise: marked red; CCW leaves it, CW reverses it.
             QCOMPARE(int(job.ws.store.First(2)->selected), int(zarn::RedMark));
             QTest::mouseClick(job.Control<QPushButton>("ccw_but"), Qt::LeftButton);
             QCOMPARE(job.ws.store.First(2)->next->x, 1000);

@@ -7,7 +7,34 @@
 
 namespace zarn {
 
+bool LaserLayer(const Workspace& ws, int layer) {
+    if (layer < 1 || layer > LayerTable::LayerCount)
+        return false;
+    return ws.tools[ws.layers[layer].toolNumber].CutterType == 'L';
+}
+
+int FirstLaserLayer(const Workspace& ws) {
+    for (int layer = 1; layer <= LayerTable::LayerCount; ++layer)
+        if (LaserLayer(ws, layer))
+            return layer;
+    return 0;
+}
+
+std::string NotLaserLayerMessage(const Workspace& ws, int layer) {
+    const int tool = layer >= 1 && layer <= LayerTable::LayerCount ? ws.layers[layer].toolNumber : 0;
+    return "Layer " + std::to_string(layer) + " has tool " + std::to_string(tool) +
+           ", which is not a laser: the router would cut the raster's grey levels as depths";
+}
+
 int64_t CreateLaserVectors(Workspace& ws, const GreyImage& image, int spacing, double margin) {
+    return CreateLaserVectors(ws, image, spacing, margin, LiveLayer(ws.layers));
+}
+
+int64_t CreateLaserVectors(Workspace& ws, const GreyImage& image, int spacing, double margin, int layer) {
+    if (layer < 1 || layer > LayerTable::LayerCount) {
+        ws.ShowError("No layer " + std::to_string(layer) + " for the laser vectors");
+        return -1;
+    }
     if (image.Empty() || image.pixels.size() != static_cast<std::size_t>(image.width) * image.height) {
         ws.ShowError("The picture is empty");
         return -1;
@@ -29,13 +56,12 @@ int64_t CreateLaserVectors(Workspace& ws, const GreyImage& image, int spacing, d
     }
     const int32_t acc = static_cast<int32_t>(accD);
     const int32_t ps = spacing;
-    const int live = LiveLayer(ws.layers);
 
     DrawingStore& s = ws.store;
     RetakeChainTails(ws);
     s.ClearChain(DrawingStore::ClipboardChain);
     s.insertPoint = s.Head(DrawingStore::ClipboardChain);
-    s.AppendRecord(RecordKind::LayerMark, live, live, live);
+    s.AppendRecord(RecordKind::LayerMark, layer, layer, layer);
     s.AppendRecord(RecordKind::Rapid, ps, ps, 0);
     const int32_t wp = static_cast<int32_t>(w * p);
     Reporter& reporter = ws.reporter();
@@ -63,7 +89,7 @@ int64_t CreateLaserVectors(Workspace& ws, const GreyImage& image, int spacing, d
         if (reporter.ProcessEventsAndCheckAbort()) {
             // Nothing has reached the layer yet; a half raster is not left in the clipboard either.
             s.ClearChain(DrawingStore::ClipboardChain);
-            s.insertPoint = s.chainTail[live];
+            s.insertPoint = s.chainTail[layer];
             ws.ShowPrompt(RasterStoppedMessage);
             return -1;
         }

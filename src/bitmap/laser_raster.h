@@ -3,6 +3,7 @@
 // the live layer.
 
 #include <cstdint>
+#include <string>
 
 #include "bitmap/grey_image.h"
 #include "core/workspace.h"
@@ -22,5 +23,15 @@ constexpr const char* RasterStoppedMessage = "Laser vectors stopped: nothing was
 // reporter asks to stop while the rows are made, nothing is added and the clipboard is left empty
 // (-1, RasterStoppedMessage on the prompt line).
 int64_t CreateLaserVectors(Workspace& ws, const GreyImage& image, int spacing, double margin);
+// The same into layer `layer` (1..50) in place of the live layer.
+int64_t CreateLaserVectors(Workspace& ws, const GreyImage& image, int spacing, double margin, int layer);
+
+// True when the tool of layer `layer` is a laser (cutter type L). Only there does the router take
+// the raster's z values as laser power; on any other layer they would be cut as depths.
+bool LaserLayer(const Workspace& ws, int layer);
+// The first layer (1..50) whose tool is a laser, or 0 when there is none.
+int FirstLaserLayer(const Workspace& ws);
+// Why a raster does not belong on `layer` (whose tool is not a laser), in one line.
+std::string NotLaserLayerMessage(const Workspace& ws, int layer);
 
 }  // namespace zarn

@@ -111,7 +111,9 @@ int Import(Context& c) {
         if (format == ImportFormat::Bitmap) {
             // Pictures need the front end's image readers; they become laser raster moves in the live layer.
             GreyImage image;
-            if (!LoadPicture(c, input, image) || CreateLaserVectors(ws, image, DefaultRasterSpacing, DefaultAccelMargin) < 0)
+            const bool loaded = LoadPicture(c, input, image);
+            if (loaded) WarnIfNotLaserLayer(c, ws, LiveLayer(ws.layers), "choose a laser layer with --live N");
+            if (!loaded || CreateLaserVectors(ws, image, DefaultRasterSpacing, DefaultAccelMargin) < 0)
                 status = ExitError;
             continue;
         }

@@ -7,7 +7,11 @@
 #include <system_error>
 #include <vector>
 
+#include "bitmap/laser_raster.h"
+#include "bitmap/picture_file.h"
 #include "cli/picture_module.h"
+#include "core/printable_text.h"
+#include "files/input_file.h"
 
 namespace zarn::cli {
 
@@ -74,9 +78,16 @@ class PictureModule {
 
 // Loads a picture and reduces it to grey; transparent parts count as white paper.
 bool LoadPicture(Context& c, const std::string& path, GreyImage& image) {
+    const std::string name = PrintableText(path);
+    InputFile file;
+    std::string reason;
+    if (!OpenPictureFile(path, file, reason)) {
+        c.err << "cannot read picture " << name << ": " << reason << "\n";
+        return false;
+    }
     const PictureModule module;
     if (!module.Reader()) {
-        c.err << "cannot read picture " << path << ": the picture reader cannot be loaded (" << module.Error()
+        c.err << "cannot read picture " << name << ": the picture reader cannot be loaded (" << module.Error()
               << ")\n";
         return false;
     }
@@ -94,18 +105,27 @@ bool LoadPicture(Context& c, const std::string& path, GreyImage& image) {
     };
     request.error = [](void* context, const char* text) { static_cast<Loading*>(context)->error = text; };
 
-    switch (module.Reader()(path.c_str(), &request)) {
+    switch (module.Reader()(file.Data().data(), file.Data().size(), &request)) {
         case PictureRead:
             break;
         case PictureTooLarge:
             c.reporter.Warning(BitmapTooLargeMessage);
             return false;
         default:
-            c.err << "cannot read picture " << path << ": " << loading.error << "\n";
+            c.err << "cannot read picture " << name << ": " << PrintableText(loading.error) << "\n";
             return false;
     }
     for (std::size_t i = 0; i < loading.pixels.size(); ++i) image.pixels[i] = GreyFromArgb(loading.pixels[i]);
     return true;
+}
+
+void WarnIfNotLaserLayer(Context& c, const Workspace& ws, int layer, const std::string& how) {
+    if (LaserLayer(ws, layer))
+        return;
+    std::string text = "Warning: " + NotLaserLayerMessage(ws, layer) + "; " + how;
+    if (const int laser = FirstLaserLayer(ws))
+        text += " (layer " + std::to_string(laser) + " has a laser tool)";
+    c.reporter.Warning(text);
 }
 
 }  // namespace zarn::cli

@@ -5,11 +5,17 @@
 #include <string>
 
 #include "bitmap/grey_image.h"
+#include "core/workspace.h"
 #include "cli/cli.h"
 
 namespace zarn::cli {
 
 // False (with a message) when the picture cannot be read or is too large.
 bool LoadPicture(Context& c, const std::string& path, GreyImage& image);
+
+// Warns on the error stream when a raster is about to go into `layer` and that layer's tool is not a
+// laser; `how` says how to name another layer. The raster is still made: the layer's tool may be set
+// before routing.
+void WarnIfNotLaserLayer(Context& c, const Workspace& ws, int layer, const std::string& how);
 
 }  // namespace zarn::cli

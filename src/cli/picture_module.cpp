@@ -1,14 +1,24 @@
 // The picture reader module: Qt's image readers behind the plain interface of picture_module.h.
 #include "cli/picture_module.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
 #include <QImageReader>
-#include <QString>
+#include <climits>
 #include <cstring>
 
-extern "C" __attribute__((visibility("default"))) int zarn_read_picture(const char* path,
-                                                                        const ZarnPictureRequest* request) {
-    QImageReader reader(QString::fromUtf8(path));
+extern "C" __attribute__((visibility("default"))) int zarn_read_picture_data(const char* data, size_t bytes,
+                                                                             const ZarnPictureRequest* request) {
+    if (bytes > static_cast<size_t>(INT_MAX)) {
+        request->error(request->context, "the file is too large for a picture");
+        return zarn::cli::PictureUnreadable;
+    }
+    // The bytes stay the caller's; the reader sees them in place.
+    QBuffer buffer;
+    buffer.setData(QByteArray::fromRawData(data, static_cast<qsizetype>(bytes)));
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
     const QSize size = reader.size();
     if (size.isValid() && !request->sizeAllowed(request->context, size.width(), size.height()))
         return zarn::cli::PictureTooLarge;

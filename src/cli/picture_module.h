@@ -3,6 +3,7 @@
 // picture is read, so that commands without pictures never load the GUI libraries. Plain C, so that
 // the two sides need share nothing else.
 
+#include <cstddef>
 #include <cstdint>
 
 extern "C" {
@@ -17,8 +18,9 @@ struct ZarnPictureRequest {
     void (*error)(void* context, const char* text);
 };
 
+// Decodes the `size` bytes of a picture file at `data` (read and checked by the caller).
 // 0 read, 1 too large, 2 cannot be read (told through `error`).
-using ZarnReadPictureFunction = int (*)(const char* path, const ZarnPictureRequest* request);
+using ZarnReadPictureFunction = int (*)(const char* data, size_t size, const ZarnPictureRequest* request);
 }
 
 namespace zarn::cli {
@@ -27,6 +29,6 @@ enum PictureStatus : int { PictureRead = 0, PictureTooLarge = 1, PictureUnreadab
 
 // The module's file name, looked for beside the executable, and the name of its one function.
 constexpr const char* PictureModuleName = "zarncam-pictures.so";
-constexpr const char* PictureReadSymbol = "zarn_read_picture";
+constexpr const char* PictureReadSymbol = "zarn_read_picture_data";
 
 }  // namespace zarn::cli

@@ -7,20 +7,22 @@
 #include "cli/picture.h"
 #include "cli/startup.h"
 #include "files/job_file.h"
+#include "store/layer_ops.h"
 
 namespace zarn::cli {
 
 namespace {
 
 const char* const RasterUsage =
-    "raster IN.bmp -o OUT.mvf [--spacing N] [--margin M] [--gray] [--invert] [--compress] [--solarize] "
-    "[--smooth] [--specfilter] [--floor N] [--ceiling N]";
+    "raster IN.bmp -o OUT.mvf [--spacing N] [--margin M] [--layer N] [--gray] [--invert] [--compress] "
+    "[--solarize] [--smooth] [--specfilter] [--floor N] [--ceiling N]";
 
 // The ranges of the window's spin boxes.
 constexpr NumberRange SpacingRange{5, 500, true};
 constexpr NumberRange MarginRange{0, 100};
 constexpr NumberRange FloorRange{1, 240, true};
 constexpr NumberRange CeilingRange{10, 255, true};
+constexpr NumberRange LayerRange{1, LayerTable::LayerCount, true};
 
 }  // namespace
 
@@ -29,14 +31,16 @@ namespace {
 int Raster(Context& c) {
     Arguments a;
     std::string error;
-    if (!a.Parse(c.args, {"-o", "--spacing", "--margin", "--floor", "--ceiling"},
+    if (!a.Parse(c.args, {"-o", "--spacing", "--margin", "--layer", "--floor", "--ceiling"},
                  {"--gray", "--invert", "--compress", "--solarize", "--smooth", "--specfilter"}, error) ||
         a.Positional().size() != 1 || !a.Has("-o"))
         return c.Usage(RasterUsage, error);
 
     int spacing = DefaultRasterSpacing;
     double margin = DefaultAccelMargin;
-    if (!a.Number("--spacing", SpacingRange, spacing, error) || !a.Number("--margin", MarginRange, margin, error))
+    int layer = 0;  // the live layer unless named
+    if (!a.Number("--spacing", SpacingRange, spacing, error) || !a.Number("--margin", MarginRange, margin, error) ||
+        !a.Number("--layer", LayerRange, layer, error))
         return c.Usage(RasterUsage, error);
     // Check every filter value before anything is read.
     for (const auto& [name, value] : a.InOrder()) {
@@ -72,7 +76,11 @@ int Raster(Context& c) {
             ShiftCeiling(image, static_cast<int>(*NumberInRange(value, CeilingRange)));
     }
 
-    const int64_t added = CreateLaserVectors(ws, image, spacing, margin);
+    if (layer == 0)
+        layer = LiveLayer(ws.layers);
+    WarnIfNotLaserLayer(c, ws, layer, a.Has("--layer") ? "give it a laser tool before routing"
+                                                        : "name a laser layer with --layer N");
+    const int64_t added = CreateLaserVectors(ws, image, spacing, margin, layer);
     // A raster cut short by a full store is not saved as if it were the picture.
     if (added < 0 || ws.store.memoryFull)
         return ExitError;

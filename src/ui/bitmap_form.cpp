@@ -6,12 +6,14 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QImageReader>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -34,6 +36,8 @@
 
 #include "bitmap/bitmap_filters.h"
 #include "bitmap/laser_raster.h"
+#include "bitmap/picture_file.h"
+#include "core/printable_text.h"
 #include "core/number_text.h"
 #include "files/safe_file.h"
 #include "store/layer_ops.h"
@@ -536,6 +540,35 @@ void TBitform::ShowWarning(const QString& text) {
         QMessageBox::warning(this, windowTitle(), text, QMessageBox::Ok);
 }
 
+int TBitform::RasterLayer() {
+    const int live = LiveLayer(ws_.layers);
+    if (LaserLayer(ws_, live))
+        return live;
+    QStringList layers;
+    for (int layer = 1; layer <= LayerTable::LayerCount; ++layer) {
+        const LayerRecord& info = ws_.layers[layer];
+        const ToolRecord& tool = ws_.tools[info.toolNumber];
+        QString toolText = QString("tool %1").arg(info.toolNumber);
+        if (tool.InUse())
+            toolText += " " + QString::fromStdString(PrintableText(tool.name));
+        if (LaserLayer(ws_, layer))
+            toolText += ", laser";
+        layers << QString("%1  %2  (%3)").arg(layer).arg(QString::fromStdString(PrintableText(info.name)), toolText);
+    }
+    const int laser = FirstLaserLayer(ws_);
+    const int proposed = laser != 0 ? laser : live;
+    const QString question = QString::fromStdString(NotLaserLayerMessage(ws_, live)) + ".\n" +
+                             (laser != 0 ? QString("Put the laser vectors into which layer?")
+                                         : QString("No layer has a laser tool. Put the laser vectors into "
+                                                   "which layer (give it a laser tool before routing)?"));
+    if (chooseLayer)
+        return chooseLayer(question, layers, proposed);
+    bool ok = false;
+    const QString chosen =
+        QInputDialog::getItem(this, "Laser layer", question, layers, proposed - 1, false, &ok);
+    return ok ? static_cast<int>(layers.indexOf(chosen)) + 1 : 0;
+}
+
 void TBitform::Hovered(const GreyImage& image, int x, int y) {
     if (image.Empty() || x < 1 || y < 1 || x > image.width || y > image.height) {
         Graylevel->setText("Graylevel ");
@@ -584,7 +617,7 @@ void TBitform::Open1Click() {
 }
 
 bool TBitform::LoadPicture(const QString& path) {
-    const QString name = QFileInfo(path).fileName();
+    const QString name = QString::fromStdString(PrintableText(QFileInfo(path).fileName().toStdString()));
     const auto tooLarge = [&](QSize size) {
         ShowWarning(BitmapTooLargeMessage);
         Status(QString("%1 is %2 x %3 pixels; pictures up to %4 x %4 pixels can be used")
@@ -594,7 +627,21 @@ bool TBitform::LoadPicture(const QString& path) {
                    .arg(MaxBitmapSide));
         return false;
     };
-    QImageReader reader(path);
+    // Read through the one input-file rule (no pipes or devices) and refused when cut short.
+    InputFile file;
+    std::string reason;
+    if (!OpenPictureFile(QFile::encodeName(path).toStdString(), file, reason)) {
+        const QString text = "Cannot read picture " + name + ": " + QString::fromStdString(reason);
+        ShowWarning(text);
+        Status(text);
+        return false;
+    }
+    const QByteArray bytes =
+        QByteArray::fromRawData(file.Data().data(), static_cast<qsizetype>(file.Data().size()));
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
     const QSize announced = reader.size();
     if (announced.isValid() && !BitmapSizeAllowed(announced.width(), announced.height()))
         return tooLarge(announced);
@@ -831,7 +878,11 @@ void TBitform::ApplyClick() {
         return;
     }
 
-    const int live = LiveLayer(ws_.layers);
+    const int layer = RasterLayer();
+    if (layer == 0) {
+        Status("No laser vectors were made: no layer was chosen");
+        return;
+    }
     Reporter& outer = ws_.reporter();
     int64_t added = -1;
     std::string last;
@@ -845,7 +896,7 @@ void TBitform::ApplyClick() {
             ~Restore() { ws.SetReporter(reporter); }
         } restore{ws_, outer};
         ws_.SetReporter(progress);
-        added = CreateLaserVectors(ws_, image_, SpinEdit1->value(), margin);
+        added = CreateLaserVectors(ws_, image_, SpinEdit1->value(), margin, layer);
         last = progress.last;
     }
     ws_.ClipboardFilled = !ws_.store.ChainEmpty(DrawingStore::ClipboardChain);
@@ -855,7 +906,7 @@ void TBitform::ApplyClick() {
         return;
     }
     ProgressBar1->setValue(100);
-    const QString done = QString("Laser vectors: %1 records added to layer %2").arg(added).arg(live);
+    const QString done = QString("Laser vectors: %1 records added to layer %2").arg(added).arg(layer);
     Status(done);
     // A full store has said so on the prompt line; that message stays.
     if (!ws_.store.memoryFull)

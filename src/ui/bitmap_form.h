@@ -90,6 +90,9 @@ class TBitform : public QDialog {
     // them.
     std::function<QString(const QString&, const QString&, const QString&)> chooseOpenFile;
     std::function<void(const QString&)> warning;
+    // Asked when the live layer's tool is not a laser: the question, one entry for each layer 1..50
+    // and the layer proposed; answers the layer chosen, or 0 to make nothing. Tests answer it.
+    std::function<int(const QString& question, const QStringList& layers, int proposed)> chooseLayer;
     // Laser vectors were added to the live layer (the main window redraws and marks the job changed).
     std::function<void(int64_t added)> vectorsCreated;
 
@@ -192,6 +195,9 @@ class TBitform : public QDialog {
     void Hovered(const GreyImage& image, int x, int y);
     void Status(const QString& text);
     void ShowWarning(const QString& text);
+    // The layer the raster goes to: the live one when its tool is a laser, else the one the
+    // operator chooses (0: none).
+    int RasterLayer();
 
     Workspace& ws_;
     QImage loadedPicture_;  // the picture as read, for showing

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include <sstream>
 #include <string>
@@ -7,6 +10,7 @@
 #include "cli/cli.h"
 #include "edit/chains.h"
 #include "files/job_file.h"
+#include "toolpath/tool_library_file.h"
 #include "support/test_support.h"
 
 #ifdef ZARN_HAVE_QTGUI
@@ -115,6 +119,99 @@ TEST_F(RasterCliTest, BadUsageAndUnreadablePictures) {
     EXPECT_NE(err.str().find("Bitmap too Large. Max 600x600"), std::string::npos);
     EXPECT_EQ(Run({in, "-o", o, "--margin", "1e9"}), cli::ExitUsage);  // beyond the margin box's range
     EXPECT_FALSE(std::filesystem::exists(o));
+}
+
+// Missing rows used to read as black: a white picture cut short became full-power laser moves.
+TEST_F(RasterCliTest, TruncatedPicturesAndPipesAreRefused) {
+    const std::string white = GreyBmp(20, 30, std::vector<int>(600, 255));
+    const std::string cut = white.substr(0, 54 + 5 * 60);
+    const std::string o = dir.Path("x.mvf");
+    struct Case {
+        std::string name;
+        std::string command;
+        std::string message;
+    } cases[] = {
+        {"cut.bmp", "raster", ": the picture is truncated (the file has 354 bytes, its pixel data needs 1854)"},
+        {"cut.bmp", "import", ": the picture is truncated"},
+        {"line\nfeed.bmp", "raster", ": the picture is truncated"},
+        {"pipe.bmp", "raster", ": not a regular file"},
+        {"pipe.bmp", "import", ": not a regular file"},
+    };
+    ASSERT_EQ(::mkfifo(dir.Path("pipe.bmp").c_str(), 0600), 0);
+    for (const Case& c : cases) {
+        if (c.name != "pipe.bmp")
+            test::WriteFile(dir.Path(c.name), cut);
+        err.str("");
+        const std::vector<std::string> args = c.command == "raster"
+                                                  ? std::vector<std::string>{"raster", dir.Path(c.name), "-o", o}
+                                                  : std::vector<std::string>{"import", "-o", o, dir.Path(c.name)};
+        EXPECT_EQ(cli::RunCli(args, out, err), cli::ExitError) << c.name;
+        const std::string shown = c.name == "line\nfeed.bmp" ? dir.Path("line\\x0Afeed.bmp") : dir.Path(c.name);
+        EXPECT_NE(err.str().find("cannot read picture " + shown + c.message), std::string::npos) << err.str();
+        EXPECT_FALSE(std::filesystem::exists(o)) << c.name;
+    }
+    // The whole picture still rasters, and all white.
+    test::WriteFile(dir.Path("white.bmp"), white);
+    ASSERT_EQ(Run({dir.Path("white.bmp"), "-o", o}), cli::ExitOk) << err.str();
+    for (const Rec& r : Layer1(o)) EXPECT_EQ(r.z, 0);
+}
+
+// Grey levels on a layer without a laser tool would be cut as depths by the router.
+TEST_F(RasterCliTest, ARasterForALayerWithoutALaserToolIsWarnedAbout) {
+    test::WriteFile(dir.Path("p.bmp"), GreyBmp(1, 1, {0}));
+    {
+        test::RecordingReporter r;
+        Workspace ws(r);
+        ws.tools[1].name = "Diode laser";
+        ws.tools[1].CutterType = 'L';
+        ASSERT_TRUE(SaveToolLibrary(ws, dir.Path("laser1.ls2")));
+        ws.tools[1].name = "End mill";
+        ws.tools[1].CutterType = 'F';
+        ws.tools[2].name = "Diode laser";
+        ws.tools[2].CutterType = 'L';
+        ASSERT_TRUE(SaveToolLibrary(ws, dir.Path("laser2.ls2")));
+        ws.layers[5].toolNumber = 2;
+        ASSERT_TRUE(SaveJob(ws, dir.Path("job.mvf")));
+    }
+    const std::string o = dir.Path("x.mvf");
+    struct Case {
+        std::vector<std::string> args;
+        int layer;            // where the raster goes
+        std::string warning;
+    } cases[] = {
+        {{"raster", dir.Path("p.bmp"), "-o", o}, 1,
+         "Warning: Layer 1 has tool 1, which is not a laser: the router would cut the raster's grey levels as "
+         "depths; name a laser layer with --layer N\n"},
+        {{"raster", dir.Path("p.bmp"), "-o", o, "--layer", "7"}, 7,
+         "Warning: Layer 7 has tool 1, which is not a laser: the router would cut the raster's grey levels as "
+         "depths; give it a laser tool before routing\n"},
+        {{"import", "-o", o, "--live", "2", dir.Path("p.bmp")}, 2,
+         "Warning: Layer 2 has tool 1, which is not a laser: the router would cut the raster's grey levels as "
+         "depths; choose a laser layer with --live N\n"},
+    };
+    for (const Case& c : cases) {
+        err.str("");
+        ASSERT_EQ(cli::RunCli(c.args, out, err), cli::ExitOk) << err.str();
+        EXPECT_NE(err.str().find(c.warning), std::string::npos) << err.str();
+        test::RecordingReporter r;
+        Workspace ws(r);
+        ASSERT_TRUE(OpenJob(ws, o, true));
+        for (int layer = 1; layer <= 10; ++layer)
+            EXPECT_EQ(Chain(ws, layer).size(), layer == c.layer ? 6u : 0u) << layer;
+    }
+    // A laser tool on the live layer: no warning.
+    err.str("");
+    ASSERT_EQ(cli::RunCli({"--tools", dir.Path("laser1.ls2"), "raster", dir.Path("p.bmp"), "-o", o}, out, err),
+              cli::ExitOk);
+    EXPECT_EQ(err.str().find("Warning"), std::string::npos) << err.str();
+    // A job with a laser layer elsewhere: the warning names it.
+    err.str("");
+    ASSERT_EQ(cli::RunCli({"--tools", dir.Path("laser2.ls2"), "import", "--into", dir.Path("job.mvf"), "-o", o,
+                           dir.Path("p.bmp")},
+                          out, err),
+              cli::ExitOk);
+    EXPECT_NE(err.str().find("with --live N (layer 5 has a laser tool)\n"), std::string::npos) << err.str();
+    EXPECT_EQ(Run({dir.Path("p.bmp"), "-o", o, "--layer", "51"}), cli::ExitUsage);
 }
 
 #ifdef ZARN_HAVE_QTGUI

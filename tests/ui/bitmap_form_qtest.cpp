@@ -2,6 +2,7 @@
 // filters with progress and Stop, the spectrum, the output page, and laser vectors that match the
 // core raster the command line uses.
 #include <QAction>
+#include <QBuffer>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <random>
+#include <sys/stat.h>
 #include <vector>
 
 #include "bitmap/bitmap_filters.h"
@@ -75,6 +77,8 @@ struct Fixture {
     TBitform* bitmap = nullptr;
     QString chosen;  // what the file dialog answers
     QStringList warnings;
+    QStringList questions;  // asked for the raster's layer
+    int answer = -1;        // the layer answered; -1 takes the one proposed
 
     Fixture() {
         form.readStartupFiles = nullptr;
@@ -87,6 +91,10 @@ struct Fixture {
             qFatal("no bitmap window");
         bitmap->chooseOpenFile = [this](const QString&, const QString&, const QString&) { return chosen; };
         bitmap->warning = [this](const QString& text) { warnings << text; };
+        bitmap->chooseLayer = [this](const QString& question, const QStringList& layers, int proposed) {
+            questions << question + " | " + layers.value(proposed - 1);
+            return answer < 0 ? proposed : answer;
+        };
     }
     template <class T>
     T* Control(const char* name) {
@@ -247,6 +255,44 @@ class BitmapFormTest : public QObject {
         QImage edge(2000, 1, QImage::Format_RGB32);
         edge.fill(Qt::white);
         QVERIFY(f.Open(edge, "edge.png"));
+    }
+
+    // Missing rows used to read as black: a white picture cut short became full-power laser moves.
+    // A pipe used to block the window for ever.
+    void RefusesTruncatedPicturesAndPipes() {
+        Fixture f;
+        QVERIFY(f.Open(Sample(5, 4, 2), "kept.png"));
+        QImage white(20, 30, QImage::Format_RGB888);
+        white.fill(Qt::white);
+        QByteArray bmp;
+        QBuffer buffer(&bmp);
+        QVERIFY(buffer.open(QIODevice::WriteOnly) && white.save(&buffer, "BMP"));
+        QByteArray jpeg;
+        QBuffer jpegBuffer(&jpeg);
+        QVERIFY(jpegBuffer.open(QIODevice::WriteOnly) && white.save(&jpegBuffer, "JPG", 90));
+        const struct {
+            const char* name;
+            QByteArray bytes;
+        } cut[] = {{"cut.bmp", bmp.left(bmp.size() - 100)}, {"cut.jpg", jpeg.left(jpeg.size() - 20)}};
+        for (const auto& c : cut) {
+            QFile file(f.dir.filePath(c.name));
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(c.bytes) == c.bytes.size());
+            file.close();
+            QVERIFY(!f.bitmap->LoadPicture(file.fileName()));
+            QVERIFY2(f.warnings.last().startsWith(QString("Cannot read picture %1: the picture is truncated").arg(c.name)),
+                     qPrintable(f.warnings.last()));
+        }
+        QVERIFY(::mkfifo(QFile::encodeName(f.dir.filePath("pipe.bmp")).constData(), 0600) == 0);
+        QVERIFY(!f.bitmap->LoadPicture(f.dir.filePath("pipe.bmp")));
+        QCOMPARE(f.warnings.last(), QString("Cannot read picture pipe.bmp: not a regular file"));
+        QCOMPARE(f.Control<QLabel>("Xsize")->text(), QString("X lines 5"));  // the picture shown stays
+
+        // The whole picture still loads.
+        QFile whole(f.dir.filePath("whole.bmp"));
+        QVERIFY(whole.open(QIODevice::WriteOnly) && whole.write(bmp) == bmp.size());
+        whole.close();
+        QVERIFY(f.bitmap->LoadPicture(whole.fileName()));
+        QCOMPARE(f.Control<QLabel>("Xsize")->text(), QString("X lines 20"));
     }
 
     void FiltersUndoAndTheSpectrum() {
@@ -420,6 +466,44 @@ class BitmapFormTest : public QObject {
         QVERIFY(f.form.Action("Paste1")->isEnabled());
         QVERIFY(f.form.RunAction("Undo_com"));
         QVERIFY(ws.store.ChainEmpty(3));
+    }
+
+    // Grey levels on a layer without a laser tool would be cut as depths by the router.
+    void AskForALayerWhenTheLiveLayersToolIsNoLaser() {
+        Fixture f;
+        zarn::Workspace& ws = f.form.workspace();
+        ws.tools[2].name = "Diode laser";
+        ws.tools[2].CutterType = 'L';
+        ws.layers[4].toolNumber = 2;
+        ws.layers.MakeLayerLive(3);
+        QVERIFY(f.Open(Sample(3, 2, 7), "small.png"));
+        const auto apply = [&] {
+            if (!f.bitmap->isVisible())
+                QVERIFY(f.form.RunAction("ImportBitmap1"));
+            f.Item("Lasergrayscale1")->trigger();
+            QTest::mouseClick(f.Control<QPushButton>("Apply"), Qt::LeftButton);
+        };
+
+        f.answer = 0;  // no layer chosen: nothing is made
+        apply();
+        QCOMPARE(f.questions.size(), 1);
+        QCOMPARE(f.questions[0], QString("Layer 3 has tool 1, which is not a laser: the router would cut the "
+                                         "raster's grey levels as depths.\nPut the laser vectors into which "
+                                         "layer? | 4  Layer4  (tool 2 Diode laser, laser)"));
+        QVERIFY(f.bitmap->isVisible());
+        QVERIFY(ws.store.ChainEmpty(3) && ws.store.ChainEmpty(4));
+
+        f.answer = -1;  // the laser layer proposed
+        apply();
+        QCOMPARE(f.questions.size(), 2);
+        QVERIFY(ws.store.ChainEmpty(3));
+        QCOMPARE(ws.store.ChainLength(4), std::size_t{1 + 2 * (3 + 4)});
+        QCOMPARE(f.Control<QLabel>("Label3")->text(), QString("Laser vectors: 15 records added to layer 4"));
+
+        ws.layers.MakeLayerLive(4);  // a live laser layer: no question
+        apply();
+        QCOMPARE(f.questions.size(), 2);
+        QCOMPARE(ws.store.ChainLength(4), std::size_t{2 * 15});
     }
 
     void ARasterStoppedHalfWayAddsNothing() {

@@ -96,30 +96,41 @@ OrientationResult ContourOrientation(const DrawingStore& store, const EntityReco
     result.closed = lastRecord->x == s->x && lastRecord->y == s->y;
     if (result.count < 3) return result;
 
-    // Around the leftmost point the path runs upwards on a clockwise contour and downwards on a
-    // counter-clockwise one. The records after the Rapid are taken as a ring.
-    const EntityRecord* first = s->next;
-    const auto ringNext = [&](const EntityRecord* r) { return r == lastRecord ? first : r->next; };
-    const EntityRecord* p0 = lastRecord;
-    const EntityRecord* p1 = s;
-    for (const EntityRecord *prev = s, *r = first;; prev = r, r = r->next) {
-        if (r->x == result.minX) {
-            p0 = prev;
-            p1 = r;
-            break;
+    // The sign of the enclosed area decides, the contour closed with a straight line back to its
+    // start: twice the area is the sum of x1 y2 - x2 y1 over the straight moves, and for an arc from
+    // P to E round C, turning by t radians (counter-clockwise positive), Cx (Ey - Py) - Cy (Ex - Px)
+    // + r^2 t. Arcs turn the way their sweep says (negative clockwise, y up), by the angle between
+    // their ends: a whole turn when they meet. A test at a single vertex would misjudge circles, arcs
+    // bulging past their end points and very short moves.
+    using Real = long double;
+    constexpr Real Pi = 3.14159265358979323846264338327950288L;
+    const auto cross = [](const EntityRecord* a, const EntityRecord* b) {
+        return Real(a->x) * Real(b->y) - Real(b->x) * Real(a->y);
+    };
+    Real twiceArea = 0;
+    const EntityRecord* previous = s;
+    for (const EntityRecord* r = s->next; r->kind < 18; r = r->next) {
+        const EntityRecord* end = r->next;
+        if (r->kind == RecordKind::ArcCenter && IsArcEndKind(end->kind)) {
+            const Real cx = r->x, cy = r->y;
+            const Real px = Real(previous->x) - cx, py = Real(previous->y) - cy;
+            const Real ex = Real(end->x) - cx, ey = Real(end->y) - cy;
+            Real turn = std::atan2(px * ey - py * ex, px * ex + py * ey);  // -pi..pi, counter-clockwise positive
+            if (r->z >= 0 && turn <= 0) turn += 2 * Pi;
+            if (r->z < 0 && turn >= 0) turn -= 2 * Pi;
+            twiceArea += cx * (ey - py) - cy * (ex - px) + (px * px + py * py) * turn;
+            previous = end;
+            r = end;
+            continue;
         }
-        if (r == lastRecord) break;
+        if (r->kind != RecordKind::ArcCenter) {
+            twiceArea += cross(previous, r);
+            previous = r;
+        }
     }
-    const EntityRecord* p2 = ringNext(p1);
-    if (p2->x == p1->x && p2->y == p1->y) p2 = ringNext(p2);
-
-    const double d1 = std::hypot(static_cast<double>(p1->x) - p0->x, static_cast<double>(p1->y) - p0->y);
-    const double d2 = std::hypot(static_cast<double>(p2->x) - p1->x, static_cast<double>(p2->y) - p1->y);
-    double q = 0.0;
-    if (d1 > 2 && d2 > 2) q = p1->y + (static_cast<double>(p2->y) - p1->y) * d1 / d2;
-    if (p0->x == p1->x && p1->x == p2->x) q = p2->y;
-    if (p0->y < q) result.value = Orientation::Clockwise;
-    else if (p0->y > q) result.value = Orientation::CounterClockwise;
+    twiceArea += cross(previous, s);
+    if (twiceArea < 0) result.value = Orientation::Clockwise;
+    else if (twiceArea > 0) result.value = Orientation::CounterClockwise;
     return result;
 }
 

@@ -57,6 +57,22 @@ TEST_F(ContourDirection, OrientationOfShapes) {
         {"repeated leftmost point is stepped over",
          {{19, 0, 0, Z}, {10, 1000, 0, Z}, {10, 1000, 1000, Z}, {10, 0, 1000, Z}, {10, 0, 1000, Z}, {10, 0, 0, Z}}, -1,
          true},
+        // Arcs turn by their sweep (degrees x 10000, negative clockwise), whatever their end points suggest.
+        {"circle from the top, clockwise",
+         {{19, 0, 1000, Z}, {1, 0, 1000, Z}, {3, 0, 0, -3600000}, {4, 0, 1000, Z}}, 1, true},
+        {"circle from the top, counter-clockwise",
+         {{19, 0, 1000, Z}, {4, 0, 1000, Z}, {3, 0, 0, 3600000}, {1, 0, 1000, Z}}, -1, true},
+        {"circle from the right, clockwise",
+         {{19, 1000, 0, Z}, {1, 1000, 0, Z}, {3, 0, 0, -3600000}, {4, 1000, 0, Z}}, 1, true},
+        {"half circle and its chord, counter-clockwise",
+         {{19, 1000, 0, Z}, {4, 1000, 0, Z}, {3, 0, 0, 1800000}, {1, -1000, 0, Z}, {10, 1000, 0, Z}}, -1, true},
+        // Counter-clockwise as a whole, though its ends bulge against the straight sides.
+        {"slot with round ends, counter-clockwise",
+         {{19, 0, 0, Z}, {10, 2000, 0, Z}, {4, 2000, 0, Z}, {3, 2000, 500, 1800000}, {1, 2000, 1000, Z},
+          {10, 0, 1000, Z}, {4, 0, 1000, Z}, {3, 0, 500, 1800000}, {1, 0, 0, Z}},
+         -1, true},
+        {"short edges at the leftmost point, clockwise",
+         {{19, 0, 0, Z}, {10, 0, 2, Z}, {10, 1000, 1000, Z}, {10, 1000, -1000, Z}, {10, 0, 0, Z}}, 1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

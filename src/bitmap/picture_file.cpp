@@ -10,8 +10,8 @@ namespace zarn {
 namespace {
 
 std::string CutShort(std::size_t have, std::size_t need) {
-    return "the picture is truncated (the file has " + std::to_string(have) + " bytes, its pixel data needs " +
-           std::to_string(need) + ")";
+    return "the picture is truncated (the file has " + std::to_string(have) +
+           " bytes, its pixel data needs " + std::to_string(need) + ")";
 }
 
 uint16_t U16(std::string_view d, std::size_t at) {
@@ -70,7 +70,8 @@ std::string BmpTruncation(std::string_view d) {
         if (infoSize < 20)
             return {};
         width = GetInt32LE(d.data() + 18);
-        height = std::llabs(static_cast<long long>(GetInt32LE(d.data() + 22)));  // negative: rows from the top
+        height =
+            std::llabs(static_cast<long long>(GetInt32LE(d.data() + 22)));  // negative: rows from the top
         bits = U16(d, 28);
         compression = GetUInt32LE(d.data() + 30);
         dataSize = infoSize >= 24 ? GetUInt32LE(d.data() + 34) : 0;

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "bitmap/grey_image.h"
-#include "core/workspace.h"
 #include "cli/cli.h"
+#include "core/workspace.h"
 
 namespace zarn::cli {
 

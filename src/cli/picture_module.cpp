@@ -8,8 +8,8 @@
 #include <climits>
 #include <cstring>
 
-extern "C" __attribute__((visibility("default"))) int zarn_read_picture_data(const char* data, size_t bytes,
-                                                                             const ZarnPictureRequest* request) {
+extern "C" __attribute__((visibility("default"))) int zarn_read_picture_data(
+    const char* data, size_t bytes, const ZarnPictureRequest* request) {
     if (bytes > static_cast<size_t>(INT_MAX)) {
         request->error(request->context, "the file is too large for a picture");
         return zarn::cli::PictureUnreadable;

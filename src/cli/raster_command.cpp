@@ -39,8 +39,8 @@ int Raster(Context& c) {
     int spacing = DefaultRasterSpacing;
     double margin = DefaultAccelMargin;
     int layer = 0;  // the live layer unless named
-    if (!a.Number("--spacing", SpacingRange, spacing, error) || !a.Number("--margin", MarginRange, margin, error) ||
-        !a.Number("--layer", LayerRange, layer, error))
+    if (!a.Number("--spacing", SpacingRange, spacing, error) ||
+        !a.Number("--margin", MarginRange, margin, error) || !a.Number("--layer", LayerRange, layer, error))
         return c.Usage(RasterUsage, error);
     // Check every filter value before anything is read.
     for (const auto& [name, value] : a.InOrder()) {
@@ -78,8 +78,9 @@ int Raster(Context& c) {
 
     if (layer == 0)
         layer = LiveLayer(ws.layers);
-    WarnIfNotLaserLayer(c, ws, layer, a.Has("--layer") ? "give it a laser tool before routing"
-                                                        : "name a laser layer with --layer N");
+    WarnIfNotLaserLayer(
+        c, ws, layer,
+        a.Has("--layer") ? "give it a laser tool before routing" : "name a laser layer with --layer N");
     const int64_t added = CreateLaserVectors(ws, image, spacing, margin, layer);
     // A raster cut short by a full store is not saved as if it were the picture.
     if (added < 0 || ws.store.memoryFull)

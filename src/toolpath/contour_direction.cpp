@@ -115,9 +115,12 @@ OrientationResult ContourOrientation(const DrawingStore& store, const EntityReco
             const Real cx = r->x, cy = r->y;
             const Real px = Real(previous->x) - cx, py = Real(previous->y) - cy;
             const Real ex = Real(end->x) - cx, ey = Real(end->y) - cy;
-            Real turn = std::atan2(px * ey - py * ex, px * ex + py * ey);  // -pi..pi, counter-clockwise positive
-            if (r->z >= 0 && turn <= 0) turn += 2 * Pi;
-            if (r->z < 0 && turn >= 0) turn -= 2 * Pi;
+            // -pi..pi, counter-clockwise positive, then the way the sweep turns.
+            Real turn = std::atan2(px * ey - py * ex, px * ex + py * ey);
+            if (r->z >= 0 && turn <= 0)
+                turn += 2 * Pi;
+            if (r->z < 0 && turn >= 0)
+                turn -= 2 * Pi;
             twiceArea += cx * (ey - py) - cy * (ex - px) + (px * px + py * py) * turn;
             previous = end;
             r = end;
@@ -129,8 +132,10 @@ OrientationResult ContourOrientation(const DrawingStore& store, const EntityReco
         }
     }
     twiceArea += cross(previous, s);
-    if (twiceArea < 0) result.value = Orientation::Clockwise;
-    else if (twiceArea > 0) result.value = Orientation::CounterClockwise;
+    if (twiceArea < 0)
+        result.value = Orientation::Clockwise;
+    else if (twiceArea > 0)
+        result.value = Orientation::CounterClockwise;
     return result;
 }
 

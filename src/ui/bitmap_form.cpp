@@ -37,8 +37,8 @@
 #include "bitmap/bitmap_filters.h"
 #include "bitmap/laser_raster.h"
 #include "bitmap/picture_file.h"
-#include "core/printable_text.h"
 #include "core/number_text.h"
+#include "core/printable_text.h"
 #include "files/safe_file.h"
 #include "store/layer_ops.h"
 #include "ui/numeric_edit.h"
@@ -553,7 +553,9 @@ int TBitform::RasterLayer() {
             toolText += " " + QString::fromStdString(PrintableText(tool.name));
         if (LaserLayer(ws_, layer))
             toolText += ", laser";
-        layers << QString("%1  %2  (%3)").arg(layer).arg(QString::fromStdString(PrintableText(info.name)), toolText);
+        layers << QString("%1  %2  (%3)")
+                      .arg(layer)
+                      .arg(QString::fromStdString(PrintableText(info.name)), toolText);
     }
     const int laser = FirstLaserLayer(ws_);
     const int proposed = laser != 0 ? laser : live;

@@ -59,8 +59,8 @@ TEST(PictureTruncation, BmpMustHoldThePixelDataItDeclares) {
          false},
         {"header cut short", Bmp(1, 1, 24, 0, std::string(4, '\0')).substr(0, 30), false},
         {"whole run-length rows", Bmp(4, 2, 8, 1, runs, 8, 1078), true},
-        {"runs fill the rows without an end code", Bmp(4, 2, 8, 1, runs.substr(0, 6) + Bytes({0, 0}), 8, 1078),
-         true},
+        {"runs fill the rows without an end code",
+         Bmp(4, 2, 8, 1, runs.substr(0, 6) + Bytes({0, 0}), 8, 1078), true},
         {"runs end before the picture", Bmp(4, 2, 8, 1, runs.substr(0, 4), 4, 1078), false},
         {"fewer coded bytes than declared", Bmp(4, 2, 8, 1, runs, 100, 1078), false},
         {"written-out pixels cut short", Bmp(4, 1, 8, 1, Bytes({0, 4, 1, 2}), 0, 1078), false},
@@ -90,16 +90,15 @@ TEST(PictureTruncation, JpegMustReachItsEndMarker) {
         {"coded data cut short", head + scan, false},
         {"cut inside the end marker", head + scan + end.substr(0, 1), false},
         {"cut inside a segment", head.substr(0, 6), false},
-        {"an end marker inside a segment does not count",
-         head + Bytes({0xFF, 0xE1, 0, 6, 0xFF, 0xD9, 0, 0}), false},
+        {"an end marker inside a segment does not count", head + Bytes({0xFF, 0xE1, 0, 6, 0xFF, 0xD9, 0, 0}),
+         false},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(PictureTruncation(c.data).empty(), c.whole) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(PictureTruncation(c.data).empty(), c.whole) << c.what;
 }
 
 TEST(PictureTruncation, OtherFilesAreLeftToTheirReaders) {
-    for (const std::string& data : {std::string(), std::string("B"), std::string("\x89PNG\r\n\x1a\n", 8),
-                                    std::string("plain text")})
+    for (const std::string& data :
+         {std::string(), std::string("B"), std::string("\x89PNG\r\n\x1a\n", 8), std::string("plain text")})
         EXPECT_EQ(PictureTruncation(data), "");
 }
 

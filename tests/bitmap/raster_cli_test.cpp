@@ -2,7 +2,6 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-
 #include <sstream>
 #include <string>
 #include <vector>
@@ -10,8 +9,8 @@
 #include "cli/cli.h"
 #include "edit/chains.h"
 #include "files/job_file.h"
-#include "toolpath/tool_library_file.h"
 #include "support/test_support.h"
+#include "toolpath/tool_library_file.h"
 
 #ifdef ZARN_HAVE_QTGUI
 #include <QImage>
@@ -131,7 +130,8 @@ TEST_F(RasterCliTest, TruncatedPicturesAndPipesAreRefused) {
         std::string command;
         std::string message;
     } cases[] = {
-        {"cut.bmp", "raster", ": the picture is truncated (the file has 354 bytes, its pixel data needs 1854)"},
+        {"cut.bmp", "raster",
+         ": the picture is truncated (the file has 354 bytes, its pixel data needs 1854)"},
         {"cut.bmp", "import", ": the picture is truncated"},
         {"line\nfeed.bmp", "raster", ": the picture is truncated"},
         {"pipe.bmp", "raster", ": not a regular file"},
@@ -142,11 +142,12 @@ TEST_F(RasterCliTest, TruncatedPicturesAndPipesAreRefused) {
         if (c.name != "pipe.bmp")
             test::WriteFile(dir.Path(c.name), cut);
         err.str("");
-        const std::vector<std::string> args = c.command == "raster"
-                                                  ? std::vector<std::string>{"raster", dir.Path(c.name), "-o", o}
-                                                  : std::vector<std::string>{"import", "-o", o, dir.Path(c.name)};
+        const std::vector<std::string> args =
+            c.command == "raster" ? std::vector<std::string>{"raster", dir.Path(c.name), "-o", o}
+                                  : std::vector<std::string>{"import", "-o", o, dir.Path(c.name)};
         EXPECT_EQ(cli::RunCli(args, out, err), cli::ExitError) << c.name;
-        const std::string shown = c.name == "line\nfeed.bmp" ? dir.Path("line\\x0Afeed.bmp") : dir.Path(c.name);
+        const std::string shown =
+            c.name == "line\nfeed.bmp" ? dir.Path("line\\x0Afeed.bmp") : dir.Path(c.name);
         EXPECT_NE(err.str().find("cannot read picture " + shown + c.message), std::string::npos) << err.str();
         EXPECT_FALSE(std::filesystem::exists(o)) << c.name;
     }
@@ -176,17 +177,23 @@ TEST_F(RasterCliTest, ARasterForALayerWithoutALaserToolIsWarnedAbout) {
     const std::string o = dir.Path("x.mvf");
     struct Case {
         std::vector<std::string> args;
-        int layer;            // where the raster goes
+        int layer;  // where the raster goes
         std::string warning;
     } cases[] = {
-        {{"raster", dir.Path("p.bmp"), "-o", o}, 1,
-         "Warning: Layer 1 has tool 1, which is not a laser: the router would cut the raster's grey levels as "
+        {{"raster", dir.Path("p.bmp"), "-o", o},
+         1,
+         "Warning: Layer 1 has tool 1, which is not a laser: the router would cut the raster's grey levels "
+         "as "
          "depths; name a laser layer with --layer N\n"},
-        {{"raster", dir.Path("p.bmp"), "-o", o, "--layer", "7"}, 7,
-         "Warning: Layer 7 has tool 1, which is not a laser: the router would cut the raster's grey levels as "
+        {{"raster", dir.Path("p.bmp"), "-o", o, "--layer", "7"},
+         7,
+         "Warning: Layer 7 has tool 1, which is not a laser: the router would cut the raster's grey levels "
+         "as "
          "depths; give it a laser tool before routing\n"},
-        {{"import", "-o", o, "--live", "2", dir.Path("p.bmp")}, 2,
-         "Warning: Layer 2 has tool 1, which is not a laser: the router would cut the raster's grey levels as "
+        {{"import", "-o", o, "--live", "2", dir.Path("p.bmp")},
+         2,
+         "Warning: Layer 2 has tool 1, which is not a laser: the router would cut the raster's grey levels "
+         "as "
          "depths; choose a laser layer with --live N\n"},
     };
     for (const Case& c : cases) {
@@ -201,13 +208,14 @@ TEST_F(RasterCliTest, ARasterForALayerWithoutALaserToolIsWarnedAbout) {
     }
     // A laser tool on the live layer: no warning.
     err.str("");
-    ASSERT_EQ(cli::RunCli({"--tools", dir.Path("laser1.ls2"), "raster", dir.Path("p.bmp"), "-o", o}, out, err),
-              cli::ExitOk);
+    ASSERT_EQ(
+        cli::RunCli({"--tools", dir.Path("laser1.ls2"), "raster", dir.Path("p.bmp"), "-o", o}, out, err),
+        cli::ExitOk);
     EXPECT_EQ(err.str().find("Warning"), std::string::npos) << err.str();
     // A job with a laser layer elsewhere: the warning names it.
     err.str("");
-    ASSERT_EQ(cli::RunCli({"--tools", dir.Path("laser2.ls2"), "import", "--into", dir.Path("job.mvf"), "-o", o,
-                           dir.Path("p.bmp")},
+    ASSERT_EQ(cli::RunCli({"--tools", dir.Path("laser2.ls2"), "import", "--into", dir.Path("job.mvf"), "-o",
+                           o, dir.Path("p.bmp")},
                           out, err),
               cli::ExitOk);
     EXPECT_NE(err.str().find("with --live N (layer 5 has a laser tool)\n"), std::string::npos) << err.str();

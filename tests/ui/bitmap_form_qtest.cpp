@@ -1,6 +1,8 @@
 // The bitmap window driven through its menus and buttons, opened from the main window: loading,
 // filters with progress and Stop, the spectrum, the output page, and laser vectors that match the
 // core raster the command line uses.
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QBuffer>
 #include <QFile>
@@ -16,7 +18,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <random>
-#include <sys/stat.h>
 #include <vector>
 
 #include "bitmap/bitmap_filters.h"
@@ -279,7 +280,8 @@ class BitmapFormTest : public QObject {
             QVERIFY(file.open(QIODevice::WriteOnly) && file.write(c.bytes) == c.bytes.size());
             file.close();
             QVERIFY(!f.bitmap->LoadPicture(file.fileName()));
-            QVERIFY2(f.warnings.last().startsWith(QString("Cannot read picture %1: the picture is truncated").arg(c.name)),
+            QVERIFY2(f.warnings.last().startsWith(
+                         QString("Cannot read picture %1: the picture is truncated").arg(c.name)),
                      qPrintable(f.warnings.last()));
         }
         QVERIFY(::mkfifo(QFile::encodeName(f.dir.filePath("pipe.bmp")).constData(), 0600) == 0);

@@ -1,10 +1,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QtTest>
-
-#include <QRegularExpression>
 #include <set>
 
 #include "core/workspace.h"
@@ -64,7 +63,8 @@ struct Job {
 class LineColours : public zarn::view::SceneCanvas {
   public:
     void Fill(zarn::view::Colour) override {}
-    void Lines(zarn::view::Colour c, zarn::view::PenStyle s, const zarn::view::ScreenLine*, std::size_t) override {
+    void Lines(zarn::view::Colour c, zarn::view::PenStyle s, const zarn::view::ScreenLine*,
+               std::size_t) override {
         if (s == zarn::view::PenStyle::Solid)
             colours.insert(QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)).name());
     }

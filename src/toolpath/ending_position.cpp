@@ -1,5 +1,9 @@
 #include "toolpath/ending_position.h"
 
+#include <cmath>
+
+#include "core/number_text.h"
+
 namespace zarn {
 
 const char* EndingModeCaption(int mode) {
@@ -12,6 +16,17 @@ const char* EndingModeCaption(int mode) {
         case EndingMode::RelativeUpperRight: return "Relative to Upper right";
         default: return "";
     }
+}
+
+std::string EndingChoiceProblem(const EndingChoice& choice) {
+    if (choice.mode != EndingMode::Absolute && choice.mode != EndingMode::RelativeUpperRight) return {};
+    const auto bad = [](double v) { return !std::isfinite(v) || std::abs(v) > MaxParkValue; };
+    const char* field = bad(choice.x) ? "X park" : bad(choice.y) ? "Ypark" : nullptr;
+    if (!field) return {};
+    const double value = bad(choice.x) ? choice.x : choice.y;
+    return std::string("Park position out of range: ") + field + " " + FormatShortest(value) + " (" +
+           EndingModeCaption(choice.mode) + ") is not a number from -" + std::to_string(int64_t(MaxParkValue)) + " to " +
+           std::to_string(int64_t(MaxParkValue));
 }
 
 ParkPoint ComputeEndingPosition(const EndingChoice& choice, double unitScale, int32_t minX, int32_t minY,

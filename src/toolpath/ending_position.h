@@ -2,6 +2,7 @@
 // Where the machine parks after a job: one of six choices of the "Router Ending position" panel.
 
 #include <cstdint>
+#include <string>
 
 namespace zarn {
 
@@ -29,6 +30,14 @@ struct ParkPoint {
     double x = 0.0;  // stored units
     double y = 0.0;
 };
+
+// "X park" and "Ypark" beyond this (user units) lie far off any table: such values come from a
+// damaged settings file, never from a machine.
+constexpr double MaxParkValue = 100000.0;
+
+// Why the choice cannot be used for a run (a value it uses is not a number or lies beyond
+// +-MaxParkValue); empty when it can. The fields of the corner modes are not used and not checked.
+std::string EndingChoiceProblem(const EndingChoice& choice);
 
 // The park point for job extents in stored units. A mode outside 1..6 parks at the upper left.
 ParkPoint ComputeEndingPosition(const EndingChoice& choice, double unitScale, int32_t minX, int32_t minY,

@@ -87,10 +87,8 @@ struct PlanerRun {
                     s.WriteRouterRecord(RouterCode::PassBegin, number, passSequence++);
                     const int64_t zOffset = (k - 1) * cutPerPass;
                     for (int stroke = 1; stroke <= strokes && !s.stop; ++stroke) {
-                        if (Stroke(s, r, end->next, zOffset, offsets[stroke])) {
-                            s.stop = true;
-                            s.failed = true;
-                        }
+                        if (Stroke(s, r, end->next, zOffset, offsets[stroke]))
+                            s.Fail(arcFound ? "Arc found in Planer contour" : "Z paramater out of range");
                     }
                 }
                 r = end->next;

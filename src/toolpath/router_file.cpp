@@ -96,8 +96,7 @@ bool CutContour(RouteSession& s, int layerNumber, EntityRecord* first, EntityRec
                 }
                 if (kind == RecordKind::VectorGrey && !s.laserLayer) {
                     ws.reporter().Warning("Laser Tool not defined on Grayscale layer");
-                    s.stop = true;
-                    s.failed = true;
+                    s.Fail("Laser Tool not defined on Grayscale layer " + std::to_string(layerNumber));
                 }
                 if (s.laserLayer) s.LaserMove(true, x, y, s.laserPower);
                 else s.Move(true, x, y, Clamp32(z));
@@ -112,8 +111,7 @@ bool CutContour(RouteSession& s, int layerNumber, EntityRecord* first, EntityRec
         // A depth far beyond any tool's reach (a damaged job) would otherwise write passes for ever.
         if (pass == 1 && !finished && s.maxCut > 0 && (depth - 1) / s.maxCut + 1 > MaxDepthPasses) {
             ws.reporter().Warning("Too many depth passes on layer " + std::to_string(layerNumber));
-            s.stop = true;
-            s.failed = true;
+            s.Fail("Too many depth passes on layer " + std::to_string(layerNumber));
         }
         ++pass;
     } while (!finished && !s.stop && !arcError);
@@ -146,8 +144,7 @@ void CutLayers(RouteSession& s) {
         }
         if (s.laserLayer && layer.depth > 0) {
             ws.reporter().Warning("Z depth too low on Laser Layer ");
-            s.stop = true;
-            s.failed = true;
+            s.Fail("Z depth too low on Laser Layer " + std::to_string(number));
         }
         s.WriteRouterRecord(RouterCode::SetFeed, layer.xyFeed != 0 ? layer.xyFeed : tool.xyFeed, 1);
         if (!s.laserLayer)
@@ -168,7 +165,11 @@ void CutLayers(RouteSession& s) {
                 r = r->next;
             }
         }
-        if (arcError) s.failed = true;
+        // The later layers are still cut (the operator sees them all in the viewer), but the file is not kept.
+        if (arcError) {
+            if (!s.failed) s.failure = "Arc endpoint error on layer " + std::to_string(number);
+            s.failed = true;
+        }
         if (s.laserLayer) s.WriteRouterRecord(RouterCode::LaserOff);
         s.Raise();
     }

@@ -58,3 +58,14 @@ bool RouterFileWriter::Commit() {
 }
 
 }  // namespace zarn
+
+namespace zarn {
+
+void RouterFileWriter::Abandon() {
+    file_.Abandon();
+    buffer_.clear();
+    buffer_.shrink_to_fit();
+    used_ = 0;
+}
+
+}  // namespace zarn

@@ -81,6 +81,8 @@ public:
     void Write(const RouterRecord& r) override;
     // Flushes, closes and renames over the target; false (and nothing replaced) on any failure.
     bool Commit();
+    // Gives up: the temporary file goes and the target stays as it was.
+    void Abandon();
     int64_t Count() const { return count_; }
     const std::string& Error() const { return file_.Error(); }
 

@@ -6,6 +6,8 @@
 #include <numbers>
 #include <utility>
 
+#include "core/number_text.h"
+#include "core/printable_text.h"
 #include "geometry/rounding.h"
 #include "toolpath/route_stats.h"
 
@@ -198,6 +200,41 @@ void RouteSession::CountRecord() {
     }
 }
 
+void RouteSession::Fail(const std::string& why) {
+    if (!failed) failure = why;
+    stop = true;
+    failed = true;
+}
+
+const char* const NothingToRouteText =
+    "Nothing to route: no layer that is not Off and has a tool holds a selected record";
+
+std::string TableWarning(const Workspace& ws, const RouteOptions& options) {
+    const RouteExtents e = ComputeRouteExtents(ws);
+    if (e.minX > e.maxX || e.minY > e.maxY) return {};
+    const SettingsRecord& table = ws.settings;
+    const double scale = ws.UnitScale;
+    const auto outside = [scale](double size, double low, double high) {
+        return std::isfinite(size) && size > 0 && (low < 0 || high > size * scale);
+    };
+    const auto value = [&ws](double stored) { return FormatFixed(stored / ws.UnitScale, ws.DecimalPlaces); };
+    std::string parts;
+    if (outside(table.TableX, double(e.minX), double(e.maxX)) || outside(table.TableY, double(e.minY), double(e.maxY)))
+        parts = "the job spans X " + value(double(e.minX)) + " to " + value(double(e.maxX)) + ", Y " +
+                value(double(e.minY)) + " to " + value(double(e.maxY));
+    if (EndingChoiceProblem(options.ending).empty()) {
+        const ParkPoint park = ComputeEndingPosition(options.ending, scale, Clamp32(e.minX), Clamp32(e.minY),
+                                                     Clamp32(e.maxX), Clamp32(e.maxY));
+        if (outside(table.TableX, park.x, park.x) || outside(table.TableY, park.y, park.y))
+            parts += (parts.empty() ? "" : "; ") + std::string("the park point is X ") + value(park.x) + " Y " +
+                     value(park.y);
+    }
+    if (parts.empty()) return {};
+    const auto size = [&](double v) { return std::isfinite(v) && v > 0 ? FormatFixed(v, ws.DecimalPlaces) : "?"; };
+    return "Warning: off the table (" + size(table.TableX) + " x " + size(table.TableY) + " " + ws.UnitSign +
+           " from 0, 0): " + parts;
+}
+
 void WriteRouteHeader(RouteSession& s, const RouteExtents& e) {
     s.WriteRouterRecord(RouterCode::JobExtentsXY, Clamp32(e.minX), Clamp32(e.minY), Clamp32(e.maxX), Clamp32(e.maxY));
     s.WriteRouterRecord(RouterCode::JobExtentsZ, Clamp32(e.minZ), Clamp32(e.maxZ));
@@ -223,12 +260,29 @@ namespace {
 RouteResult Run(Workspace& ws, const RouteOptions& options, const RouteGenerator& generator, RouterSink* sink,
                 RouterFileWriter* file, const std::string& path) {
     RouteResult result;
+    const std::string name = PrintableText(path);
+    const auto refuse = [&](const std::string& why) {
+        ClearRouteSelection(ws);
+        result.failed = true;
+        result.error = why;
+        // Into a sink the caller reports it; a file says so itself.
+        if (file) ws.ShowError(why + ": " + name + " not written");
+        return result;
+    };
     MarkRoutableLayers(ws);
+    bool anything = false;
+    for (int layer = 1; layer <= LayerTable::LayerCount; ++layer) anything = anything || ws.layers[layer].routeFlag == 'Y';
+    if (!anything) {
+        result.nothingToRoute = true;
+        return refuse(NothingToRouteText);
+    }
+    if (const std::string problem = EndingChoiceProblem(options.ending); !problem.empty()) return refuse(problem);
     const RouteExtents extents = ComputeRouteExtents(ws);
     if (file && !file->Open(path)) {
         ws.ShowPrompt(" ");
         ClearRouteSelection(ws);
-        ws.ShowPrompt("Error creating " + path + ": " + file->Error());
+        result.error = "Error creating " + name + ": " + file->Error();
+        ws.ShowPrompt(result.error);
         result.failed = true;
         return result;
     }
@@ -237,18 +291,34 @@ RouteResult Run(Workspace& ws, const RouteOptions& options, const RouteGenerator
     WriteRouteHeader(s, extents);
     if (generator.cutLayers) generator.cutLayers(s);
     WriteRouteEnd(s, extents, generator.router);
-    bool written = true;
-    if (file) written = file->Commit();
+    // Only a run that went to its end replaces the old file.
+    const bool complete = !s.failed && !s.aborted;
+    bool written = complete;
+    if (file) {
+        if (complete) written = file->Commit();
+        else file->Abandon();
+    }
     if (generator.afterClose) generator.afterClose(s);
-    if (options.progress) options.progress(100, s.count);
-    ws.reporter().Progress(100, 100);
+    if (complete && written) {
+        if (options.progress) options.progress(100, s.count);
+        ws.reporter().Progress(100, 100);
+    }
     ws.ShowPrompt(" ");
     ClearRouteSelection(ws);
-    if (!written) ws.ShowPrompt("Error writing " + path + ": " + file->Error());
+    if (s.failed) {
+        result.error = s.failure.empty() ? std::string("The run stopped on an error") : s.failure;
+        if (file) ws.ShowError("Failed: " + result.error + " - " + name + " not written, the old file is kept");
+    } else if (s.aborted) {
+        result.error = "Stopped";
+        if (file) ws.ShowPrompt("Stopped: " + name + " was not written, the old file is kept");
+    } else if (!written) {
+        result.error = "Error writing " + name + ": " + file->Error();
+        ws.ShowPrompt(result.error);
+    }
 
     result.created = written;
     result.aborted = s.aborted;
-    result.failed = s.failed || !written;
+    result.failed = s.failed || (complete && !written);
     result.arcError = s.arcError;
     result.linesOfCode = s.count;
     result.recordsWritten = s.written();

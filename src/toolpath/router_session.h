@@ -57,7 +57,9 @@ RouteExtents ComputeRouteExtents(const Workspace& ws);
 struct RouteResult {
     bool created = false;    // the file was written
     bool aborted = false;    // stopped by "Close"
-    bool failed = false;     // stopped by an error, or the file could not be written
+    bool failed = false;     // refused, stopped by an error, or the file could not be written
+    bool nothingToRoute = false;  // no cut layer holds a selected record: nothing was written
+    std::string error;       // why it failed, for the window's report and the command line
     bool arcError = false;   // an arc centre without its end point was met
     int64_t linesOfCode = 0; // records processed
     int64_t recordsWritten = 0;
@@ -77,6 +79,8 @@ public:
     // One more record processed: progress after the 12th and every 11th after it, and a chance
     // for "Close" to stop the run.
     void CountRecord();
+    // An error ends the run: nothing more is cut and the file is not kept.
+    void Fail(const std::string& why);
 
     bool Plasma() const { return options_.machineType == MachineType::Plasma; }
     bool RouterMill() const { return options_.machineType == MachineType::RouterMill; }
@@ -99,6 +103,7 @@ public:
     bool stop = false;
     bool aborted = false;   // stopped by "Close"
     bool failed = false;    // stopped by an error
+    std::string failure;    // the first error's text
     bool arcError = false;  // an arc centre without its end point was met
     int64_t count = 0;
 
@@ -121,12 +126,22 @@ struct RouteGenerator {
 };
 
 // A whole run: route flags, extents, the file, the header, the layers, the end records; then the
-// selection is cleared whatever happened. A file that cannot be written is reported as an error.
+// selection is cleared whatever happened. A run with nothing to route, or with a park position out of
+// range, writes nothing at all. A file is kept only when the run went to its end without an error;
+// otherwise the old file stays as it was. Every failure is reported and its text is in the result.
 RouteResult RunRouteGenerator(Workspace& ws, const RouteOptions& options, const RouteGenerator& generator,
                               const std::string& path);
 // The same run into a sink instead of a file.
 RouteResult RunRouteGenerator(Workspace& ws, const RouteOptions& options, const RouteGenerator& generator,
                               RouterSink& sink);
+
+// "Nothing to route" with the reason: the text of a run that found no cut layer with a selected record.
+extern const char* const NothingToRouteText;
+
+// The warning for a job that leaves the machine table (origin 0, 0, size TableX by TableY in user
+// units), or whose park point does; empty when it stays on it or the table size is not set. Computed
+// over what a run would cut: the selected records of the layers that are not Off and have a tool.
+std::string TableWarning(const Workspace& ws, const RouteOptions& options);
 
 // Saturating conversion for values computed wider than the file's 32 bits (rounding: RoundCoord).
 int32_t Clamp32(int64_t v);

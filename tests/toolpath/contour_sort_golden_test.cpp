@@ -117,8 +117,14 @@ Written SortAndWrite(uint32_t seed, int contours, const SortOptions& options, in
     route.machineType = MachineType::RouterMill;
     SelectForRouteAll(ws);
     route.totalVectors = ComputeRouteStatistics(ws.store, ws.layers).totalVectors;
-    EXPECT_TRUE(GenerateRouterFile(ws, route, dir.Path("Temp0.MVS")).created);
-    return {Fnv1a(ReadFile(dir.Path("sorted.mvf"))), Fnv1a(ReadFile(dir.Path("Temp0.MVS")))};
+    // The grey runs stop the run on the first layer whose tool is no laser, so no router file is kept:
+    // the records as they would stand in the file are what is pinned.
+    RouterRecordList records;
+    GenerateRouterRecords(ws, route, records);
+    std::string bytes(records.records.size() * RouterRecordSize, '\0');
+    for (std::size_t i = 0; i < records.records.size(); ++i)
+        PackRouterRecord(records.records[i], bytes.data() + i * RouterRecordSize);
+    return {Fnv1a(ReadFile(dir.Path("sorted.mvf"))), Fnv1a(bytes)};
 }
 
 SortOptions Options(bool allowReverse, bool join, double joinGap, bool liveOnly) {

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <limits>
 
 #include "geometry/rounding.h"
 #include "store/layer_ops.h"
@@ -115,7 +117,7 @@ TEST_F(RouterFile, OwnDepthsDrillsAndArcs) {
     EXPECT_EQ(body, expected);
 }
 
-TEST_F(RouterFile, NothingToCutWritesOnlyTheFrame) {
+TEST_F(RouterFile, NothingToRouteWritesNoProgramAndKeepsTheOldFile) {
     struct Case {
         const char* name;
         void (*prepare)(Workspace&);
@@ -125,32 +127,34 @@ TEST_F(RouterFile, NothingToCutWritesOnlyTheFrame) {
         {"drafting layer", [](Workspace& w) { w.layers[1].toolNumber = 0; }},
         {"layer off", [](Workspace& w) { w.layers[1].status = LayerStatus::Off; }},
     };
-    // The extents keep their start values and the park move goes to the upper left of that empty box
-    // at the height the head had before anything was cut.
-    const RouteExtents none;
-    const auto i32 = [](int64_t v) { return int32_t(v); };
-    const Records frame = {{JobExtentsXY, i32(none.minX), i32(none.minY), i32(none.maxX), i32(none.maxY)},
-                           {JobExtentsZ, i32(none.minZ), i32(none.maxZ)},
-                           {HeadUp},
-                           {LayersEnd},
-                           {LaserSection},
-                           {ProgramEnd},
-                           {PreheatOutput, 0},
-                           {HeadUp},
-                           {RapidMove, i32(none.minX), i32(none.maxY), UnsetPosition}};
+    // Such a run used to park at the empty box's corner (X 1000000, Y -1000000) at the height the head
+    // had before anything was cut.
     for (const Case& c : cases) {
         ClearDrawing(ws);
         if (std::string(c.name) != "empty drawing") Fill(ws.store, 1, SquareCcw(0, 0, 10));
         c.prepare(ws);
-        EXPECT_EQ(Route(), frame) << c.name;
+        EXPECT_EQ(Route(), Records{}) << c.name;
+        EXPECT_TRUE(result.failed && result.nothingToRoute && !result.created) << c.name;
+        EXPECT_EQ(result.error, NothingToRouteText) << c.name;
     }
     // Selected records somewhere, but none on this layer: "Route Selected" with nothing selected.
     ClearDrawing(ws);
     Fill(ws.store, 1, SquareCcw(0, 0, 10));
     RouterRecordList out;
-    GenerateRouterRecords(ws, options, out);
-    EXPECT_EQ(out.records, frame);
+    EXPECT_TRUE(GenerateRouterRecords(ws, options, out).nothingToRoute);
+    EXPECT_EQ(out.records, Records{});
     EXPECT_EQ(ws.layers[1].routeFlag, 'N');
+
+    // Into a file: said on the error line, the old file untouched, nothing else in the folder.
+    TempDir dir;
+    const std::string path = dir.Path("Temp0.MVS");
+    WriteFile(path, "old");
+    const RouteResult r = GenerateRouterFile(ws, options, path);
+    EXPECT_TRUE(r.failed && r.nothingToRoute);
+    ASSERT_FALSE(reporter.errors.empty());
+    EXPECT_EQ(reporter.errors.back(), std::string(NothingToRouteText) + ": " + path + " not written");
+    EXPECT_EQ(ReadFile(path), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
 TEST_F(RouterFile, MachineSwitchesChangeWhatRaisesAndPlungesWrite) {
@@ -289,6 +293,128 @@ TEST_F(RouterFile, ParkPositions) {
         EXPECT_EQ(Route().back(), c.park) << EndingModeCaption(c.choice.mode);
         EXPECT_EQ(ws.job.endingMode, c.choice.mode);
     }
+}
+
+TEST_F(RouterFile, ParkValuesBeyondAnyTableAreRefused) {
+    Fill(ws.store, 1, {{19, 1000, 1000, Z}, {10, 5000, 3000, Z}});
+    ws.tools[1].maxCut = 0;
+    struct Case {
+        EndingChoice choice;
+        bool refused;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<Case> cases = {
+        // A settings file's 1e300 once parked at X 2147483.647.
+        {{EndingMode::Absolute, 1e300, 0}, true},
+        {{EndingMode::Absolute, 0, -1e300}, true},
+        {{EndingMode::RelativeUpperRight, 100000.5, 0}, true},
+        {{EndingMode::Absolute, nan, 0}, true},
+        {{EndingMode::RelativeUpperRight, 0, std::numeric_limits<double>::infinity()}, true},
+        {{EndingMode::Absolute, -100000, 100000}, false},
+        // The corner modes do not use the values.
+        {{EndingMode::UpperLeft, 1e300, nan}, false},
+        {{EndingMode::LowerRight, -1e300, 1e300}, false},
+    };
+    TempDir dir;
+    const std::string path = dir.Path("Temp0.MVS");
+    for (const Case& c : cases) {
+        WriteFile(path, "old");
+        options.ending = c.choice;
+        SelectForRouteAll(ws);
+        const RouteResult r = GenerateRouterFile(ws, options, path);
+        EXPECT_EQ(r.failed, c.refused) << c.choice.x << " " << c.choice.y;
+        EXPECT_EQ(ReadFile(path) == "old", c.refused) << c.choice.x << " " << c.choice.y;
+        EXPECT_EQ(r.error.starts_with("Park position out of range"), c.refused) << r.error;
+    }
+    options.ending = {EndingMode::Absolute, 1e300, 0};
+    EXPECT_EQ(EndingChoiceProblem(options.ending),
+              "Park position out of range: X park 1e+300 (Absolute Position) is not a number from -100000 to 100000");
+    EXPECT_EQ(Route(), Records{});
+}
+
+TEST_F(RouterFile, JobOrParkOffTheTableIsWarnedOf) {
+    ws.UnitSign = "\"";
+    struct Case {
+        const char* name;
+        double tableX, tableY;
+        int32_t fromX, toX;  // the job: one line along Y = 0 .. 1000
+        EndingChoice park;
+        const char* warning;  // empty: none
+    };
+    const EndingChoice upperLeft{EndingMode::UpperLeft, 0, 0};
+    const Case cases[] = {
+        {"inside", 24, 18, 0, 24000, upperLeft, ""},
+        {"wider than the table", 24, 18, 0, 26800, upperLeft,
+         "Warning: off the table (24.000 x 18.000 \" from 0, 0): the job spans X 0.000 to 26.800, Y 0.000 to 1.000"},
+        {"left of the origin", 24, 18, -500, 1000, upperLeft,
+         "Warning: off the table (24.000 x 18.000 \" from 0, 0): the job spans X -0.500 to 1.000, Y 0.000 to 1.000; "
+         "the park point is X -0.500 Y 1.000"},
+        {"table size not set", 0, 0, 0, 26800, upperLeft, ""},
+        {"only the Y size set", 0, 18, 0, 26800, upperLeft, ""},
+        {"park beyond the table", 24, 18, 0, 1000, {EndingMode::RelativeUpperRight, 30, 0},
+         "Warning: off the table (24.000 x 18.000 \" from 0, 0): the park point is X 31.000 Y 1.000"},
+        {"park out of range is the run's refusal", 24, 18, 0, 1000, {EndingMode::Absolute, 1e300, 0}, ""},
+    };
+    for (const Case& c : cases) {
+        ClearDrawing(ws);
+        Fill(ws.store, 1, {{19, c.fromX, 0, Z}, {10, c.toX, 1000, Z}});
+        ws.settings.TableX = c.tableX;
+        ws.settings.TableY = c.tableY;
+        options.ending = c.park;
+        SelectForRouteAll(ws);
+        EXPECT_EQ(TableWarning(ws, options), c.warning) << c.name;
+    }
+    // Nothing selected: nothing to warn of.
+    ClearRouteSelection(ws);
+    ws.settings.TableX = 1;
+    options.ending = upperLeft;
+    EXPECT_EQ(TableWarning(ws, options), "");
+}
+
+TEST_F(RouterFile, FailedRunKeepsTheOldFile) {
+    struct Case {
+        const char* name;
+        void (*prepare)(Workspace&);
+        const char* error;
+    };
+    const Case cases[] = {
+        {"too many depth passes",
+         [](Workspace& w) {
+             w.layers[1].depth = 2000000000;
+             Fill(w.store, 1, {{19, 0, 0, Z}, {10, 1, 1, Z}});
+         },
+         "Too many depth passes on layer 1"},
+        {"arc centre without its end",
+         [](Workspace& w) { Fill(w.store, 1, {{19, 0, 0, 5}, {4, 0, 0, 5}, {3, 5, 0, 10000}, {10, 9, 9, 5}}); },
+         "Arc endpoint error on layer 1"},
+        {"laser below the surface",
+         [](Workspace& w) {
+             w.layers[1].toolNumber = 2;
+             Fill(w.store, 1, {{19, 0, 0, Z}, {16, 10, 0, 200}});
+         },
+         "Z depth too low on Laser Layer 1"},
+    };
+    TempDir dir;
+    const std::string path = dir.Path("Temp0.MVS");
+    int progressAt100 = 0;
+    options.progress = [&](int percent, int64_t) { progressAt100 += percent == 100; };
+    for (const Case& c : cases) {
+        ClearDrawing(ws);
+        ws.layers[1].toolNumber = 1;
+        ws.layers[1].depth = 250;
+        c.prepare(ws);
+        WriteFile(path, "the old router file");
+        SelectForRouteAll(ws);
+        const RouteResult r = GenerateRouterFile(ws, options, path);
+        EXPECT_TRUE(r.failed && !r.created) << c.name;
+        EXPECT_EQ(r.error, c.error) << c.name;
+        EXPECT_EQ(ReadFile(path), "the old router file") << c.name;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << c.name;
+        ASSERT_FALSE(reporter.errors.empty());
+        EXPECT_EQ(reporter.errors.back(),
+                  "Failed: " + std::string(c.error) + " - " + path + " not written, the old file is kept");
+    }
+    EXPECT_EQ(progressAt100, 0);
 }
 
 TEST_F(RouterFile, ExtentsFollowArcsAroundTheirSweep) {

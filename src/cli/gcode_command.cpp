@@ -45,6 +45,10 @@ int Gcode(Context& c) {
         return c.Usage(GcodeUsage, error);
     if (!OpenJob(ws, a.Positional()[0], true))
         return ExitError;
+    SelectForRouteAll(ws);
+    // A job off the table is the operator's call: said, not refused.
+    if (const std::string warning = TableWarning(ws, options); !warning.empty())
+        c.reporter.ShowError(warning);
     const GcodeResult result = ExportGcode(ws, options, extra, a.Value("-o"), true);
     ClearRouteSelection(ws);
     return result.ok ? ExitOk : ExitError;

@@ -7,6 +7,7 @@
 #include "cli/cli.h"
 #include "cli/route_arguments.h"
 #include "cli/startup.h"
+#include "core/printable_text.h"
 #include "files/extra_settings.h"
 #include "files/job_file.h"
 #include "toolpath/contour_sort.h"
@@ -75,7 +76,7 @@ bool ParsePark(const std::string& text, EndingChoice& choice) {
         const std::string rest = text.substr(comma + 1);
         const std::size_t second = rest.find(',');
         if (second == std::string::npos) return false;
-        const NumberRange length{-MaxUserLength, MaxUserLength};
+        const NumberRange length{-MaxParkValue, MaxParkValue};
         const std::optional<double> x = NumberInRange(rest.substr(0, second), length);
         const std::optional<double> y = NumberInRange(rest.substr(second + 1), length);
         if (!x || !y) return false;
@@ -104,6 +105,8 @@ int Route(Context& c) {
     if (!ApplyRouteArguments(a, options, error)) return c.Usage(RouteUsage, error);
     if (!OpenJob(ws, a.Positional()[0], true)) return ExitError;
     options.totalVectors = SelectAllForRoute(ws);
+    // A job off the table is the operator's call: said, not refused.
+    if (const std::string warning = TableWarning(ws, options); !warning.empty()) c.reporter.ShowError(warning);
     // The job is not kept, so the selection the route leaves behind needs no clearing.
     return GenerateRouterFile(ws, options, a.Value("-o")).failed ? ExitError : ExitOk;
 }
@@ -181,7 +184,7 @@ bool ApplyRouteArguments(const Arguments& a, RouteOptions& options, std::string&
     }
     if (a.Has("--park") && !ParsePark(a.Value("--park"), options.ending)) {
         error = "--park takes a mode 1..6 (or lower-left, upper-left, upper-right, lower-right, absolute, relative) "
-                "and optionally ,X,Y with numbers -100000..100000, not \"" + a.Value("--park") + "\"";
+                "and optionally ,X,Y with numbers -100000..100000, not \"" + PrintableText(a.Value("--park")) + "\"";
         return false;
     }
     return true;

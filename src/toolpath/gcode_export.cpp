@@ -1,8 +1,11 @@
 #include "toolpath/gcode_export.h"
 
+#include <cctype>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "core/printable_text.h"
 #include "files/safe_file.h"
 #include "toolpath/route_stats.h"
 #include "toolpath/router_file.h"
@@ -41,7 +44,7 @@ namespace {
 
 void Report(const Workspace& ws, const GcodeResult& r) {
     if (r.ok)
-        ws.ShowPrompt("G-code written to " + r.path + " (" + std::to_string(r.lines) + " lines, about " +
+        ws.ShowPrompt("G-code written to " + PrintableText(r.path) + " (" + std::to_string(r.lines) + " lines, about " +
                       GcodeDuration(r.estimatedSeconds) + ")");
     else
         ws.ShowError(r.error);
@@ -49,13 +52,31 @@ void Report(const Workspace& ws, const GcodeResult& r) {
 
 }  // namespace
 
+// A G-code file under the router file's extension would replace a router file, or be taken for one by
+// the spooler, which reads any such file as machine records.
+bool RefusedGcodePath(const std::string& path, GcodeResult& result) {
+    std::string extension = std::filesystem::path(path).extension().string();
+    for (char& c : extension) c = char(std::toupper(static_cast<unsigned char>(c)));
+    if (extension != ".MVS")
+        return false;
+    result.ok = false;
+    result.error = "Not a G-code file name: " + PrintableText(path) +
+                   " (.MVS is the router file's extension): no G-code written";
+    return true;
+}
+
 GcodeResult WriteGcodeBesideRouterFile(const Workspace& ws, const RouteOptions& options,
                                        const ExtraSettings& settings, const std::string& routerPath) {
     GcodeResult result;
     result.path = GcodePathBeside(routerPath, settings);
+    if (RefusedGcodePath(result.path, result)) {
+        result.error += "; choose another gcode_extension in Zarncam.ext";
+        Report(ws, result);
+        return result;
+    }
     std::string bytes;
     if (!ReadWholeFile(routerPath, bytes)) {
-        result.error = "Error opening " + routerPath;
+        result.error = "Error opening " + PrintableText(routerPath);
         Report(ws, result);
         return result;
     }
@@ -67,6 +88,12 @@ GcodeResult WriteGcodeBesideRouterFile(const Workspace& ws, const RouteOptions& 
 
 GcodeResult ExportGcode(Workspace& ws, const RouteOptions& options, const ExtraSettings& settings,
                         const std::string& path, bool wholeJob) {
+    GcodeResult refused;
+    refused.path = path;
+    if (RefusedGcodePath(path, refused)) {
+        Report(ws, refused);
+        return refused;
+    }
     // A run clears the selection; the operator's selection comes back afterwards.
     std::vector<uint8_t> selection;
     const auto walk = [&ws](auto&& f) {
@@ -84,8 +111,11 @@ GcodeResult ExportGcode(Workspace& ws, const RouteOptions& options, const ExtraS
     GcodeResult result;
     result.path = path;
     if (route.failed || route.aborted) {
+        const std::string why = route.nothingToRoute ? route.error
+                                : route.error.empty() ? std::string("The router run failed")
+                                                      : "The router run failed (" + route.error + ")";
         result.error = route.aborted ? "G-code export stopped: nothing written"
-                                     : "The router run failed: no G-code written to " + path;
+                                     : why + ": no G-code written to " + PrintableText(path);
     } else {
         result = WriteGcodeFile(list.records, GcodeJobInfoFromWorkspace(ws, o), settings, path);
     }

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/number_text.h"
+#include "core/printable_text.h"
 #include "files/safe_file.h"
 
 namespace zarn {
@@ -164,6 +165,7 @@ class Translator {
     bool posKnown_ = false, zKnown_ = false;
     int64_t x_ = 0, y_ = 0, z_ = 0;
     int64_t xyFeed_ = 0, zFeed_ = 0, modalF_ = -1;
+    int64_t layerZFeed_ = 0;  // Z feed set since the layer began
     bool spindlePending_ = false;
     bool laserLayer_ = false, laserOn_ = false, sawLaser_ = false;
     int64_t laserPower_ = 0, lastS_ = -1;
@@ -275,7 +277,9 @@ bool Translator::LaserMove(const RouterRecord& r) {
 }
 
 bool Translator::Plunge(const RouterRecord& r) {
-    const int64_t f = r.b > 0 ? r.b : zFeed_;
+    // The layer's Z feed (set at its start, and again before drills) rules the plunge; the record's own
+    // operand, the tool's Z feed, stands in only where the layer set none (a laser layer).
+    const int64_t f = layerZFeed_ > 0 ? layerZFeed_ : r.b > 0 ? r.b : zFeed_;
     if (!NeedFeed(f))
         return false;
     Fed(std::abs(DzTo(r.a)), f);
@@ -548,6 +552,7 @@ bool Translator::Run(const std::vector<RouterRecord>& records) {
             case RouterCode::LayerBegin: {
                 layer_ = r.a;
                 laserLayer_ = false;
+                layerZFeed_ = 0;
                 std::string text = "Layer " + std::to_string(r.a);
                 if (r.a >= 1 && r.a <= LayerTable::LayerCount) {
                     const GcodeJobInfo::Layer& l = job_.layers[std::size_t(r.a)];
@@ -674,7 +679,7 @@ bool Translator::Run(const std::vector<RouterRecord>& records) {
                 if (r.b == 1)
                     xyFeed_ = r.a;
                 else if (r.b == 2)
-                    zFeed_ = r.a;
+                    zFeed_ = layerZFeed_ = r.a;
                 break;
             case RouterCode::LayersEnd:
                 laserLayer_ = false;
@@ -761,9 +766,10 @@ GcodeResult WriteGcodeFile(const std::vector<RouterRecord>& records, const Gcode
     result.path = path;
     if (!result.ok)
         return result;
-    if (!ReplaceFileContents(path, program)) {
+    std::string reason;
+    if (!ReplaceFileContents(path, program, &reason)) {
         result.ok = false;
-        result.error = "Error writing " + path + " !!";
+        result.error = "Error writing " + PrintableText(path) + " !!: " + reason;
     }
     return result;
 }

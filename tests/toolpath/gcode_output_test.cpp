@@ -775,6 +775,103 @@ TEST_P(GcodeJobs, GrblProgramCutsTheSamePathWithWordsGrblKnows) {
     }
 }
 
+// The feed each motion runs at by the router records: cutting moves and arcs at the XY feed last set;
+// a plunge at the Z feed its layer set (the tool's own, in its operand, where the layer set none);
+// a drill at the Z feed last set. One entry per record that moves at a feed.
+std::vector<int64_t> RecordFeeds(const Records& records) {
+    std::vector<int64_t> out;
+    int64_t xy = 0, z = 0, layerZ = 0;
+    for (const RouterRecord& r : records) {
+        switch (r.code) {
+            case RouterCode::LayerBegin: layerZ = 0; break;
+            case RouterCode::SetFeed:
+                if (r.b == 1) xy = r.a;
+                if (r.b == 2) z = layerZ = r.a;
+                break;
+            case RouterCode::LinearMove:
+            case RouterCode::ArcCW:
+            case RouterCode::ArcCCW: out.push_back(xy); break;
+            case RouterCode::LaserMove:
+                if (r.a != 0 || r.b != 0 || r.c != 0) out.push_back(xy);
+                break;
+            case RouterCode::ZFeedMove: out.push_back(layerZ > 0 ? layerZ : r.b); break;
+            case RouterCode::DrillCycle: out.push_back(z); break;
+            default: break;
+        }
+    }
+    return out;
+}
+
+// The feed of every line of the program that moves at a feed (G1, G2, G3, the drill cycles), F being modal.
+std::vector<int64_t> ProgramFeeds(const std::string& program) {
+    std::vector<int64_t> out;
+    int64_t f = -1;
+    for (const std::string& line : Lines(program)) {
+        if (line.empty() || line[0] == '(') continue;
+        std::istringstream in(line.substr(0, line.find('(')));
+        bool feedMove = false;
+        for (std::string word; in >> word;) {
+            if (word == "G1" || word == "G2" || word == "G3" || word == "G81" || word == "G83") feedMove = true;
+            if (word[0] == 'F') f = std::llround(*ParseNumber(word.substr(1)));
+        }
+        if (feedMove) out.push_back(f);
+    }
+    return out;
+}
+
+// Consecutive equal feeds as one: GRBL spells a drill cycle as several feed moves.
+std::vector<int64_t> Runs(std::vector<int64_t> v) {
+    v.erase(std::unique(v.begin(), v.end()), v.end());
+    return v;
+}
+
+TEST_P(GcodeJobs, EveryMoveRunsAtTheFeedOfItsRouterRecords) {
+    RecordingReporter reporter;
+    Workspace ws(reporter);
+    BuildRouterJob(ws, GetParam());
+    // Layer 1 plunges at its own Z feed (a layer's Z feed was once lost to the tool's), layer 2 runs at
+    // its own XY feed and its tool's Z feed, layer 3 at its tool's XY feed and its own Z feed.
+    ws.layers[1].zFeedOrPower = 30;
+    ws.layers[2].xyFeed = 40;
+    ws.tools[3].zFeed = 12;
+    ws.layers[3].zFeedOrPower = 7;
+    ws.tools[4].xyFeed = 55;
+    const RouteOptions options = RouterJobOptions();
+    const Records records = Route(ws, options);
+    const std::vector<int64_t> expected = RecordFeeds(records);
+    for (GcodeDialect dialect : {GcodeDialect::LinuxCnc, GcodeDialect::Grbl}) {
+        std::string program;
+        ASSERT_TRUE(TranslateRouterRecords(records, GcodeJobInfoFromWorkspace(ws, options), Dialect(dialect), program).ok);
+        if (dialect == GcodeDialect::LinuxCnc)
+            EXPECT_EQ(ProgramFeeds(program), expected) << program;
+        else
+            EXPECT_EQ(Runs(ProgramFeeds(program)), Runs(expected)) << program;
+        if (dialect != GcodeDialect::LinuxCnc) continue;
+        // Each layer's first plunge in the program, by the layer table.
+        const std::vector<int64_t> got = ProgramFeeds(program);
+        std::vector<int64_t> firstPlunges;
+        std::size_t k = 0;
+        int layer = 0;
+        bool plunged = false;
+        for (const RouterRecord& r : records) {
+            if (r.code == RouterCode::LayerBegin) layer = r.a, plunged = false;
+            const bool feedMove = r.code == RouterCode::LinearMove || r.code == RouterCode::ArcCW ||
+                                  r.code == RouterCode::ArcCCW || r.code == RouterCode::ZFeedMove ||
+                                  r.code == RouterCode::DrillCycle ||
+                                  (r.code == RouterCode::LaserMove && (r.a != 0 || r.b != 0 || r.c != 0));
+            if (r.code == RouterCode::ZFeedMove && !plunged && k < got.size()) {
+                firstPlunges.push_back(layer * 1000 + got[k]);
+                plunged = true;
+            }
+            k += feedMove;
+        }
+        // Layer 4 is a laser layer: its plunge has only the laser tool's own Z feed.
+        EXPECT_EQ(firstPlunges, (std::vector<int64_t>{1030, 2012, 3007, 4020}));
+    }
+    // The drills of layer 1 run at the tool's Z feed, which the router file sets before them.
+    EXPECT_NE(std::find(expected.begin(), expected.end(), 20), expected.end());
+}
+
 INSTANTIATE_TEST_SUITE_P(Units, GcodeJobs, ::testing::Values(1000.0, 10000.0, 100.0));
 
 // ---------------------------------------------------------------------------------------------
@@ -845,7 +942,46 @@ TEST(GcodeFiles, FailedRunWritesNoProgram) {
     const GcodeResult r = ExportGcode(ws, options, ExtraSettings{}, dir.Path("bad.nc"), true);
     EXPECT_FALSE(r.ok);
     EXPECT_FALSE(std::filesystem::exists(dir.Path("bad.nc")));
-    EXPECT_EQ(reporter.errors.back(), "The router run failed: no G-code written to " + dir.Path("bad.nc"));
+    EXPECT_EQ(reporter.errors.back(), "The router run failed (Laser Tool not defined on Grayscale layer 1): no G-code "
+                                      "written to " + dir.Path("bad.nc"));
+}
+
+TEST(GcodeFiles, TheRouterFileExtensionIsRefused) {
+    TempDir dir;
+    RecordingReporter reporter;
+    Workspace ws(reporter);
+    BuildRouterJob(ws, 1000.0);
+    const RouteOptions options = RouterJobOptions();
+    SelectForRouteAll(ws);
+    const std::string routerPath = dir.Path("Temp0.MVS");
+    ASSERT_TRUE(GenerateRouterFile(ws, options, routerPath).created);
+    const std::string router = ReadFile(routerPath);
+    // The G-code once replaced the router file it was made from, which the spooler then read as records.
+    for (const char* extension : {"MVS", "mvs", "Mvs"}) {
+        ExtraSettings settings;
+        settings.gcodeExtension = extension;
+        const GcodeResult r = WriteGcodeBesideRouterFile(ws, options, settings, routerPath);
+        EXPECT_FALSE(r.ok) << extension;
+        EXPECT_EQ(r.error, "Not a G-code file name: " + dir.Path("Temp0." + std::string(extension)) +
+                               " (.MVS is the router file's extension): no G-code written; choose another "
+                               "gcode_extension in Zarncam.ext");
+        EXPECT_EQ(reporter.errors.back(), r.error);
+        EXPECT_EQ(ReadFile(routerPath), router);
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+    // Nor does an export go to such a name.
+    const GcodeResult exported = ExportGcode(ws, options, ExtraSettings{}, routerPath, true);
+    EXPECT_FALSE(exported.ok);
+    EXPECT_EQ(ReadFile(routerPath), router);
+}
+
+TEST(GcodeFiles, WriteErrorsSayWhyAndShowTheNamePrintable) {
+    TempDir dir;
+    const Records records = {{80, 25, 1}, {16, 1000, 0, -100}};
+    const std::string path = dir.Path("no\nsuch/out.nc");
+    const GcodeResult r = WriteGcodeFile(records, GcodeJobInfo{}, ExtraSettings{}, path);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, "Error writing " + dir.Path("no\\x0Asuch/out.nc") + " !!: No such file or directory");
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "core/printable_text.h"
 #include "toolpath/gcode_export.h"
 #include "toolpath/route_estimate.h"
 #include "toolpath/route_stats.h"
@@ -124,6 +125,16 @@ TRouteBox::TRouteBox(Workspace& ws, QWidget* parent) : QDialog(parent), ws_(ws) 
     grid->addWidget(Cutlength, 2, 1);
     grid->addWidget(Rapidlength, 3, 1);
     grid->addWidget(Jobtime, 4, 0, 1, 2);
+    Table_warn = NamedLabel(Output_pan, "Table_warn");
+    Table_warn->setWordWrap(true);
+    Table_warn->setStyleSheet("color: #b00000");
+    Table_warn->hide();
+    grid->addWidget(Table_warn, 9, 0, 1, 2);
+    Run_report = NamedLabel(Output_pan, "Run_report");
+    Run_report->setWordWrap(true);
+    Run_report->setStyleSheet("color: #b00000; font-weight: bold");
+    Run_report->hide();
+    grid->addWidget(Run_report, 10, 0, 1, 2);
 
     auto* form = new QFormLayout();
     T_name = Field<QLineEdit>(Output_pan, form, "T_name", "&File name", "Temp0");
@@ -218,6 +229,10 @@ void TRouteBox::Prepare(int mode) {
     stop_ = closeAfterRun_ = false;
     T_name->setText(DefaultRouterFileName);
     Lname->clear();
+    Run_report->clear();
+    Run_report->hide();
+    Table_warn->clear();
+    Table_warn->hide();
     code_lines->setText("Lines of Code =");
     R_Progress->setValue(0);
     close_rt_but->setText("Close");
@@ -254,6 +269,9 @@ void TRouteBox::ShowStatistics() {
     const RouteEstimate estimate = EstimateRoute(ws_, options, rapidRate);
     const std::vector<std::string> more =
         RouteEstimateLines(estimate, ws_.UnitScale, ws_.DecimalPlaces, ws_.UnitSign);
+    const std::string offTable = TableWarning(ws_, options);
+    Table_warn->setText(Q(offTable));
+    Table_warn->setVisible(!offTable.empty());
     Cutlength->setText(Q(more[0]));
     Rapidlength->setText(Q(more[1]));
     Jobtime->setText(Q(more[2]));
@@ -280,9 +298,12 @@ RouteResult TRouteBox::Run(const std::string& path, const RouteOptions& base, Ge
         reporter.lines = lines;
     };
     RouterFileWriter file;
+    Run_report->clear();
+    Run_report->hide();
+    const std::string name = PrintableText(path);
     if (!file.Open(path)) {
         ClearRouteSelection(ws_);
-        Prompt("Error creating " + path + ": " + file.Error());
+        result.error = "Error creating " + name + ": " + file.Error();
         result.failed = true;
     } else {
         ws_.SetReporter(reporter);
@@ -291,17 +312,31 @@ RouteResult TRouteBox::Run(const std::string& path, const RouteOptions& base, Ge
         result.created = false;
         if (result.aborted) {
             // The temporary file goes with the writer; the old router file stays as it was.
-            Prompt("Stopped: " + path + " was not written, the old file is kept");
+            file.Abandon();
+            Prompt("Stopped: " + name + " was not written, the old file is kept");
+        } else if (result.failed) {
+            file.Abandon();
         } else if (!file.Commit()) {
-            Prompt("Error writing " + path + ": " + file.Error());
+            result.error = "Error writing " + name + ": " + file.Error();
             result.failed = true;
         } else {
             result.created = true;
         }
     }
     code_lines->setText(Q(LinesOfCodeText(result.linesOfCode)));
-    close_rt_but->setText("Done");
-    R_Progress->setValue(100);
+    if (result.failed) {
+        // A failure shows as one: no "Done", no full bar, and the reason in the window.
+        const std::string report = result.error.empty() ? std::string("The run failed") : result.error;
+        const std::string kept = !QFileInfo::exists(Q(path))
+                                     ? name + " was not written"
+                                     : name + " was not written, the old file is kept";
+        Run_report->setText(Q("Failed: " + report + "\n" + kept));
+        Run_report->show();
+        Prompt("Failed: " + report + " - " + kept);
+    } else if (!result.aborted) {
+        close_rt_but->setText("Done");
+        R_Progress->setValue(100);
+    }
     running_ = false;
     T_name->setEnabled(true);
     UpdateViewerButton();
@@ -315,7 +350,7 @@ RouteResult TRouteBox::CreateToolpathFile() {
         return {};
     const QString name = T_name->text().trimmed();
     if (name.isEmpty() || name.contains('/') || name.contains('\\') || name == "." || name == "..") {
-        Prompt("Not a file name: \"" + name.toStdString() + "\" (a name without a folder is written in " +
+        Prompt("Not a file name: \"" + PrintableText(name.toStdString()) + "\" (a name without a folder is written in " +
                std::filesystem::path(RouterPath("x")).parent_path().string() + ")");
         RouteResult refused;
         refused.failed = true;
@@ -329,8 +364,13 @@ RouteResult TRouteBox::CreateToolpathFile() {
     });
     if (result.created) {
         const ExtraSettings extra = extraSettings ? extraSettings() : ExtraSettings{};
-        if (extra.outputType == OutputType::Gcode)
-            WriteGcodeBesideRouterFile(ws_, options, extra, path);
+        if (extra.outputType == OutputType::Gcode) {
+            const GcodeResult gcode = WriteGcodeBesideRouterFile(ws_, options, extra, path);
+            if (!gcode.ok) {
+                Run_report->setText(Q("G-code not written: " + gcode.error));
+                Run_report->show();
+            }
+        }
     }
     return result;
 }

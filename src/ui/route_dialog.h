@@ -41,7 +41,8 @@ class TRouteBox : public QDialog {
     bool Running() const { return running_; }
 
     // "Create toolpath file": the router file "<T_name>.MVS" in ProgramDir, and its G-code beside it
-    // when the output type is "Gcode file". A run stopped by "Close" leaves the old file as it was.
+    // when the output type is "Gcode file". A run stopped by "Close", stopped by an error or with
+    // nothing to route leaves the old file as it was; the last two say why in Run_report.
     RouteResult CreateToolpathFile();
     // "Output" of the planer panel: the planer file. False result fields as for the router.
     RouteResult PlanerOutput();
@@ -78,6 +79,10 @@ class TRouteBox : public QDialog {
     QLabel* Cutlength = nullptr;
     QLabel* Rapidlength = nullptr;
     QLabel* Jobtime = nullptr;
+    // A job (or its park point) that leaves the machine table: shown, the run is not refused.
+    QLabel* Table_warn = nullptr;
+    // Why the last run wrote no file (empty and hidden after a run that did).
+    QLabel* Run_report = nullptr;
     QLineEdit* T_name = nullptr;
     QLabel* Lname = nullptr;
     QLabel* code_lines = nullptr;

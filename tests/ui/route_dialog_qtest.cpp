@@ -237,6 +237,21 @@ class RouteDialogTest : public QObject {
         QVERIFY(QFile::exists(job.dir.filePath("Temp0.MVS")));
         const QByteArray program = Bytes(job.dir.filePath("Temp0.nc"));
         QVERIFY2(program.contains("X1.000 Y1.000"), program.left(300).constData());
+
+        // G-code under the router file's extension would replace the router file just written.
+        job.box.extraSettings = [] {
+            zarn::ExtraSettings extra;
+            extra.outputType = zarn::OutputType::Gcode;
+            extra.gcodeExtension = "mvs";
+            return extra;
+        };
+        zarn::SelectForRouteAll(job.ws);
+        job.box.Prepare(TRouteBox::RouteOutput);
+        QVERIFY(job.box.CreateToolpathFile().created);
+        QVERIFY(job.box.Run_report->text().startsWith("G-code not written: Not a G-code file name: "));
+        QVERIFY(!job.box.Run_report->isHidden());
+        QVERIFY(!QFile::exists(job.dir.filePath("Temp0.mvs")));
+        QCOMPARE(Bytes(job.dir.filePath("Temp0.MVS")).left(4), QByteArray("\x04\0\0\0", 4));
     }
 
     void fileNamesThatLeaveTheFolderAreRefused_data() {
@@ -287,6 +302,81 @@ class RouteDialogTest : public QObject {
         QCOMPARE(closings, 1);
         QVERIFY(!job.box.isVisible());
         QVERIFY(job.reporter.lines.last().startsWith("Stopped"));
+    }
+
+    // A run that fails shows it: no "Done", no full bar, the reason in the window; the old file stays.
+    void failedRunShowsTheFailureAndKeepsTheOldFile_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<QString>("report");
+        QTest::newRow("grey moves without a laser")
+            << int(TRouteBox::RouteOutput) << 0
+            << "Failed: Laser Tool not defined on Grayscale layer 5\n%1 was not written, the old file is kept";
+        QTest::newRow("nothing to route")
+            << int(TRouteBox::RouteOutput) << 1
+            << "Failed: Nothing to route: no layer that is not Off and has a tool holds a selected record\n"
+               "%1 was not written, the old file is kept";
+        QTest::newRow("planer arc") << int(TRouteBox::Planer) << 2
+                                    << "Failed: Arc found in Planer contour\n%1 was not written, the old file is kept";
+    }
+    void failedRunShowsTheFailureAndKeepsTheOldFile() {
+        QFETCH(int, mode);
+        QFETCH(int, fault);
+        QFETCH(QString, report);
+        Job job;
+        zarn::DrawingStore& store = job.ws.store;
+        store.insertPoint = store.LastNode(5);
+        if (fault == 0) {
+            store.AppendRecord(zarn::RecordKind::Rapid, 0, 0, 0);
+            store.AppendRecord(zarn::RecordKind::VectorGrey, 100, 0, 200);
+        } else if (fault == 2) {
+            store.AppendRecord(zarn::RecordKind::Rapid, 0, 0, 0);
+            store.AppendRecord(4, 0, 0, 0);
+            store.AppendRecord(zarn::RecordKind::ArcCenter, 50, 0, 1800000);
+            store.AppendRecord(1, 100, 0, 0);
+        }
+        if (fault == 1)
+            zarn::ClearRouteSelection(job.ws);
+        else
+            zarn::SelectForRouteAll(job.ws);
+        const QString path = job.dir.filePath("Temp0.MVS");
+        QVERIFY(zarn::ReplaceFileContents(path.toStdString(), "the old router file"));
+        job.box.Prepare(mode);
+        job.box.show();
+        const zarn::RouteResult result =
+            mode == TRouteBox::Planer ? job.box.PlanerOutput() : job.box.CreateToolpathFile();
+        QVERIFY(result.failed && !result.created);
+        QCOMPARE(Bytes(path), QByteArray("the old router file"));
+        QCOMPARE(QDir(job.dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList{"Temp0.MVS"});
+        QCOMPARE(job.box.Run_report->text(), report.arg(path));
+        QVERIFY(job.box.Run_report->isVisible());
+        QCOMPARE(job.box.close_rt_but->text(), QString("Close"));
+        QVERIFY(job.box.R_Progress->value() < 100);
+        QVERIFY(job.reporter.lines.last().startsWith("Failed: "));
+        // The next opening starts clean.
+        job.box.Prepare(mode);
+        QVERIFY(job.box.Run_report->isHidden());
+    }
+
+    void jobOffTheTableIsWarnedOfNotRefused() {
+        Job job;
+        // The job is 3 inches wide.
+        job.ws.settings.TableX = 2.5;
+        job.ws.settings.TableY = 18;
+        job.box.Prepare(TRouteBox::RouteOutput);
+        job.box.show();
+        QVERIFY(job.box.Table_warn->isVisible());
+        QCOMPARE(job.box.Table_warn->text(),
+                 QString("Warning: off the table (2.500 x 18.000 \" from 0, 0): the job spans X 0.000 to 3.000, "
+                         "Y 0.000 to 1.000"));
+        QVERIFY(job.box.CreateToolpathFile().created);
+        QVERIFY(job.box.Run_report->isHidden());
+        QCOMPARE(job.box.close_rt_but->text(), QString("Done"));
+        // On the table: no warning.
+        job.ws.settings.TableX = 24;
+        zarn::SelectForRouteAll(job.ws);
+        job.box.Prepare(TRouteBox::RouteOutput);
+        QVERIFY(job.box.Table_warn->isHidden());
     }
 
     void planerOutputAndItsRanges() {

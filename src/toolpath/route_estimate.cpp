@@ -167,7 +167,8 @@ RouteEstimate EstimateRoute(Workspace& ws, const RouteOptions& options, double r
     std::size_t i = 0;
     walk([&](EntityRecord& r) { r.selected = i < selection.size() ? selection[i++] : 0; });
     RouteEstimate e = estimator.Result();
-    e.complete = !result.failed && !result.aborted;
+    // With nothing to route there is nothing to stop early.
+    e.complete = result.nothingToRoute || (!result.failed && !result.aborted);
     return e;
 }
 

@@ -109,6 +109,19 @@ TEST_F(GcodeCommand, EveryRouteOptionAndBadUsage) {
         EXPECT_EQ(r.status, 2) << c.message;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }
+    // A program under the router file's extension would be taken for a router file.
+    WriteFile(dir.Path("Temp0.MVS"), "a router file");
+    const CliResult mvs = Run({"gcode", job, "-o", dir.Path("Temp0.MVS")});
+    EXPECT_EQ(mvs.status, 1);
+    EXPECT_NE(mvs.err.find("(.MVS is the router file's extension): no G-code written"), std::string::npos) << mvs.err;
+    EXPECT_EQ(ReadFile(dir.Path("Temp0.MVS")), "a router file");
+    // Nothing to route: no program.
+    const std::string empty = dir.Path("empty.mvf");
+    ASSERT_EQ(Cli({"import", "-o", empty}).status, 0);
+    const CliResult nothing = Run({"gcode", empty, "-o", dir.Path("empty.nc")});
+    EXPECT_EQ(nothing.status, 1);
+    EXPECT_NE(nothing.err.find("Nothing to route"), std::string::npos) << nothing.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.Path("empty.nc")));
     // A job that cannot be read: an error, and no program.
     const CliResult missing = Run({"gcode", dir.Path("none.mvf"), "-o", dir.Path("none.nc")});
     EXPECT_EQ(missing.status, 1);

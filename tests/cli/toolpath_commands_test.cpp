@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <sstream>
 
 #include "cli/cli.h"
 #include "files/extra_settings.h"
 #include "files/job_file.h"
 #include "files/safe_file.h"
+#include "files/settings_file.h"
 #include "toolpath/route_estimate.h"
 #include "toolpath/router_record.h"
 #include "support/test_support.h"
@@ -147,6 +149,89 @@ TEST_F(ToolpathCommands, BadUsageAndErrors) {
     EXPECT_NE(r.err.find("Error creating " + dir.Path("no/such/dir.mvs") + ": No such file or directory"),
               std::string::npos)
         << r.err;
+}
+
+// Jobs that go wrong: exit 1, the reason on standard error, and the router file already there kept.
+TEST_F(ToolpathCommands, FailedRunsExitOneAndKeepTheOldFile) {
+    const auto saveJob = [&](const std::string& path, void (*fill)(Workspace&)) {
+        RecordingReporter reporter;
+        Workspace ws(reporter);
+        fill(ws);
+        EXPECT_TRUE(SaveJob(ws, path));
+    };
+    const std::string grey = dir.Path("grey.mvf"), empty = dir.Path("empty.mvf"), arc = dir.Path("arc.mvf");
+    saveJob(grey, [](Workspace& ws) {
+        ws.store.insertPoint = ws.store.Head(1);
+        ws.store.AppendRecord(19, 0, 0, 0);
+        ws.store.AppendRecord(16, 10, 10, 200);
+    });
+    saveJob(empty, [](Workspace&) {});
+    saveJob(arc, [](Workspace& ws) {
+        ws.store.insertPoint = ws.store.Head(1);
+        ws.store.AppendRecord(19, 0, 0, 100);
+        ws.store.AppendRecord(4, 0, 0, 100);
+        ws.store.AppendRecord(3, 50, 0, 100);
+        ws.store.AppendRecord(1, 100, 0, 100);
+    });
+    // A settings file whose park values a damaged file could hold.
+    RecordingReporter quiet;
+    Workspace start(quiet);
+    SettingsDialogValues values;
+    values.parkType = 5;
+    values.parkX = 1e300;
+    const std::string farPark = dir.Path("far.cfg");
+    WriteFile(farPark, SettingsFileText(start, values));
+
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const std::string out = dir.Path("out/Temp0.MVS");
+    std::filesystem::create_directory(dir.Path("out"));
+    const Case cases[] = {
+        {{"--settings", settings, "route", grey, "-o", out}, "Failed: Laser Tool not defined on Grayscale layer 1"},
+        {{"--settings", settings, "route", empty, "-o", out}, "Nothing to route"},
+        {{"--settings", settings, "planer", empty, "-o", out}, "Nothing to route"},
+        {{"--settings", settings, "planer", arc, "-o", out, "--no-flip-yz"}, "Arc found in Planer contour"},
+        {{"--settings", farPark, "route", job, "-o", out}, "Park position out of range: X park 1e+300"},
+    };
+    for (const Case& c : cases) {
+        WriteFile(out, "the old router file");
+        std::vector<std::string> args = {"--tools", tools};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const CliRun r = Cli(args);
+        EXPECT_EQ(r.status, 1) << c.message << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(test::ReadFile(out), "the old router file") << c.message;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path("out")), {}), 1) << c.message;
+    }
+}
+
+TEST_F(ToolpathCommands, JobOffTheTableIsWarnedOfNotRefused) {
+    // The job is 3 inches wide.
+    const auto table = [&](const char* x, const char* y) {
+        RecordingReporter quiet;
+        Workspace start(quiet);
+        SettingsDialogValues values;
+        values.tableLength = x;
+        values.tableWidth = y;
+        const std::string path = dir.Path(std::string("table") + x + ".cfg");
+        WriteFile(path, SettingsFileText(start, values));
+        return path;
+    };
+    const std::string narrow = table("2", "18"), wide = table("24", "18");
+    for (const char* command : {"route", "gcode"}) {
+        const std::string out = dir.Path(std::string(command) == "route" ? "t.MVS" : "t.nc");
+        CliRun r = Cli({"--settings", narrow, "--tools", tools, command, job, "-o", out});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.err.find("Warning: off the table (2.000 x 18.000 \" from 0, 0): the job spans X 0.000 to 3.000"),
+                  std::string::npos)
+            << command << "\n" << r.err;
+        EXPECT_TRUE(std::filesystem::exists(out)) << command;
+        r = Cli({"--settings", wide, "--tools", tools, command, job, "-o", out});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err.find("off the table"), std::string::npos) << command << "\n" << r.err;
+    }
 }
 
 TEST_F(ToolpathCommands, SortAndPlaner) {

@@ -61,6 +61,16 @@ TEST_F(RouteEstimateTest, JobDerivedByHand) {
     EXPECT_TRUE(reporter.prompts.empty());
 }
 
+// Nothing selected: no run is made, so none stops early; nothing is said.
+TEST_F(RouteEstimateTest, NothingToRouteIsNoEarlyStop) {
+    const RouteEstimate e = EstimateRoute(ws, options, 2540.0);
+    EXPECT_EQ(e.cutLength, 0);
+    EXPECT_EQ(e.rapidLength, 0);
+    EXPECT_TRUE(e.complete);
+    EXPECT_EQ(RouteEstimateLines(e, 1000.0, 3, "\"")[2], "Estimated time 0:00:00");
+    EXPECT_TRUE(reporter.prompts.empty() && reporter.errors.empty());
+}
+
 TEST_F(RouteEstimateTest, SameFiguresFromTheRecordsOfTheRun) {
     SelectForRouteAll(ws);
     const RouteEstimate dry = EstimateRoute(ws, options, 2540.0);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <numbers>
 #include <utility>
@@ -305,12 +306,14 @@ RouteResult Run(Workspace& ws, const RouteOptions& options, const RouteGenerator
     }
     ws.ShowPrompt(" ");
     ClearRouteSelection(ws);
+    std::error_code ec;
+    const std::string kept = file && std::filesystem::exists(path, ec) ? ", the old file is kept" : "";
     if (s.failed) {
         result.error = s.failure.empty() ? std::string("The run stopped on an error") : s.failure;
-        if (file) ws.ShowError("Failed: " + result.error + " - " + name + " not written, the old file is kept");
+        if (file) ws.ShowError("Failed: " + result.error + " - " + name + " not written" + kept);
     } else if (s.aborted) {
         result.error = "Stopped";
-        if (file) ws.ShowPrompt("Stopped: " + name + " was not written, the old file is kept");
+        if (file) ws.ShowPrompt("Stopped: " + name + " was not written" + kept);
     } else if (!written) {
         result.error = "Error writing " + name + ": " + file->Error();
         ws.ShowPrompt(result.error);

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "cli/cli.h"
+#include "files/job_file.h"
 #include "support/test_support.h"
 
 namespace zarn::test {
@@ -72,14 +73,24 @@ TEST(NumberOptions, AcceptedValues) {
     TempDir dir;
     const std::string job = dir.Path("job.mvf");
     ASSERT_EQ(Cli({"import", "--live", "50", "-o", job}).status, cli::ExitOk);
+    // An empty job has nothing to route: route and planer take one line on layer 1.
+    const std::string routable = dir.Path("line.mvf");
+    {
+        RecordingReporter reporter;
+        Workspace ws(reporter);
+        ws.store.insertPoint = ws.store.Head(1);
+        ws.store.AppendRecord(19, 0, 0, 10);
+        ws.store.AppendRecord(10, 100, 0, 10);
+        ASSERT_TRUE(SaveJob(ws, routable));
+    }
     const std::vector<std::vector<std::string>> runs = {
         {"import", "--live", "1", "-o", job},
         {"import", "--live", "+7", "-o", job},
         {"import", "--live", "1e1", "-o", job},  // a whole number, written as a decimal number
         {"sort", job, "-o", dir.Path("s.mvf"), "--join-gap", "0"},
         {"sort", job, "-o", dir.Path("s.mvf"), "--join-gap", ".25"},
-        {"route", job, "-o", dir.Path("r.mvs"), "--park", "6,-1.5,2E-1"},
-        {"planer", job, "-o", dir.Path("p.mvs"), "--stepovers", "10", "--zpasses", "8", "--stepover", "0.5",
+        {"route", routable, "-o", dir.Path("r.mvs"), "--park", "6,-1.5,2E-1"},
+        {"planer", routable, "-o", dir.Path("p.mvs"), "--stepovers", "10", "--zpasses", "8", "--stepover", "0.5",
          "--cut-per-pass", "0.1"},
     };
     for (const auto& args : runs) {

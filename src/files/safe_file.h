@@ -10,10 +10,12 @@ namespace zarn {
 // Reads the whole file into `data`; false when it cannot be opened or read.
 bool ReadWholeFile(const std::string& path, std::string& data);
 
-// Writes a file in full under a short temporary name in the target's folder, flushes it to the
-// disk and renames it over the target only when everything was written, so a failed or abandoned
-// write keeps the previous file. A target that is a symbolic link stays a link: the file it points
-// to is replaced. Every failure leaves the reason in Error() ("No space left on device").
+// Writes a file in full as an unnamed file in the target's folder (a named hidden one where the file
+// system has no unnamed files), flushes it to the disk, names it and renames it over the target only
+// when everything was written, so a failed, abandoned or killed write keeps the previous file and
+// leaves nothing behind. A target that is a symbolic link stays a link: the file it points to is
+// replaced. Only regular files are replaced: a device, a pipe, a folder or a loop of links is
+// refused. Every failure leaves the reason in Error() ("No space left on device").
 class SafeFileWriter {
   public:
     SafeFileWriter() = default;
@@ -22,7 +24,7 @@ class SafeFileWriter {
     // An uncommitted writer removes its temporary file (also when an exception unwinds past it).
     ~SafeFileWriter();
 
-    // False when the temporary file cannot be created.
+    // False when the target is refused or the temporary file cannot be created.
     bool Open(const std::string& path);
     // False once any write has failed; later writes are ignored.
     bool Write(const char* data, std::size_t size);
@@ -37,8 +39,10 @@ class SafeFileWriter {
 
   private:
     void Fail(int error);
+    void Fail(const char* reason);
 
-    std::string target_, tempPath_, error_;
+    std::string target_, error_;
+    std::string tempPath_;  // the temporary's name once it has one
     int fd_ = -1;
     bool failed_ = false;
     std::size_t written_ = 0;  // bytes written so far

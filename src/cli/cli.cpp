@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "core/number_text.h"
+#include "core/printable_text.h"
 
 namespace zarn::cli {
 
@@ -123,6 +124,22 @@ bool Arguments::Number(const std::string& name, const NumberRange& range, int& v
     if (!Number(name, whole, v, error)) return false;
     value = static_cast<int>(v);
     return true;
+}
+
+bool OutputIsAnInput(const Context& c, const std::string& output, const std::vector<std::string>& inputs,
+                     bool startupFiles) {
+    std::vector<std::string> read = inputs;
+    if (startupFiles)
+        read.insert(read.end(), {c.settingsFile, c.coloursFile, c.toolsFile});
+    for (const std::string& input : read) {
+        std::error_code ec;
+        if (std::filesystem::equivalent(output, input, ec) && !ec) {
+            c.err << "Cannot write " << PrintableText(output) << ": it is also the input "
+                  << PrintableText(input) << "\n";
+            return true;
+        }
+    }
+    return false;
 }
 
 std::string LowerExtension(const std::string& path) {

@@ -116,6 +116,12 @@ struct Registrar {
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
            std::size_t recordLimit = DrawingStore::DefaultRecordLimit);
 
+// True, after "Cannot write OUT: it is also the input IN" on standard error, when `output` names the
+// same file as one of `inputs` (through links or another spelling too), or with `startupFiles` as one
+// of the settings, colour and tool files the run reads: writing it would replace what is read.
+bool OutputIsAnInput(const Context& c, const std::string& output, const std::vector<std::string>& inputs,
+                     bool startupFiles = true);
+
 // Lower-case extension of a path without the dot ("MVF" -> "mvf").
 std::string LowerExtension(const std::string& path);
 

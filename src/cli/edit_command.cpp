@@ -354,6 +354,8 @@ int Edit(Context& c) {
     }
     if (operations.empty())
         return c.Usage(EditUsage, OperationList);
+    if (OutputIsAnInput(c, a.Value("-o"), a.Positional()))
+        return ExitError;
 
     Workspace ws(c.reporter, c.recordLimit);
     LoadStartupFiles(c, ws);

@@ -18,6 +18,7 @@ int ExportJob(Context& c, const std::string& usage, Write write) {
     std::string error;
     if (!a.Parse(c.args, {"-o"}, {}, error) || a.Positional().size() != 1 || !a.Has("-o"))
         return c.Usage(usage, error);
+    if (OutputIsAnInput(c, a.Value("-o"), a.Positional())) return ExitError;
     Workspace ws(c.reporter, c.recordLimit);
     LoadStartupFiles(c, ws);
     if (!OpenJob(ws, a.Positional()[0], true)) return ExitError;

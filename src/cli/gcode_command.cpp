@@ -28,6 +28,7 @@ int Gcode(Context& c) {
     for (const char* o : RouteFlagOptions) flags.emplace_back(o);
     if (!a.Parse(c.args, valued, flags, error) || a.Positional().size() != 1 || !a.Has("-o"))
         return c.Usage(GcodeUsage, error);
+    if (OutputIsAnInput(c, a.Value("-o"), a.Positional())) return ExitError;
 
     Workspace ws(c.reporter, c.recordLimit);
     LoadStartupFiles(c, ws);

@@ -62,6 +62,7 @@ int Resave(Context& c) {
     std::string error;
     if (!a.Parse(c.args, {"-o"}, {}, error) || a.Positional().size() != 1 || !a.Has("-o"))
         return c.Usage("resave IN -o OUT.mvf");
+    if (OutputIsAnInput(c, a.Value("-o"), a.Positional())) return ExitError;
     Workspace ws(c.reporter, c.recordLimit);
     LoadStartupFiles(c, ws);
     // A job that could not be read whole is never saved (least of all over itself).
@@ -84,6 +85,9 @@ int Import(Context& c) {
     if (!dxfUnit) return c.Usage(usage, "--dxf-unit takes inch, mm, cm, m or none, not " + a.Value("--dxf-unit"));
     int live = 0;
     if (!a.Number("--live", {1, LayerTable::LayerCount}, live, error)) return c.Usage(usage, error);
+    const std::string out = a.Value("-o");
+    if (OutputIsAnInput(c, out, a.Values("--into")) || OutputIsAnInput(c, out, a.Positional()))
+        return ExitError;
     Workspace ws(c.reporter, c.recordLimit);
     LoadStartupFiles(c, ws);
     if (a.Has("--into") && !OpenJob(ws, a.Value("--into"), true)) return ExitError;

@@ -49,6 +49,7 @@ int Raster(Context& c) {
         if (name == "--ceiling" && !NumberInRange(value, CeilingRange))
             return c.Usage(RasterUsage, NumberRangeError(name, CeilingRange, value));
     }
+    if (OutputIsAnInput(c, a.Value("-o"), a.Positional())) return ExitError;
 
     Workspace ws(c.reporter, c.recordLimit);
     LoadStartupFiles(c, ws);

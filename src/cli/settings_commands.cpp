@@ -63,6 +63,7 @@ int Tools(Context& c) {
     if (!a.Parse(c.args, {"-o"}, {}, error) || a.Positional().size() > 1)
         return c.Usage("tools [FILE] [-o OUT]" + (error.empty() ? "" : "  (" + error + ")"));
     const std::string path = a.Positional().empty() ? c.toolsFile : a.Positional()[0];
+    if (a.Has("-o") && OutputIsAnInput(c, a.Value("-o"), {path}, false)) return ExitError;
     Workspace ws(c.reporter);
     const bool loaded = LoadToolLibrary(ws, path);
     std::error_code ec;

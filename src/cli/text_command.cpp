@@ -23,6 +23,7 @@ int Text(Context& c) {
     TextPlacement placement;
     placement.height = DefaultTextHeight;
     if (!a.Number("--height", HeightRange, placement.height, error)) return c.Usage(TextUsage, error);
+    if (OutputIsAnInput(c, a.Value("-o"), {})) return ExitError;
 
     Workspace ws(c.reporter, c.recordLimit);
     LoadStartupFiles(c, ws);

@@ -43,6 +43,7 @@ int Sort(Context& c) {
     options.allowReverse = !a.Has("--no-reverse");
     options.join = !a.Has("--no-join");
     if (!a.Number("--join-gap", {0, MaxUserLength}, options.joinGap, error)) return c.Usage(SortUsage, error);
+    if (OutputIsAnInput(c, a.Value("-o"), a.Positional())) return ExitError;
     Workspace ws(c.reporter, c.recordLimit);
     if (!OpenInput(c, ws, a.Positional()[0])) return ExitError;
     const double before = RapidDistance(ws.store, ws.layers);
@@ -99,6 +100,7 @@ int Route(Context& c) {
     if (!a.Parse(c.args, {"-o", "--machine", "--park"}, {"--no-auto-z"}, error) || a.Positional().size() != 1 ||
         !a.Has("-o"))
         return c.Usage(RouteUsage, error);
+    if (OutputIsAnInput(c, a.Value("-o"), a.Positional())) return ExitError;
     Workspace ws(c.reporter, c.recordLimit);
     LoadStartupFiles(c, ws);
     RouteOptions options = RouteOptionsFromSettings(ws.settings);
@@ -128,6 +130,7 @@ int Planer(Context& c) {
         !a.Number("--stepover", {0, MaxUserLength / 10}, planer.stepover, error) ||
         !a.Number("--cut-per-pass", {0, MaxUserLength / 10}, planer.cutPerPass, error))
         return c.Usage(PlanerUsage, error);
+    if (OutputIsAnInput(c, a.Value("-o"), a.Positional())) return ExitError;
     Workspace ws(c.reporter, c.recordLimit);
     if (!OpenInput(c, ws, a.Positional()[0])) return ExitError;
     RouteOptions options = RouteOptionsFromSettings(ws.settings);

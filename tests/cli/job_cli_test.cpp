@@ -159,8 +159,11 @@ TEST(JobCli, JobLargerThanTheStoreIsNeverSaved) {
     };
     CliResult r = run({"resave", big, "-o", big});
     EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_NE(r.err.find("MEMORY FULL"), std::string::npos) << r.err;
     EXPECT_EQ(test::ReadFile(big), bytes);
+    r = run({"resave", big, "-o", dir.Path("out.mvf")});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("MEMORY FULL"), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.Path("out.mvf")));
     r = run({"import", "-o", dir.Path("out.mvf"), big});
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_FALSE(std::filesystem::exists(dir.Path("out.mvf")));

@@ -16,6 +16,7 @@
 #include "edit/selection.h"
 #include "edit/transform.h"
 #include "files/job_file.h"
+#include "files/safe_file.h"
 #include "geometry/rounding.h"
 #include "store/layer_ops.h"
 #include "toolpath/selected_depth.h"
@@ -157,29 +158,52 @@ bool ParseOperation(Operation& op, std::string& error) {
     return true;
 }
 
-// A folder of its own for the undo snapshot of "Erase", removed at the end: a script never touches
-// the snapshot of a window running in the same folder.
-class ScratchFolder {
+// The undo snapshot of "Erase" is written to a folder of the run's own (a script never touches the
+// snapshot of a window running in the same folder), and that folder exists only while the snapshot
+// is written or read back: in between the snapshot is kept in memory, so a run that is killed leaves
+// nothing behind (unless it is killed within those moments). Runs without "--erase" make no folder.
+class UndoScratch {
   public:
-    ScratchFolder() {
+    explicit UndoScratch(Workspace& ws) : ws_(ws), programDir_(ws.ProgramDir) {}
+    ~UndoScratch() { Leave(); }
+    UndoScratch(const UndoScratch&) = delete;
+    UndoScratch& operator=(const UndoScratch&) = delete;
+
+    // Before Erase or the undo of an Erase: a fresh folder as ProgramDir, holding the snapshot kept.
+    void Enter() {
         std::error_code ec;
         std::string pattern = (std::filesystem::temp_directory_path(ec) / "zarncam-edit-XXXXXX").string();
         if (ec)
             pattern = "/tmp/zarncam-edit-XXXXXX";
-        if (mkdtemp(pattern.data()))
-            path_ = pattern;
+        const bool made = mkdtemp(pattern.data()) != nullptr;
+        // Without the folder the snapshot can be neither written (Erase then offers no undo, as in the
+        // window) nor read, and never the one in the current folder.
+        ws_.ProgramDir = pattern;
+        if (!made)
+            return;
+        folder_ = pattern;
+        if (kept_)
+            ReplaceFileContents(UndoSnapshotPath(ws_), snapshot_);
     }
-    ~ScratchFolder() {
+    // After it: the snapshot (when there is one) is kept in memory and the folder removed.
+    void Leave() {
+        ws_.ProgramDir = programDir_;
+        if (folder_.empty())
+            return;
+        kept_ = ReadWholeFile((std::filesystem::path(folder_) / UndoSnapshotName).string(), snapshot_);
+        if (!kept_)
+            snapshot_.clear();
         std::error_code ec;
-        if (!path_.empty())
-            std::filesystem::remove_all(path_, ec);
+        std::filesystem::remove_all(folder_, ec);
+        folder_.clear();
     }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    const std::string& Path() const { return path_; }
 
   private:
-    std::string path_;
+    Workspace& ws_;
+    std::string programDir_;
+    std::string folder_;
+    std::string snapshot_;
+    bool kept_ = false;
 };
 
 // The window's pick tolerance is four pixels of the view. Without a window the view is the one a
@@ -198,7 +222,7 @@ double ViewPickTolerance(const Workspace& ws) {
 
 class EditSession {
   public:
-    EditSession(Context& c, Workspace& ws) : c_(c), ws_(ws) {}
+    EditSession(Context& c, Workspace& ws) : c_(c), ws_(ws), scratch_(ws) {}
 
     // ExitOk when the operation went through, ExitError when it was refused or failed.
     int Run(const Operation& op);
@@ -222,6 +246,7 @@ class EditSession {
 
     Context& c_;
     Workspace& ws_;
+    UndoScratch scratch_;
     bool selectionActive_ = false;
 };
 
@@ -306,11 +331,18 @@ int EditSession::Run(const Operation& op) {
         ws_.ShowPrompt("Pasted " + std::to_string(layout.rows) + " x " + std::to_string(layout.columns) +
                        " copies");
     } else if (n == "--erase") {
+        scratch_.Enter();
         EraseSelected(ws_);
+        scratch_.Leave();
     } else if (n == "--undo") {
         if (ws_.undo == UndoKind::None)
             return Refuse(op, "Nothing to undo");
+        const bool fromSnapshot = ws_.undo == UndoKind::Last;
+        if (fromSnapshot)
+            scratch_.Enter();
         const bool done = UndoLastAction(ws_);
+        if (fromSnapshot)
+            scratch_.Leave();
         ws_.undo = UndoKind::None;
         CountSelection();
         if (!done)
@@ -359,11 +391,8 @@ int Edit(Context& c) {
 
     Workspace ws(c.reporter, c.recordLimit);
     LoadStartupFiles(c, ws);
-    ScratchFolder scratch;
     if (!OpenJob(ws, a.Positional()[0], true))
         return ExitError;
-    if (!scratch.Path().empty())
-        ws.ProgramDir = scratch.Path();
     EditSession session(c, ws);
     for (const Operation& op : operations)
         if (session.Run(op) != ExitOk)

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <ostream>
+#include <sstream>
+#include <streambuf>
 #include <utility>
 
 #include "cli/cli.h"
@@ -314,6 +318,63 @@ TEST_F(EditCliTest, BadUsageNamesTheOperationAndRunsNothing) {
     EXPECT_EQ(missing.status, 1);
     EXPECT_FALSE(std::filesystem::exists(out));
     EXPECT_EQ(test::ReadFile(in), original);
+}
+
+// Erase's undo snapshot lives in a folder of the run's own in TMPDIR only while it is written or read
+// back; a run killed at any other time (the final save, say) leaves nothing there.
+TEST_F(EditCliTest, TheSnapshotFolderExistsOnlyWhileItIsUsed) {
+    // Sees each line of standard error as it is written, with what TMPDIR holds at that moment.
+    class Watch : public std::streambuf {
+      public:
+        explicit Watch(std::filesystem::path folder) : folder_(std::move(folder)) {}
+        std::vector<std::pair<std::string, int>> lines;
+
+      protected:
+        int overflow(int ch) override {
+            if (ch == '\n') {
+                int entries = 0;
+                for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder_)) ++entries;
+                lines.emplace_back(line_, entries);
+                line_.clear();
+            } else if (ch != traits_type::eof()) {
+                line_ += static_cast<char>(ch);
+            }
+            return ch;
+        }
+
+      private:
+        std::filesystem::path folder_;
+        std::string line_;
+    };
+    test::TempDir temp;
+    const char* old = std::getenv("TMPDIR");
+    const std::string saved = old ? old : "";
+    ::setenv("TMPDIR", temp.path().c_str(), 1);
+    for (const bool erase : {false, true}) {
+        Watch watch(temp.path());
+        std::ostream err(&watch);
+        std::ostringstream outText;
+        std::vector<std::string> args = {"edit", in, "-o", out, "--select", "all"};
+        if (erase)
+            args.insert(args.end(), {"--erase", "--undo", "--select", "all", "--erase"});
+        EXPECT_EQ(cli::RunCli(args, outText, err), 0);
+        int snapshots = 0;
+        for (const auto& [line, entries] : watch.lines) {
+            SCOPED_TRACE(line);
+            if (line == "SAVING undo.mvf ...") {
+                ++snapshots;
+                EXPECT_EQ(entries, 1);
+            } else if (line.rfind("SAVING ", 0) == 0) {
+                EXPECT_EQ(entries, 0);
+            }
+        }
+        EXPECT_EQ(snapshots, erase ? 2 : 0);
+        EXPECT_TRUE(std::filesystem::is_empty(temp.path()));
+    }
+    if (old)
+        ::setenv("TMPDIR", saved.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
 }
 
 TEST_F(EditCliTest, EraseKeepsItsSnapshotToItself) {

@@ -10,10 +10,12 @@
 
 namespace zarn {
 
-// A box in stored units; empty while max < min.
+// A box in stored units; empty while max < min. It starts beyond every coordinate: start values of
+// +-1000000 would stand in for the true corner of a selection lying wholly beyond them, and a mirror,
+// an absolute move or a scale about that corner would then throw the selection elsewhere.
 struct SelectionBox {
-    int32_t minX = 1000000, minY = 1000000;
-    int32_t maxX = -1000000, maxY = -1000000;
+    int32_t minX = INT32_MAX, minY = INT32_MAX;
+    int32_t maxX = INT32_MIN, maxY = INT32_MIN;
     bool Empty() const { return maxX < minX || maxY < minY; }
     void Add(int32_t x, int32_t y);
 };

@@ -56,6 +56,7 @@ struct Operation {
     std::string text;  // its value as given
     std::vector<double> numbers;
     std::string word;  // the keyword part, when it has one
+    std::size_t step = 0;  // its place in the list, from 1
 };
 
 std::vector<std::string> SplitCommas(const std::string& text) {
@@ -244,6 +245,12 @@ class EditSession {
     double User(double v) const { return v * ws_.UnitScale; }
     int32_t Point(double v) const { return RoundCoord(User(v)); }
 
+    // A transform refused because it would leave the coordinate range.
+    int Refuse(const Operation& op, const TransformResult& result) {
+        return Refuse(op, result.refused + " (operation " + std::to_string(op.step) + ", " + op.name + " " +
+                              op.text + ")");
+    }
+
     Context& c_;
     Workspace& ws_;
     UndoScratch scratch_;
@@ -281,17 +288,18 @@ int EditSession::Run(const Operation& op) {
             MarkObject(ws_.store, found.objectFirst, 'W');
         else
             c_.err << n << ": nothing within the pick tolerance of " << op.text << "\n";
-    } else if (n == "--move" || n == "--move-to") {
-        ApplyMove(ws_, n == "--move-to", v[0], v[1]);
-    } else if (n == "--rotate") {
-        if (v.size() == 3)
-            ApplyRotate(ws_, v[0], v[1], v[2]);
+    } else if (n == "--move" || n == "--move-to" || n == "--rotate" || n == "--mirror" || n == "--scale") {
+        TransformResult result;
+        if (n == "--move" || n == "--move-to")
+            result = ApplyMove(ws_, n == "--move-to", v[0], v[1]);
+        else if (n == "--rotate")
+            result = v.size() == 3 ? ApplyRotate(ws_, v[0], v[1], v[2]) : ApplyRotate(ws_, v[0]);
+        else if (n == "--mirror")
+            result = ApplyMirror(ws_, RefreshModifyNumbers(ws_).box, op.word == "x" ? 'V' : 'H');
         else
-            ApplyRotate(ws_, v[0]);
-    } else if (n == "--mirror") {
-        ApplyMirror(ws_, RefreshModifyNumbers(ws_).box, op.word == "x" ? 'V' : 'H');
-    } else if (n == "--scale") {
-        ApplyScaleBy(ws_, v[0], v[1], op.word == "centre");
+            result = ApplyScaleBy(ws_, v[0], v[1], op.word == "centre");
+        if (!result.refused.empty())
+            return Refuse(op, result);
     } else if (n == "--scale-z" || n == "--shift-z") {
         ModifyZ(ws_, n == "--scale-z" ? 'S' : 'H', v[0]);
     } else if (n == "--set-z") {
@@ -379,7 +387,7 @@ int Edit(Context& c) {
     for (const auto& [name, value] : a.InOrder()) {
         if (name == "-o")
             continue;
-        Operation op{name, value, {}, {}};
+        Operation op{name, value, {}, {}, operations.size() + 1};
         if (!ParseOperation(op, error))
             return c.Usage(EditUsage, error);
         operations.push_back(std::move(op));

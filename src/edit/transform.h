@@ -3,6 +3,7 @@
 // taking the modify snapshot first so that its Undo (or "Undo Modify") reverts it.
 
 #include <optional>
+#include <string>
 
 #include "core/workspace.h"
 #include "edit/selection.h"
@@ -36,17 +37,27 @@ void MoveSelectionTo(Workspace& ws, const SelectionBox& box, double dx, double d
 // horizontal one; arcs change direction. Any other letter changes nothing (returns false).
 bool MirrorSelection(Workspace& ws, const SelectionBox& box, char direction);
 
+// What an Apply did. A step that would put a point of the selection, an arc centre or any point of an
+// arc's curve outside the 32-bit coordinate range is refused whole: nothing changes and no snapshot
+// is taken, and `refused` names the step ("Move does not fit the coordinate range: nothing changed").
+struct TransformResult {
+    bool done = false;
+    std::string refused;
+    ModifyNumbers numbers;  // Scale: the figures after it
+};
+
 // The Apply buttons: snapshot, then the operation; values as typed (user units, degrees).
-// Scale Apply returns the refreshed numbers.
-ModifyNumbers ApplyScale(Workspace& ws, const ModifyNumbers& numbers, bool aboutCentre);
+// Scale Apply gives the refreshed numbers.
+TransformResult ApplyScale(Workspace& ws, const ModifyNumbers& numbers, bool aboutCentre);
 // Scale by factors instead of a target size (the command line's way to say it).
-ModifyNumbers ApplyScaleBy(Workspace& ws, double sx, double sy, bool aboutCentre);
-void ApplyMove(Workspace& ws, bool absolute, double xUser, double yUser);
-void ApplyRotate(Workspace& ws, double angleDegrees);
+TransformResult ApplyScaleBy(Workspace& ws, double sx, double sy, bool aboutCentre);
+TransformResult ApplyMove(Workspace& ws, bool absolute, double xUser, double yUser);
+TransformResult ApplyRotate(Workspace& ws, double angleDegrees);
 // Rotation about a given point (user units) instead of the selection's centre.
-void ApplyRotate(Workspace& ws, double angleDegrees, double cxUser, double cyUser);
-// `box`: the selection extents of the last selection count.
-bool ApplyMirror(Workspace& ws, const SelectionBox& box, char direction);
+TransformResult ApplyRotate(Workspace& ws, double angleDegrees, double cxUser, double cyUser);
+// `box`: the selection extents of the last selection count. Not done (and not refused) without a
+// direction.
+TransformResult ApplyMirror(Workspace& ws, const SelectionBox& box, char direction);
 // Each page's Undo.
 void UndoTransform(Workspace& ws);
 

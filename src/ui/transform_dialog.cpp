@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -277,6 +278,17 @@ void TModify::Changed() {
         drawingChanged();
 }
 
+bool TModify::Accepted(const TransformResult& result) {
+    if (result.refused.empty())
+        return true;
+    const QString text = QString::fromStdString(result.refused);
+    if (warning)
+        warning(text);
+    else
+        QMessageBox::warning(this, windowTitle(), text, QMessageBox::Ok);
+    return false;
+}
+
 // ---- Scale ----
 
 void TModify::Wid_editExit() {
@@ -308,7 +320,10 @@ void TModify::SCapplyClick() {
         SCapply->setEnabled(false);
         return;
     }
-    numbers_ = ApplyScale(ws_, numbers_, Centerit->isChecked());
+    const TransformResult result = ApplyScale(ws_, numbers_, Centerit->isChecked());
+    if (!Accepted(result))
+        return;
+    numbers_ = result.numbers;
     Changed();
     RefreshModifyNumbers();
     Scale_undo->setEnabled(true);
@@ -335,7 +350,8 @@ void TModify::ApplymovClick() {
         (x ? MovYedit : Movxedit)->setFocus();
         return;
     }
-    ApplyMove(ws_, Absolute->isChecked(), *x, *y);
+    if (!Accepted(ApplyMove(ws_, Absolute->isChecked(), *x, *y)))
+        return;
     Applymov->setEnabled(false);
     Undomov->setEnabled(true);
     Changed();
@@ -362,7 +378,8 @@ void TModify::Apply_rot_butClick() {
         Rot_angle->setFocus();
         return;
     }
-    ApplyRotate(ws_, *angle);
+    if (!Accepted(ApplyRotate(ws_, *angle)))
+        return;
     Apply_rot_but->setEnabled(false);
     rot_undo_but->setEnabled(true);
     Changed();
@@ -381,7 +398,8 @@ void TModify::Apply_mirrorClick() {
     const char direction = Vert_check->isChecked() ? 'V' : Horiz_check->isChecked() ? 'H' : 0;
     if (!direction)
         return;  // no direction chosen: nothing to do
-    ApplyMirror(ws_, numbers_.box, direction);
+    if (!Accepted(ApplyMirror(ws_, numbers_.box, direction)))
+        return;
     Apply_mirror->setEnabled(false);
     Undo_mirror->setEnabled(true);
     Changed();

@@ -30,6 +30,8 @@ class TModify : public QDialog {
     // Told after every Apply and Undo: the window redraws, recounts the selection and marks the job
     // changed.
     std::function<void()> drawingChanged;
+    // Shows a refused step's message; a warning box when not set (tests set it).
+    std::function<void(const QString&)> warning;
 
     // Shows the window (not modal) at a page; the Apply buttons follow whether a selection exists.
     void ShowPage(Page page, bool selectionActive);
@@ -93,6 +95,8 @@ class TModify : public QDialog {
     QWidget* BuildMirrorPage();
     void ShowSize();
     void Changed();
+    // False (after the warning) when the step was refused and nothing changed.
+    bool Accepted(const TransformResult& result);
 
     Workspace& ws_;
     ModifyNumbers numbers_;

@@ -266,6 +266,13 @@ TEST_F(EditCliTest, RefusedOperationsSayWhyAndSaveNothing) {
         {{"--select-layer", "0"}, "--select-layer: Layer 0 does not exist (layers 1..50)"},
         // Ten inches up would read as "depth of the layer".
         {{"--select", "all", "--set-z", "10"}, "--set-z: Z depth \"10\" cannot be stored: nothing changed"},
+        // Steps that would take the drawing beyond the 32-bit coordinates (they used to flatten it there).
+        {{"--select", "all", "--scale", "100000", "--scale", "100000"},
+         "--scale: Scale does not fit the coordinate range: nothing changed (operation 3, --scale 100000)"},
+        {{"--select", "all", "--scale", "100000", "--scale", "7", "--move", "100000,0"},
+         "--move: Move does not fit the coordinate range: nothing changed (operation 4, --move 100000,0)"},
+        {{"--select", "all", "--scale", "100000", "--scale", "7", "--rotate", "-45"},
+         "--rotate: Rotate does not fit the coordinate range: nothing changed (operation 4, --rotate -45)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.operations));

@@ -219,6 +219,41 @@ class TransformDialogTest : public QObject {
         f.modify->Apply_mirror->click();
         QCOMPARE(f.Drawing(), before);
     }
+
+    // A step that would take the drawing beyond the 32-bit coordinates is refused with a warning and
+    // changes nothing; the Undo of the step before still works.
+    void stepsBeyondTheCoordinateRangeAreRefused() {
+        Fixture f;
+        QStringList warnings;
+        f.modify->warning = [&](const QString& text) { warnings << text; };
+        const Job before = f.Drawing();
+        f.form.Action("Move2")->trigger();
+        f.Leave(f.modify->Movxedit, "1");
+        f.modify->Applymov->click();
+        const Job moved = f.Drawing();
+        f.Leave(f.modify->Movxedit, "2147483");
+        f.modify->Applymov->click();
+        QCOMPARE(warnings, QStringList{"Move does not fit the coordinate range: nothing changed"});
+        QCOMPARE(f.Drawing(), moved);
+        QCOMPARE(f.Undo(), QString("Undo Modify"));  // still the first move's snapshot
+        f.form.Action("Undo_com")->trigger();
+        QCOMPARE(f.Drawing(), before);
+
+        f.form.Action("SelectAll1")->trigger();  // the undo cleared the selection
+        f.form.Action("Scale2d1")->trigger();
+        f.Leave(f.modify->Wid_edit, "5000000");
+        f.modify->SCapply->click();
+        QCOMPARE(warnings.size(), 2);
+        QCOMPARE(warnings.back(), QString("Scale does not fit the coordinate range: nothing changed"));
+        QCOMPARE(f.Drawing(), before);
+        QVERIFY(!f.modify->Scale_undo->isEnabled());
+
+        f.form.Action("Rotate2")->trigger();
+        f.Leave(f.modify->Rot_angle, "45");
+        f.modify->Apply_rot_but->click();
+        QCOMPARE(warnings.size(), 2);  // a small drawing turns freely
+        QVERIFY(f.modify->rot_undo_but->isEnabled());
+    }
 };
 
 QTEST_MAIN(TransformDialogTest)

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "core/number_text.h"
+#include "files/input_file.h"
 #include "files/safe_file.h"
 #include "files/text_lines.h"
 
@@ -192,8 +193,15 @@ ExtraSettingsReadResult ParseExtraSettings(std::string_view text, ExtraSettings&
 
 ExtraSettingsReadResult ReadExtraSettings(const std::string& path, ExtraSettings& settings) {
     std::string data;
-    if (!ReadWholeFile(path, data))
-        return {};
+    FileReadError error;
+    if (!ReadWholeFile(path, data, MaxSettingsFileBytes, &error)) {
+        ExtraSettingsReadResult result;
+        if (!error.missing) {
+            result.unreadable = true;
+            result.problems.push_back(FileProblemText(path, 0, error.reason));
+        }
+        return result;
+    }
     return ParseExtraSettings(data, settings, std::filesystem::path(path).filename().string());
 }
 

@@ -37,6 +37,9 @@ struct ExtraSettings {
 
 struct ExtraSettingsReadResult {
     bool opened = false;
+    // The file is there but could not be read (a pipe, too large, no permission): every value is
+    // its default, and problems says why.
+    bool unreadable = false;
     // "Zarncam.ext line N: ..." for every value that was refused; its default is in force.
     std::vector<std::string> problems;
 };
@@ -46,7 +49,8 @@ struct ExtraSettingsReadResult {
 // and is reported. Numbers are read with the program's one number rule.
 ExtraSettingsReadResult ParseExtraSettings(std::string_view text, ExtraSettings& settings,
                                            const std::string& fileName = ExtraSettingsFileName);
-// Reads the file; a missing file leaves the defaults (opened = false, no problem).
+// Reads the file; a missing file leaves the defaults (opened = false, no problem). One that cannot
+// be read leaves them too, with the reason as a problem.
 ExtraSettingsReadResult ReadExtraSettings(const std::string& path, ExtraSettings& settings);
 
 // The file's text: every key with its value, then the kept lines.

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "core/printable_text.h"
+
 namespace zarn {
 
 InputFile::~InputFile() {
@@ -42,6 +44,7 @@ bool InputFile::Open(const std::string& path, std::size_t maxBytes) {
     reason_.clear();
     errorNumber_ = 0;
     refused_ = false;
+    fileSize_ = 0;
     const auto fail = [this](int error) {
         errorNumber_ = error;
         reason_ = std::strerror(error);
@@ -67,6 +70,7 @@ bool InputFile::Open(const std::string& path, std::size_t maxBytes) {
         return refuse(S_ISDIR(info.st_mode) ? "a folder, not a file" : "not a regular file");
     }
     const auto size = static_cast<unsigned long long>(info.st_size);
+    fileSize_ = size;
     if (size > maxBytes) {
         ::close(fd);
         return refuse("too large to import (" + std::to_string(size / 1000000) + " MB, at most " +
@@ -86,6 +90,32 @@ bool InputFile::Open(const std::string& path, std::size_t maxBytes) {
     size_ = static_cast<std::size_t>(size);
     mapped_ = true;
     return true;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& data, std::size_t maxBytes, FileReadError* error) {
+    InputFile file;
+    if (!file.Open(path, maxBytes)) {
+        if (error) {
+            error->missing = file.ErrorNumber() == ENOENT;
+            // The import's wording counts megabytes; these files are far smaller.
+            error->reason = file.Refused() && file.FileSize() > maxBytes
+                                ? "too large (" + std::to_string(file.FileSize()) + " bytes, at most " +
+                                      std::to_string(maxBytes) + ")"
+                                : file.Reason();
+        }
+        return false;
+    }
+    data.assign(file.Data());
+    return true;
+}
+
+std::string FileProblemText(std::string_view path, int line, std::string_view reason) {
+    std::string text = PrintableText(path);
+    if (line > 0)
+        text += " line " + std::to_string(line);
+    text += ": ";
+    text += reason;
+    return text;
 }
 
 }  // namespace zarn

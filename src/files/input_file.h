@@ -4,6 +4,7 @@
 // the caller's limit are refused with a reason, so no reader waits on an endless stream.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,8 @@ class InputFile {
     int ErrorNumber() const { return errorNumber_; }
     // The last Open failed on the file's kind or size, not on the system.
     bool Refused() const { return refused_; }
+    // Bytes of the file last opened (also when it was refused for its size).
+    unsigned long long FileSize() const { return fileSize_; }
 
   private:
     void Close();
@@ -42,6 +45,7 @@ class InputFile {
     std::string reason_;
     int errorNumber_ = 0;
     bool refused_ = false;
+    unsigned long long fileSize_ = 0;
 };
 
 // Most bytes a drawing file may have when the store holds at most `recordLimit` records: a
@@ -49,5 +53,25 @@ class InputFile {
 constexpr std::size_t MaxInputBytes(std::size_t recordLimit) {
     return recordLimit * 64;
 }
+
+// Most bytes of one of the program's own small files (settings, layer colours, extra settings, the
+// tool library): they hold a few hundred bytes to a few kilobytes. A larger one is not such a file.
+constexpr std::size_t MaxSettingsFileBytes = std::size_t{1} << 20;
+
+// Why ReadWholeFile failed.
+struct FileReadError {
+    std::string reason;    // the system's words, "not a regular file", "too large: ..."
+    bool missing = false;  // there is no such file
+};
+
+// Reads the whole file into `data` by InputFile's rule: folders, devices and pipes are refused (a
+// pipe nobody writes to would block for ever), and so is a file larger than `maxBytes`. False when
+// it cannot be read, with the reason in `error` when it is given.
+bool ReadWholeFile(const std::string& path, std::string& data, std::size_t maxBytes = SIZE_MAX,
+                   FileReadError* error = nullptr);
+
+// What to tell the user about one of the program's files: "NAME: REASON", or "NAME line N: REASON"
+// when `line` is above 0. The name is made printable.
+std::string FileProblemText(std::string_view path, int line, std::string_view reason);
 
 }  // namespace zarn

@@ -17,24 +17,6 @@ namespace zarn {
 
 namespace fs = std::filesystem;
 
-bool ReadWholeFile(const std::string& path, std::string& data) {
-    std::error_code ec;
-    if (fs::is_directory(path, ec))
-        return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size < 0)
-        return false;
-    in.seekg(0, std::ios::beg);
-    data.resize(static_cast<std::size_t>(size));
-    if (size > 0 && !in.read(data.data(), size))
-        return false;
-    return true;
-}
-
 namespace {
 
 constexpr std::size_t WritebackStep = std::size_t{4} << 20;

@@ -5,10 +5,9 @@
 #include <string>
 #include <string_view>
 
-namespace zarn {
+#include "files/input_file.h"  // ReadWholeFile
 
-// Reads the whole file into `data`; false when it cannot be opened or read.
-bool ReadWholeFile(const std::string& path, std::string& data);
+namespace zarn {
 
 // Writes a file in full as an unnamed file in the target's folder (a named hidden one where the file
 // system has no unnamed files), flushes it to the disk, names it and renames it over the target only

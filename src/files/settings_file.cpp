@@ -5,6 +5,8 @@
 #include <optional>
 
 #include "core/number_text.h"
+#include "core/printable_text.h"
+#include "files/input_file.h"
 #include "files/safe_file.h"
 #include "files/text_lines.h"
 
@@ -140,6 +142,34 @@ bool TakeRow(int row, const std::string& value, SettingsRecord& s, SettingsReadR
     }
 }
 
+// Why a value line was not taken: rows of whole numbers say which.
+std::string NotTaken(int row, const std::string& value) {
+    const std::string quoted = "\"" + PrintableText(value) + "\" is not ";
+    switch (row) {
+        case 11:
+            return quoted + "a whole number from 0 to 255";
+        case 16:
+            return quoted + "a whole number from -32768 to 32767";
+        case 4:
+        case 19:
+        case 20:
+        case 21:
+        case 22:
+            return quoted + "a whole number of 32 bits";
+        default:
+            return quoted + "a number";
+    }
+}
+
+// Why a file stopped before the lines the program reads.
+std::string EndsEarly(const TextCursor& cursor, std::string_view data) {
+    if (data.empty())
+        return "the file is empty";
+    // A last line without its line end is a line all the same.
+    const int lines = cursor.LineNumberAt(data.size()) - (data.back() == '\n' ? 1 : 0);
+    return "ends after line " + std::to_string(lines);
+}
+
 // A numeric row keeps the text as typed when it reads back as a number, else the 0 the dialog took.
 std::string NumericText(const std::string& text) {
     return ParseNumberTrimmed(text) ? text : std::string("0");
@@ -176,7 +206,8 @@ SettingsReadResult ReadSettings(Workspace& ws, const std::string& path) {
     SettingsReadResult result;
     SettingsRecord& s = ws.settings;
     std::string data;
-    if (ReadWholeFile(path, data)) {
+    FileReadError error;
+    if (ReadWholeFile(path, data, MaxSettingsFileBytes, &error)) {
         result.opened = true;
         TextCursor cursor(data);
         std::string label, value;
@@ -189,10 +220,16 @@ SettingsReadResult ReadSettings(Workspace& ws, const std::string& path) {
             if (!TakeRow(row, value, s, result)) {
                 result.errorLine = valueLine;
                 ws.ShowPrompt("Error reading Zarncam.cfg at line " + std::to_string(valueLine));
+                result.problems.push_back(FileProblemText(path, valueLine, NotTaken(row, value)));
                 break;
             }
             result.rowsRead = row;
         }
+        // Rows missing at the end leave their fields at the start values.
+        if (result.errorLine == 0 && result.rowsRead < RowsRead)
+            result.problems.push_back(FileProblemText(path, 0, EndsEarly(cursor, data)));
+    } else {
+        result.problems.push_back(FileProblemText(path, 0, error.reason));
     }
     // These follow from whatever is in force now, file or no file.
     ws.ApplyUnitMode(s.UnitMode);
@@ -299,7 +336,7 @@ bool WriteSettings(Workspace& ws, const SettingsDialogValues& values, const std:
     if (ReplaceFileContents(path, SettingsFileText(ws, values), &reason))
         return true;
     ws.ShowPrompt("Error saving Zarncam.cfg !");
-    ws.ShowError("Cannot write " + path + ": " + reason);
+    ws.ShowError("Cannot write " + PrintableText(path) + ": " + reason);
     return false;
 }
 
@@ -328,12 +365,20 @@ uint32_t DefaultLayerColour(int layer) {
     }
 }
 
-bool ReadLayerColours(Workspace& ws, const std::string& path) {
+bool ReadLayerColours(Workspace& ws, const std::string& path, std::vector<std::string>* problems) {
     for (int layer = 1; layer <= LayerTable::LayerCount; ++layer)
         ws.layers[layer].colour = DefaultLayerColour(layer);
+    const auto problem = [&](int line, const std::string& reason) {
+        if (problems)
+            problems->push_back(FileProblemText(path, line, reason));
+    };
     std::string data;
-    if (!ReadWholeFile(path, data))
+    FileReadError error;
+    if (!ReadWholeFile(path, data, MaxSettingsFileBytes, &error)) {
+        if (!error.missing)
+            problem(0, error.reason);
         return false;
+    }
     TextCursor cursor(data);
     std::string line;
     for (int layer = 1; layer < LayerTable::LayerCount; ++layer) {
@@ -342,6 +387,7 @@ bool ReadLayerColours(Workspace& ws, const std::string& path) {
         const auto colour = ParseInt32Trimmed(line);
         if (!colour || *colour < 0 || *colour > 0xFFFFFF) {
             ws.ShowPrompt("Error reading Zarncam.col at line " + std::to_string(layer));
+            problem(layer, "\"" + PrintableText(line) + "\" is not a colour (0 to 16777215)");
             break;
         }
         ws.layers[layer].colour = static_cast<uint32_t>(*colour);

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/workspace.h"
 
@@ -24,11 +25,16 @@ struct SettingsReadResult {
     int rowsRead = 0;                 // label/value pairs taken, 0..22
     int errorLine = 0;                // line of a value that was not a number, 0 when none
     bool windowPositionRead = false;  // rows 21 and 22 were in the file
+    // What kept the file from being read in full: that it could not be opened (a missing file
+    // too), that it ends early, or the value that was not a number ("NAME line N: ...").
+    std::vector<std::string> problems;
+    bool ReadInFull() const { return opened && problems.empty(); }
 };
 
 // Reads the settings file by position into ws.settings. A value that is not a number ends the
 // reading at that row ("Error reading Zarncam.cfg at line N" on the prompt line); a short file ends
-// it silently. Then, with or without a file: a background of 1..3 is taken, the unit mode is
+// it without a message. Either, and a file that cannot be read, is one of the result's problems
+// for the caller to show. Then, with or without a file: a background of 1..3 is taken, the unit mode is
 // applied (UnitScale, DecimalPlaces, unit sign), flags 3..5 set the tool-use switches and flags
 // 6..8 the view options.
 SettingsReadResult ReadSettings(Workspace& ws, const std::string& path);
@@ -84,9 +90,11 @@ bool WriteSettings(Workspace& ws, const SettingsDialogValues& values);
 uint32_t DefaultLayerColour(int layer);
 
 // Sets the default colours, then reads one integer per line for layers 1..49. Layer 50 keeps its
-// default. A short file ends silently; a line that is not a 24-bit colour ends the reading there
-// ("Error reading Zarncam.col at line N"). False when the file could not be opened.
-bool ReadLayerColours(Workspace& ws, const std::string& path);
+// default. A short file ends without a message; a line that is not a 24-bit colour ends the
+// reading there ("Error reading Zarncam.col at line N"). False when the file could not be opened.
+// A file that is there but cannot be read, or holds a bad line, adds to `problems` (a missing or
+// short file does not: the defaults are the colours the program has without one).
+bool ReadLayerColours(Workspace& ws, const std::string& path, std::vector<std::string>* problems = nullptr);
 bool ReadLayerColours(Workspace& ws);
 
 }  // namespace zarn

@@ -1,14 +1,30 @@
 #include "toolpath/startup_files.h"
 
+#include <filesystem>
+
 #include "files/settings_file.h"
 #include "toolpath/tool_library_file.h"
 
 namespace zarn {
 
-void ReadStartupFiles(Workspace& ws, const StartupFiles& files) {
-    ReadLayerColours(ws, files.colours.empty() ? ColoursPath(ws) : files.colours);
-    ReadSettings(ws, files.settings.empty() ? SettingsPath(ws) : files.settings);
-    LoadToolLibrary(ws, files.tools.empty() ? ToolLibraryPath(ws) : files.tools);
+StartupReport ReadStartupFiles(Workspace& ws, const StartupFiles& files) {
+    StartupReport report;
+    ReadLayerColours(ws, files.colours.empty() ? ColoursPath(ws) : files.colours, &report.problems);
+    const std::string settingsPath = files.settings.empty() ? SettingsPath(ws) : files.settings;
+    SettingsReadResult settings = ReadSettings(ws, settingsPath);
+    report.settingsRead = settings.ReadInFull();
+    report.problems.insert(report.problems.end(), settings.problems.begin(), settings.problems.end());
+    const std::size_t before = report.problems.size();
+    const bool toolsLoaded =
+        LoadToolLibrary(ws, files.tools.empty() ? ToolLibraryPath(ws) : files.tools, &report.problems);
+    report.toolsRead = toolsLoaded && report.problems.size() == before;
+    report.extraPath =
+        files.extra.empty() ? ExtraSettingsPath(std::filesystem::path(settingsPath).parent_path().string())
+                            : files.extra;
+    ExtraSettingsReadResult extra = ReadExtraSettings(report.extraPath, report.extra);
+    report.extraUnreadable = extra.unreadable;
+    report.problems.insert(report.problems.end(), extra.problems.begin(), extra.problems.end());
+    return report;
 }
 
 }  // namespace zarn

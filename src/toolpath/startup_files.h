@@ -1,21 +1,41 @@
 #pragma once
-// The files the program reads at start-up, in its order: layer colours, settings, tool library.
-// The window and the command-line tool both start with SetStartValues (core/workspace.h) and then
-// ReadStartupFiles, so both begin from the same values.
+// The files the program reads at start-up, in its order: layer colours, settings, tool library, and
+// the extra settings beside the settings file. The window and the command-line tool both start with
+// SetStartValues (core/workspace.h) and then ReadStartupFiles, so both begin from the same values,
+// and both show the same problems.
 
 #include <string>
+#include <vector>
 
 #include "core/workspace.h"
+#include "files/extra_settings.h"
 
 namespace zarn {
 
-// An empty name reads the file of the usual name in ProgramDir.
+// An empty name reads the file of the usual name in ProgramDir (the extra settings: beside the
+// settings file).
 struct StartupFiles {
     std::string colours;
     std::string settings;
     std::string tools;
+    std::string extra;
 };
 
-void ReadStartupFiles(Workspace& ws, const StartupFiles& files);
+struct StartupReport {
+    // One line for every file that could not be read, or only in part: its name, the line where
+    // that applies, and why ("Zarncam.cfg line 6: "deep" is not a number").
+    std::vector<std::string> problems;
+    // Read to the end without a problem. Where they are not, start values stand in for what the
+    // file should have given.
+    bool settingsRead = false;
+    bool toolsRead = false;
+    // The extra settings, and whether the file was there but could not be read at all (a bad
+    // value keeps its default and names it in problems; a missing file gives the defaults).
+    ExtraSettings extra;
+    std::string extraPath;
+    bool extraUnreadable = false;
+};
+
+StartupReport ReadStartupFiles(Workspace& ws, const StartupFiles& files);
 
 }  // namespace zarn

@@ -3,6 +3,8 @@
 #include <filesystem>
 
 #include "core/number_text.h"
+#include "core/printable_text.h"
+#include "files/input_file.h"
 #include "files/safe_file.h"
 #include "files/text_lines.h"
 
@@ -52,14 +54,22 @@ std::string TruncateToolName(const std::string& name, std::size_t length) {
     return name.substr(0, cut);
 }
 
-bool LoadToolLibrary(Workspace& ws, const std::string& path) {
+bool LoadToolLibrary(Workspace& ws, const std::string& path, std::vector<std::string>* problems) {
     ws.tools.ApplyDefaults();
+    const auto problem = [&](int line, const std::string& reason) {
+        if (problems)
+            problems->push_back(FileProblemText(path, line, reason));
+    };
     std::string data;
-    if (!ReadWholeFile(path, data)) {
+    FileReadError error;
+    if (!ReadWholeFile(path, data, MaxSettingsFileBytes, &error)) {
         ws.ShowPrompt("Tool load Error ");
         ws.ShowPrompt("Error finding Toollist.LS2 !");
+        problem(0, error.reason);
         return false;
     }
+    if (data.empty())
+        problem(0, "the file is empty");
     TextCursor cursor(data);
     cursor.SkipLine();  // version line
     std::string line;
@@ -71,16 +81,26 @@ bool LoadToolLibrary(Workspace& ws, const std::string& path) {
 
         ToolRecord tool;
         int badLine = 0;
+        std::string reason;
+        const auto endsAt = [&](int lineNumber) {
+            badLine = lineNumber;
+            reason = "ends after line " + std::to_string(lineNumber - 1) + ", inside the block of tool " +
+                     std::to_string(slot);
+        };
         const auto number = [&](int32_t& field) {
             if (badLine)
                 return;
             const int lineNumber = cursor.LineNumber();
-            const bool haveLine = cursor.ReadLine(line);
-            const auto v = haveLine ? ParseInt32Trimmed(line) : std::nullopt;
-            if (v)
+            if (!cursor.ReadLine(line)) {
+                endsAt(lineNumber);
+                return;
+            }
+            if (const auto v = ParseInt32Trimmed(line)) {
                 field = *v;
-            else
+            } else {
                 badLine = lineNumber;
+                reason = "\"" + PrintableText(line) + "\" is not a whole number of 32 bits";
+            }
         };
         cursor.SkipLine();  // "[tool# n]": the number is not used
         cursor.ReadLine(line);
@@ -93,7 +113,7 @@ bool LoadToolLibrary(Workspace& ws, const std::string& path) {
             if (cursor.ReadLine(line))
                 tool.CutterType = line.empty() ? '\0' : line[0];
             else
-                badLine = lineNumber;
+                endsAt(lineNumber);
         }
         number(tool.xyFeed);
         number(tool.zFeed);
@@ -103,6 +123,7 @@ bool LoadToolLibrary(Workspace& ws, const std::string& path) {
         number(tool.coneFlat);
         if (badLine) {
             ws.ShowPrompt("Error reading Toollist.LS2 at line " + std::to_string(badLine));
+            problem(reason.rfind("ends", 0) == 0 ? 0 : badLine, reason);
             return false;
         }
         cursor.SkipLine();
@@ -149,10 +170,12 @@ std::string ToolLibraryFileText(const ToolLibrary& tools) {
 }
 
 bool SaveToolLibrary(Workspace& ws, const std::string& path) {
-    if (ReplaceFileContents(path, ToolLibraryFileText(ws.tools)))
+    std::string reason;
+    if (ReplaceFileContents(path, ToolLibraryFileText(ws.tools), &reason))
         return true;
     ws.ShowPrompt("Tool save Error # ");
     ws.ShowPrompt("Error saving Toollist.TOL !");
+    ws.ShowError("Cannot write " + PrintableText(path) + ": " + reason);
     return false;
 }
 

@@ -2,6 +2,7 @@
 // TOOLLIST.LS2: the version line "V3", then a block of 14 lines per used slot, CR LF line ends.
 
 #include <string>
+#include <vector>
 
 #include "core/workspace.h"
 
@@ -21,14 +22,17 @@ std::string TruncateToolName(const std::string& name, std::size_t length = ToolN
 // opened: "Tool load Error " then "Error finding Toollist.LS2 !" on the prompt line. A value that is
 // not a whole number of 32 bits stops the reading at that block ("Error reading Toollist.LS2 at
 // line N"); the blocks before it stay. False when the file was missing or a value was bad.
-bool LoadToolLibrary(Workspace& ws, const std::string& path);
+// Whatever kept the file from being read in full (it cannot be opened, it is empty, a block is cut
+// short or holds a bad value) adds a line to `problems` with the file's name and the reason.
+bool LoadToolLibrary(Workspace& ws, const std::string& path, std::vector<std::string>* problems = nullptr);
 bool LoadToolLibrary(Workspace& ws);
 
 // The file's bytes for the used slots, each block under its real slot number.
 std::string ToolLibraryFileText(const ToolLibrary& tools);
 
 // Writes the file through a temporary file; on failure "Tool save Error # " then
-// "Error saving Toollist.TOL !" on the prompt line and the old file stays.
+// "Error saving Toollist.TOL !" on the prompt line, the file's real name and the reason on the
+// error line, and the old file stays.
 bool SaveToolLibrary(Workspace& ws, const std::string& path);
 bool SaveToolLibrary(Workspace& ws);
 

@@ -69,6 +69,48 @@ TEST(InputFile, RefusesWhatIsNoFileAndSaysWhy) {
     }
 }
 
+// The program's own files are read whole by the same rule, with a limit: a pipe nobody writes to
+// (a settings file made a FIFO) is refused at once instead of blocking the start for ever.
+TEST(ReadWholeFile, ReadsOnlyRegularFilesWithinTheLimit) {
+    test::TempDir dir;
+    const std::string fifo = dir.Path("Zarncam.cfg");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    test::WriteFile(dir.Path("small"), "abcd");
+    test::WriteFile(dir.Path("big"), "abcde");
+    test::WriteFile(dir.Path("empty"), "");
+    const struct {
+        std::string path;
+        bool read;
+        std::string reason;
+        bool missing;
+        std::string data;
+    } cases[] = {
+        {dir.Path("small"), true, "", false, "abcd"},
+        {dir.Path("empty"), true, "", false, ""},
+        {dir.Path("big"), false, "too large (5 bytes, at most 4)", false, ""},
+        {fifo, false, "not a regular file", false, ""},
+        {"/dev/zero", false, "not a regular file", false, ""},
+        {dir.path().string(), false, "a folder, not a file", false, ""},
+        {dir.Path("missing"), false, "No such file or directory", true, ""},
+    };
+    for (const auto& c : cases) {
+        std::string data = "stale";
+        FileReadError error;
+        EXPECT_EQ(ReadWholeFile(c.path, data, 4, &error), c.read) << c.path;
+        EXPECT_EQ(error.reason, c.reason) << c.path;
+        EXPECT_EQ(error.missing, c.missing) << c.path;
+        if (c.read) {
+            EXPECT_EQ(data, c.data) << c.path;
+        }
+    }
+}
+
+TEST(FileProblemText, NamesTheFileMadePrintableAndTheLine) {
+    EXPECT_EQ(FileProblemText("Zarncam.cfg", 0, "No such file or directory"),
+              "Zarncam.cfg: No such file or directory");
+    EXPECT_EQ(FileProblemText("dir/a\nb.cfg", 12, "ends here"), "dir/a\\x0Ab.cfg line 12: ends here");
+}
+
 TEST(TextCursor, LinesAsViewsWithCarriageReturnsDropped) {
     TextCursor in("a\r\nb\rc\nlast");
     std::string scratch;

@@ -1,8 +1,10 @@
 #include "files/settings_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "core/number_text.h"
+#include "files/input_file.h"
 #include "support/test_support.h"
 
 namespace zarn {
@@ -251,6 +253,52 @@ TEST_F(SettingsFileTest, MissingFileKeepsStartValuesAndStillAppliesThem) {
     EXPECT_TRUE(ws.settings.Tool2Head2 && ws.settings.Tool3Aux1 && ws.settings.Tool4Aux2);
 }
 
+// Start values that stand in for what the file should have given are never silent: whatever kept
+// the file from being read in full is a problem naming the file, the line and the reason.
+TEST_F(SettingsFileTest, AFileNotReadInFullSaysWhy) {
+    const std::string path = SettingsPath(ws);
+    std::string full;
+    for (int row = 1; row <= 22; ++row) full += "[x]\n" + std::string(row == 13 ? "X" : "1") + "\n";
+    const struct {
+        std::string text;  // empty with `fifo`: the file is a pipe
+        bool fifo;
+        std::string problem;  // after "PATH"; empty: read in full
+    } cases[] = {
+        {full, false, ""},
+        {full + "[blank]\n1\n", false, ""},
+        {"", false, ": the file is empty"},
+        {Pairs({"10", "20", "3", "1", "/jobs"}), false, ": ends after line 10"},
+        {Pairs({"10", "20"}) + "[Table Z size]", false, ": ends after line 5"},
+        {Pairs({"10", "20", "deep"}), false, " line 6: \"deep\" is not a number"},
+        {Pairs({"10", "2\x1B[2J"}), false, " line 4: \"2\\x1B[2J\" is not a number"},
+        {Pairs({"1", "1", "1", "1.5"}), false, " line 8: \"1.5\" is not a whole number of 32 bits"},
+        {std::string(MaxSettingsFileBytes + 1, '\n'), false,
+         ": too large (" + std::to_string(MaxSettingsFileBytes + 1) + " bytes, at most " +
+             std::to_string(MaxSettingsFileBytes) + ")"},
+        {"", true, ": not a regular file"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(path);
+        if (c.fifo) {
+            ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        } else {
+            WriteFile(path, c.text);
+        }
+        SetSettingsStartValues(ws);
+        const SettingsReadResult r = ReadSettings(ws);
+        if (c.problem.empty()) {
+            EXPECT_TRUE(r.ReadInFull()) << c.text.substr(0, 40) << (r.problems.empty() ? "" : r.problems[0]);
+            continue;
+        }
+        EXPECT_FALSE(r.ReadInFull()) << c.problem;
+        EXPECT_EQ(r.problems, std::vector<std::string>{path + c.problem});
+    }
+    std::filesystem::remove(path);
+    const SettingsReadResult missing = ReadSettings(ws);
+    EXPECT_FALSE(missing.ReadInFull());
+    EXPECT_EQ(missing.problems, std::vector<std::string>{path + ": No such file or directory"});
+}
+
 TEST_F(SettingsFileTest, FailedWriteKeepsTheOldFile) {
     WriteFile(SettingsPath(ws), "old");
     EXPECT_FALSE(WriteSettings(ws, SampleValues(), dir.Path("no/such/folder/Zarncam.cfg")));
@@ -278,6 +326,37 @@ TEST_F(LayerColoursTest, FiftyLinesLeaveLayerFiftyAtItsDefault) {
     EXPECT_EQ(ws.layers[1].colour, 1000u);
     EXPECT_EQ(ws.layers[49].colour, 49000u);
     EXPECT_EQ(ws.layers[50].colour, 0x008000u);
+}
+
+// A missing or short colour file is no fault (the defaults are colours too); one that cannot be read,
+// or holds a line that is not a colour, is.
+TEST_F(LayerColoursTest, ProblemsNameTheFileAndTheLine) {
+    const std::string path = ColoursPath(ws);
+    const struct {
+        std::string text;
+        bool fifo;
+        std::vector<std::string> problems;
+    } cases[] = {
+        {"255\n", false, {}},
+        {"255\nred\n7\n", false, {path + " line 2: \"red\" is not a colour (0 to 16777215)"}},
+        {"", true, {path + ": not a regular file"}},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(path);
+        if (c.fifo) {
+            ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        } else {
+            WriteFile(path, c.text);
+        }
+        std::vector<std::string> problems;
+        ReadLayerColours(ws, path, &problems);
+        EXPECT_EQ(problems, c.problems) << c.text;
+        EXPECT_EQ(ws.layers[3].colour, 0x0000FFu);
+    }
+    std::filesystem::remove(path);
+    std::vector<std::string> problems;
+    EXPECT_FALSE(ReadLayerColours(ws, path, &problems));
+    EXPECT_TRUE(problems.empty());
 }
 
 TEST_F(LayerColoursTest, ShortAndBadFiles) {

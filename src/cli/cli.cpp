@@ -155,8 +155,11 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     std::vector<std::string> rest;
     std::string settings = "Zarncam.cfg", tools = "TOOLLIST.LS2";
     std::string name;
+    bool startValues = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--settings" || args[i] == "--tools") {
+        if (args[i] == "--start-values") {
+            startValues = true;
+        } else if (args[i] == "--settings" || args[i] == "--tools") {
             if (i + 1 >= args.size()) {
                 err << "option " << args[i] << " needs a value\n";
                 return ExitUsage;
@@ -172,13 +175,15 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     const auto it = Commands().find(name);
     if (it == Commands().end()) {
         if (!name.empty()) err << "unknown command " << name << "\n";
-        err << "usage: zarncam-cli [--settings FILE] [--tools FILE] COMMAND ...\ncommands:\n";
+        err << "usage: zarncam-cli [--settings FILE] [--tools FILE] [--start-values] COMMAND ...\ncommands:\n";
         for (const auto& [n, c] : Commands()) err << "  " << c.usage << "\n";
         return ExitUsage;
     }
     Context context{rest, out, err, reporter};
     context.settingsFile = settings;
     context.toolsFile = tools;
+    context.startValues = startValues;
+    context.command = name;
     context.recordLimit = recordLimit;
     try {
         return it->second.fn(context);

@@ -13,6 +13,7 @@
 
 #include "core/reporter.h"
 #include "store/drawing_store.h"
+#include "toolpath/startup_files.h"
 
 namespace zarn::cli {
 
@@ -94,6 +95,12 @@ struct Context {
     std::string settingsFile = "Zarncam.cfg";
     std::string coloursFile = "Zarncam.col";
     std::string toolsFile = "TOOLLIST.LS2";
+    // --start-values: machine output may be written from the program's start values where the
+    // settings or the tool library could not be read.
+    bool startValues = false;
+    std::string command{};  // the subcommand's name
+    // What reading the start-up files found (LoadStartupFiles fills it).
+    StartupReport startup{};
     // Records the workspaces of this run may hold (tests lower it to fill the store quickly).
     std::size_t recordLimit = DrawingStore::DefaultRecordLimit;
 

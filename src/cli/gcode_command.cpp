@@ -18,7 +18,7 @@ namespace {
 
 const char* const GcodeUsage =
     "gcode IN.mvf -o OUT.nc [--dialect linuxcnc|grbl] [--no-auto-z] [--machine router|plasma|laser] "
-    "[--park MODE[,X,Y]]";
+    "[--park MODE[,X,Y]] [--start-values]";
 
 int Gcode(Context& c) {
     Arguments a;
@@ -33,17 +33,15 @@ int Gcode(Context& c) {
     Workspace ws(c.reporter, c.recordLimit);
     LoadStartupFiles(c, ws);
     // The extra settings live beside the settings file in use.
-    ExtraSettings extra;
-    const std::string extraPath =
-        ExtraSettingsPath(std::filesystem::path(c.settingsFile).parent_path().string());
-    for (const std::string& problem : ReadExtraSettings(extraPath, extra).problems)
-        c.reporter.ShowError(problem);
+    ExtraSettings extra = c.startup.extra;
     if (a.Has("--dialect") && !GcodeDialectFromName(a.Value("--dialect"), extra.gcodeDialect))
         return c.Usage(GcodeUsage, "--dialect takes linuxcnc or grbl");
 
     RouteOptions options = RouteOptionsFromSettings(ws.settings);
     if (!ApplyRouteArguments(a, options, error))
         return c.Usage(GcodeUsage, error);
+    if (!MachineOutputAllowed(c, true))
+        return ExitError;
     if (!OpenJob(ws, a.Positional()[0], true))
         return ExitError;
     SelectForRouteAll(ws);

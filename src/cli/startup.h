@@ -1,12 +1,21 @@
 #pragma once
 // What the program does at start-up, for the command-line tool: the workspace's start values and
-// the files read from the current folder (settings, layer colours, tool library).
+// the files read from the current folder (settings, layer colours, tool library, extra settings).
 
 #include "cli/cli.h"
 #include "core/workspace.h"
 
 namespace zarn::cli {
 
+// Sets the start values and reads the start-up files into `ws`; every file that could not be read,
+// or only in part, is named on standard error with the line and the reason. What was found stays
+// in context.startup.
 void LoadStartupFiles(Context& context, Workspace& ws);
+
+// Before a command writes machine output (a router file, a G-code program): true when the settings
+// and the tool library were read in full (and, with `usesExtra`, the extra settings could be read),
+// or when the user asked for the start values (--start-values). Otherwise says on standard error
+// what was not read and how to go on, and returns false: nothing may be written then.
+bool MachineOutputAllowed(const Context& context, bool usesExtra = false);
 
 }  // namespace zarn::cli

@@ -60,7 +60,7 @@ int Sort(Context& c) {
 }
 
 const char* const RouteUsage =
-    "route IN.mvf -o OUT.MVS [--no-auto-z] [--machine router|plasma|laser] [--park MODE[,X,Y]]";
+    "route IN.mvf -o OUT.MVS [--no-auto-z] [--machine router|plasma|laser] [--park MODE[,X,Y]] [--start-values]";
 
 // MODE is 1..6 or a name; X and Y in user units for the absolute and relative modes.
 bool ParsePark(const std::string& text, EndingChoice& choice) {
@@ -105,6 +105,7 @@ int Route(Context& c) {
     LoadStartupFiles(c, ws);
     RouteOptions options = RouteOptionsFromSettings(ws.settings);
     if (!ApplyRouteArguments(a, options, error)) return c.Usage(RouteUsage, error);
+    if (!MachineOutputAllowed(c)) return ExitError;
     if (!OpenJob(ws, a.Positional()[0], true)) return ExitError;
     options.totalVectors = SelectAllForRoute(ws);
     // A job off the table is the operator's call: said, not refused.
@@ -114,7 +115,8 @@ int Route(Context& c) {
 }
 
 const char* const PlanerUsage =
-    "planer IN.mvf -o OUT.MVS [--no-flip-yz] [--stepovers N] [--stepover W] [--zpasses N] [--cut-per-pass C]";
+    "planer IN.mvf -o OUT.MVS [--no-flip-yz] [--stepovers N] [--stepover W] [--zpasses N] [--cut-per-pass C] "
+    "[--start-values]";
 
 int Planer(Context& c) {
     Arguments a;
@@ -132,7 +134,8 @@ int Planer(Context& c) {
         return c.Usage(PlanerUsage, error);
     if (OutputIsAnInput(c, a.Value("-o"), a.Positional())) return ExitError;
     Workspace ws(c.reporter, c.recordLimit);
-    if (!OpenInput(c, ws, a.Positional()[0])) return ExitError;
+    LoadStartupFiles(c, ws);
+    if (!MachineOutputAllowed(c) || !OpenJob(ws, a.Positional()[0], true)) return ExitError;
     RouteOptions options = RouteOptionsFromSettings(ws.settings);
     options.totalVectors = SelectAllForRoute(ws);
     const RouteResult result = GeneratePlanerFile(ws, options, planer, a.Value("-o"));
@@ -152,9 +155,7 @@ int Stats(Context& c) {
     Workspace ws(c.reporter, c.recordLimit);
     LoadStartupFiles(c, ws);
     // The rapid rate lives in the extra settings beside the settings file in use.
-    ExtraSettings extra;
-    const std::string extraPath = ExtraSettingsPath(std::filesystem::path(c.settingsFile).parent_path().string());
-    for (const std::string& problem : ReadExtraSettings(extraPath, extra).problems) c.reporter.ShowError(problem);
+    const ExtraSettings& extra = c.startup.extra;
     RouteOptions options = RouteOptionsFromSettings(ws.settings);
     if (!ApplyRouteArguments(a, options, error)) return c.Usage(StatsUsage, error);
     if (!OpenJob(ws, a.Positional()[0], true)) return ExitError;

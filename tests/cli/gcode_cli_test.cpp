@@ -30,7 +30,7 @@ class GcodeCommand : public ::testing::Test {
         ASSERT_TRUE(SaveJob(ws, job));
     }
     CliResult Run(std::vector<std::string> args) {
-        args.insert(args.begin(), {"--settings", settings, "--tools", tools});
+        args.insert(args.begin(), {"--start-values", "--settings", settings, "--tools", tools});
         return Cli(args);
     }
     TempDir dir;

@@ -167,7 +167,7 @@ TEST(JobCli, JobLargerThanTheStoreIsNeverSaved) {
     r = run({"import", "-o", dir.Path("out.mvf"), big});
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_FALSE(std::filesystem::exists(dir.Path("out.mvf")));
-    r = run({"route", big, "-o", dir.Path("out.mvs")});
+    r = run({"--start-values", "route", big, "-o", dir.Path("out.mvs")});
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_FALSE(std::filesystem::exists(dir.Path("out.mvs")));
     // Without the limit the job fits and resaves byte for byte.

@@ -94,7 +94,7 @@ TEST(NumberOptions, AcceptedValues) {
          "--cut-per-pass", "0.1"},
     };
     for (const auto& args : runs) {
-        std::vector<std::string> all = {"--settings", dir.Path("none.cfg"), "--tools", dir.Path("none.ls2")};
+        std::vector<std::string> all = {"--start-values", "--settings", dir.Path("none.cfg"), "--tools", dir.Path("none.ls2")};
         all.insert(all.end(), args.begin(), args.end());
         const CliResult r = Cli(all);
         EXPECT_EQ(r.status, cli::ExitOk) << testing::PrintToString(args) << "\n" << r.err;

@@ -58,7 +58,7 @@ protected:
 
 TEST_F(ToolpathCommands, RouteWritesTheFileAndDumpShowsIt) {
     const std::string out = dir.Path("OUT.MVS");
-    const CliRun r = Cli({"--settings", settings, "--tools", tools, "route", job, "-o", out, "--machine", "router",
+    const CliRun r = Cli({"--start-values", "--settings", settings, "--tools", tools, "route", job, "-o", out, "--machine", "router",
                        "--park", "relative,1.0,0.5"});
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> lines = Dump(out);
@@ -67,7 +67,7 @@ TEST_F(ToolpathCommands, RouteWritesTheFileAndDumpShowsIt) {
     EXPECT_EQ(lines[1], "5 50 250 0 0");
     EXPECT_EQ(lines.back().substr(0, 13), "10 4000 1500 ");
     // Stats after "Route All".
-    const CliRun s = Cli({"--settings", settings, "--tools", tools, "stats", job});
+    const CliRun s = Cli({"--start-values", "--settings", settings, "--tools", tools, "stats", job});
     EXPECT_EQ(s.status, 0);
     EXPECT_NE(s.out.find("Total Vectors 7\nTotal Contours 2\n"), std::string::npos) << s.out;
 }
@@ -75,7 +75,7 @@ TEST_F(ToolpathCommands, RouteWritesTheFileAndDumpShowsIt) {
 // The lengths and time of `stats` are those of the router file `route` writes with the same options.
 TEST_F(ToolpathCommands, StatsEstimateIsThatOfTheRouterFile) {
     const std::string out = dir.Path("OUT.MVS");
-    const std::vector<std::string> common = {"--settings", settings, "--tools", tools};
+    const std::vector<std::string> common = {"--start-values", "--settings", settings, "--tools", tools};
     std::vector<std::string> route = common, stats = common;
     for (const char* arg : {"route", job.c_str(), "-o", out.c_str()}) route.push_back(arg);
     for (const char* arg : {"stats", job.c_str()}) stats.push_back(arg);
@@ -100,7 +100,7 @@ TEST_F(ToolpathCommands, StatsEstimateIsThatOfTheRouterFile) {
 TEST_F(ToolpathCommands, StatsOfAJobWithNothingSelected) {
     const std::string empty = dir.Path("empty.mvf");
     ASSERT_EQ(Cli({"import", "-o", empty}).status, 0);
-    const CliRun s = Cli({"--settings", settings, "--tools", tools, "stats", empty});
+    const CliRun s = Cli({"--start-values", "--settings", settings, "--tools", tools, "stats", empty});
     EXPECT_EQ(s.status, 0) << s.err;
     EXPECT_EQ(s.out.find("-2000"), std::string::npos) << s.out;
     EXPECT_EQ(s.out.find("1000"), std::string::npos) << s.out;
@@ -110,12 +110,12 @@ TEST_F(ToolpathCommands, StatsOfAJobWithNothingSelected) {
 
 TEST_F(ToolpathCommands, AutoZOffAndPlasma) {
     const std::string out = dir.Path("a.mvs");
-    ASSERT_EQ(Cli({"--settings", settings, "--tools", tools, "route", job, "-o", out, "--no-auto-z"}).status, 0);
+    ASSERT_EQ(Cli({"--start-values", "--settings", settings, "--tools", tools, "route", job, "-o", out, "--no-auto-z"}).status, 0);
     for (const std::string& line : Dump(out)) {
         const std::string code = line.substr(0, line.find(' '));
         EXPECT_TRUE(code != "13" && code != "14" && code != "17") << line;
     }
-    ASSERT_EQ(Cli({"--settings", settings, "--tools", tools, "route", job, "-o", out, "--machine", "plasma"}).status, 0);
+    ASSERT_EQ(Cli({"--start-values", "--settings", settings, "--tools", tools, "route", job, "-o", out, "--machine", "plasma"}).status, 0);
     const std::vector<std::string> lines = Dump(out);
     EXPECT_NE(std::find(lines.begin(), lines.end(), "25 0 0 0 0"), lines.end());
     EXPECT_NE(std::find(lines.begin(), lines.end(), "26 0 0 0 0"), lines.end());
@@ -140,12 +140,12 @@ TEST_F(ToolpathCommands, BadUsageAndErrors) {
         {{"stats"}, 2},
     };
     for (const Case& c : cases) {
-        std::vector<std::string> args = {"--settings", settings, "--tools", tools};
+        std::vector<std::string> args = {"--start-values", "--settings", settings, "--tools", tools};
         args.insert(args.end(), c.args.begin(), c.args.end());
         const CliRun r = Cli(args);
         EXPECT_EQ(r.status, c.status) << c.args[c.args.size() - 1] << "\n" << r.err;
     }
-    const CliRun r = Cli({"--settings", settings, "--tools", tools, "route", job, "-o", dir.Path("no/such/dir.mvs")});
+    const CliRun r = Cli({"--start-values", "--settings", settings, "--tools", tools, "route", job, "-o", dir.Path("no/such/dir.mvs")});
     EXPECT_NE(r.err.find("Error creating " + dir.Path("no/such/dir.mvs") + ": No such file or directory"),
               std::string::npos)
         << r.err;
@@ -236,10 +236,10 @@ TEST_F(ToolpathCommands, JobOffTheTableIsWarnedOfNotRefused) {
 
 TEST_F(ToolpathCommands, SortAndPlaner) {
     const std::string sorted = dir.Path("sorted.mvf");
-    ASSERT_EQ(Cli({"--settings", settings, "--tools", tools, "sort", job, "-o", sorted}).status, 0);
+    ASSERT_EQ(Cli({"--start-values", "--settings", settings, "--tools", tools, "sort", job, "-o", sorted}).status, 0);
     EXPECT_NE(test::ReadFile(sorted).size(), 0u);
     const std::string out = dir.Path("p.mvs");
-    const CliRun r = Cli({"--settings", settings, "--tools", tools, "planer", job, "-o", out, "--stepovers", "3",
+    const CliRun r = Cli({"--start-values", "--settings", settings, "--tools", tools, "planer", job, "-o", out, "--stepovers", "3",
                        "--stepover", "1", "--zpasses", "2"});
     EXPECT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> lines = Dump(out);

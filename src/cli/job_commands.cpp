@@ -7,6 +7,7 @@
 #include "cli/cli.h"
 #include "cli/picture.h"
 #include "cli/startup.h"
+#include "core/printable_text.h"
 #include "files/job_file.h"
 #include "files/safe_file.h"
 #include "import/import_driver.h"
@@ -25,15 +26,17 @@ int Dump(Context& c) {
     const std::string path = a.Positional()[0];
     std::string format = a.Value("--format", LowerExtension(path));
     if (format != "mvf" && format != "mvs") return c.Usage("dump FILE [--format mvf|mvs]");
-    std::string bytes;
-    if (!ReadWholeFile(path, bytes)) {
-        c.err << "ERROR OPENING " << path << " !!\n";
+    // Read in place, by the one input rule: a pipe or a device is refused instead of waited on.
+    InputFile file;
+    if (!file.Open(path, SIZE_MAX)) {
+        c.err << "ERROR OPENING " << PrintableText(path) << " !!: " << file.Reason() << "\n";
         return ExitError;
     }
+    const std::string_view bytes = file.Data();
     const std::size_t size = format == "mvf" ? JobRecordSize : RouterRecordSize;
     const std::size_t count = bytes.size() / size;
     std::string out;
-    out.reserve(count * 40);
+    out.reserve(count < (std::size_t{1} << 16) ? count * 40 : std::size_t{2} << 20);
     char line[96];
     for (std::size_t i = 0; i < count; ++i) {
         const char* p = bytes.data() + i * size;
@@ -49,6 +52,7 @@ int Dump(Context& c) {
         if (out.size() > (1 << 20)) {
             c.out << out;
             out.clear();
+            file.ReleaseBefore(i * size);
         }
     }
     c.out << out;

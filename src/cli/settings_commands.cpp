@@ -1,9 +1,11 @@
 // settings and tools: the settings file and the tool library as the program reads them.
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "cli/cli.h"
 #include "core/number_text.h"
+#include "core/printable_text.h"
 #include "files/settings_file.h"
 #include "toolpath/tool_library_file.h"
 
@@ -20,8 +22,9 @@ int Settings(Context& c) {
     Workspace ws(c.reporter);
     SetSettingsStartValues(ws);
     const SettingsReadResult result = ReadSettings(ws, path);
+    for (const std::string& problem : result.problems) c.reporter.ShowError(problem);
     if (!result.opened)
-        c.err << "cannot open " << path << ", start values shown\n";
+        c.err << "start values shown\n";
 
     const SettingsRecord& s = ws.settings;
     std::string out;
@@ -54,7 +57,7 @@ int Settings(Context& c) {
     line("UnitScale", FormatShortest(ws.UnitScale));
     line("DecimalPlaces", std::to_string(ws.DecimalPlaces));
     c.out << out;
-    return result.opened && result.errorLine == 0 ? ExitOk : ExitError;
+    return result.ReadInFull() ? ExitOk : ExitError;
 }
 
 int Tools(Context& c) {
@@ -65,9 +68,9 @@ int Tools(Context& c) {
     const std::string path = a.Positional().empty() ? c.toolsFile : a.Positional()[0];
     if (a.Has("-o") && OutputIsAnInput(c, a.Value("-o"), {path}, false)) return ExitError;
     Workspace ws(c.reporter);
-    const bool loaded = LoadToolLibrary(ws, path);
-    std::error_code ec;
-    const bool found = std::filesystem::is_regular_file(path, ec);
+    std::vector<std::string> problems;
+    const bool loaded = LoadToolLibrary(ws, path, &problems);
+    for (const std::string& problem : problems) c.reporter.ShowError(problem);
 
     std::string out;
     for (int slot = 1; slot <= ToolLibrary::SlotCount; ++slot) {
@@ -84,10 +87,17 @@ int Tools(Context& c) {
     }
     c.out << out;
 
-    // A missing file is not saved over anything; a partly read one is saved as far as it was read.
-    if (a.Has("-o") && found && !SaveToolLibrary(ws, a.Value("-o")))
-        return ExitError;
-    return loaded ? ExitOk : ExitError;
+    // Only a library read in full is saved: a copy of part of one would lose the tools after the
+    // place where the reading stopped (and over its own file, lose them for good).
+    if (a.Has("-o")) {
+        if (!loaded || !problems.empty()) {
+            c.err << "nothing saved to " << PrintableText(a.Value("-o")) << ": " << PrintableText(path)
+                  << " was not read in full\n";
+            return ExitError;
+        }
+        if (!SaveToolLibrary(ws, a.Value("-o"))) return ExitError;
+    }
+    return loaded && problems.empty() ? ExitOk : ExitError;
 }
 
 const Registrar settingsCommand("settings", "settings [FILE]", Settings);

@@ -1,9 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+#include <tuple>
+
+#include <filesystem>
 #include <sstream>
 
 #include "cli/cli.h"
 #include "cli/startup.h"
+#include "files/job_file.h"
 #include "files/settings_file.h"
 #include "support/test_support.h"
 #include "toolpath/tool_library_file.h"
@@ -85,7 +93,7 @@ TEST(SettingsCommand, StartValuesAndErrors) {
     WriteFile(dir.Path("bad.cfg"), "[Table X size]\n12\n[Table Y size]\nwide\n");
     const CliRun bad = Cli({"--settings", dir.Path("bad.cfg"), "settings"});
     EXPECT_EQ(bad.status, ExitError);
-    EXPECT_EQ(bad.err, "Error reading Zarncam.cfg at line 4\n");
+    EXPECT_EQ(bad.err, "Error reading Zarncam.cfg at line 4\n" + dir.Path("bad.cfg") + " line 4: \"wide\" is not a number\n");
     EXPECT_NE(bad.out.find("TableX 12\nTableY 0\n"), std::string::npos);
 
     EXPECT_EQ(Cli({"settings", "a", "b"}).status, ExitUsage);
@@ -112,7 +120,9 @@ TEST(ToolsCommand, MissingFileIsAnErrorAndWritesNothing) {
     TempDir dir;
     const CliRun r = Cli({"tools", dir.Path("none.ls2"), "-o", dir.Path("out.ls2")});
     EXPECT_EQ(r.status, ExitError);
-    EXPECT_EQ(r.err, "Tool load Error \nError finding Toollist.LS2 !\n");
+    EXPECT_EQ(r.err, "Tool load Error \nError finding Toollist.LS2 !\n" + dir.Path("none.ls2") +
+                         ": No such file or directory\nnothing saved to " + dir.Path("out.ls2") + ": " +
+                         dir.Path("none.ls2") + " was not read in full\n");
     EXPECT_FALSE(std::filesystem::exists(dir.Path("out.ls2")));
 }
 
@@ -138,6 +148,197 @@ TEST(StartupFiles, ReadInTheProgramsOrder) {
     EXPECT_EQ(ws.tools[1].name, "mill");
     EXPECT_EQ(ws.tools[1].CutterType, 'B');
     EXPECT_EQ(err.str(), "");
+}
+
+// A tool block that reads, for slot `slot`.
+std::string ToolBlock(int slot, const char* name) {
+    return "[tool# " + std::to_string(slot) + "]\n" + name + "\n2500\n0\n1250\nF\n25\n20\n10000\n0\n0\n0\n0\n0\n";
+}
+
+// Every start-up file that holds back what the program should have been given says so on standard
+// error: its name, the line where that applies, and why.
+TEST(StartupFiles, EveryFileNotReadInFullIsNamed) {
+    TempDir dir;
+    const std::string cfg = dir.Path("s.cfg"), col = dir.Path("c.col"), tools = dir.Path("t.ls2"),
+                      ext = dir.Path("Zarncam.ext");
+    const auto fifo = [](const std::string& path) {
+        std::filesystem::remove(path);
+        ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    };
+    const struct Case {
+        const char* what;
+        std::function<void()> spoil;
+        std::string problem;  // empty: everything read
+        bool settingsRead, toolsRead, extraUnreadable;
+    } cases[] = {
+        {"all good", [] {}, "", true, true, false},
+        {"settings missing", [&] { std::filesystem::remove(cfg); }, cfg + ": No such file or directory", false,
+         true, false},
+        {"settings cut short", [&] { WriteFile(cfg, FullSettings().substr(0, 60)); },
+         cfg + ": ends after line 8", false, true, false},
+        {"settings a pipe", [&] { fifo(cfg); }, cfg + ": not a regular file", false, true, false},
+        {"tools empty", [&] { WriteFile(tools, ""); }, tools + ": the file is empty", true, false, false},
+        {"tools with a word for a number",
+         [&] { WriteFile(tools, "V3\n[tool# 1]\nmill\n1x\n"); },
+         tools + " line 4: \"1x\" is not a whole number of 32 bits", true, false, false},
+        {"tools cut inside a block",
+         [&] { WriteFile(tools, "V3\n" + ToolBlock(1, "a") + "[tool# 2]\nb\n5\n6\n"); },
+         tools + ": ends after line 19, inside the block of tool 2", true, false, false},
+        {"tools a pipe", [&] { fifo(tools); }, tools + ": not a regular file", true, false, false},
+        {"colours with a bad line", [&] { WriteFile(col, "255\nred\n"); },
+         col + " line 2: \"red\" is not a colour (0 to 16777215)", true, true, false},
+        {"extra settings a pipe", [&] { fifo(ext); }, ext + ": not a regular file", true, true, true},
+        {"extra settings too large", [&] { WriteFile(ext, std::string(2 << 20, '#')); },
+         ext + ": too large (2097152 bytes, at most 1048576)", true, true, true},
+    };
+    for (const Case& c : cases) {
+        for (const std::string& path : {cfg, col, tools, ext}) std::filesystem::remove(path);
+        WriteFile(cfg, FullSettings());
+        WriteFile(col, "255\n");
+        WriteFile(tools, "V3\n" + ToolBlock(1, "mill"));
+        WriteFile(ext, "gcode_dialect = grbl\n");
+        c.spoil();
+        std::ostringstream out, err;
+        StreamReporter reporter(err);
+        Context context{{}, out, err, reporter};
+        context.settingsFile = cfg;
+        context.coloursFile = col;
+        context.toolsFile = tools;
+        Workspace ws(reporter);
+        LoadStartupFiles(context, ws);
+        if (c.problem.empty()) {
+            EXPECT_EQ(err.str(), "") << c.what;
+        } else {
+            EXPECT_NE(err.str().find(c.problem + "\n"), std::string::npos) << c.what << "\n" << err.str();
+        }
+        EXPECT_EQ(context.startup.settingsRead, c.settingsRead) << c.what;
+        EXPECT_EQ(context.startup.toolsRead, c.toolsRead) << c.what;
+        EXPECT_EQ(context.startup.extraUnreadable, c.extraUnreadable) << c.what;
+        EXPECT_EQ(context.startup.problems.size(), c.problem.empty() ? 0u : 1u) << c.what;
+    }
+}
+
+// A job of one square on layer 1.
+void WriteSquareJob(const std::string& path) {
+    NullReporter reporter;
+    Workspace ws(reporter);
+    ws.layers[1].depth = 250;
+    ws.store.insertPoint = ws.store.Head(1);
+    for (auto [k, x, y] : {std::tuple{19, 0, 0}, {10, 1000, 0}, {10, 1000, 1000}, {10, 0, 1000}, {10, 0, 0}})
+        ws.store.AppendRecord(uint8_t(k), x, y, ZByLayer);
+    ASSERT_TRUE(SaveJob(ws, path));
+}
+
+// Machine output is never made from start values the user did not ask for: a settings file or
+// tool library that is missing or not read in full stops route, planer and gcode before anything
+// is written, unless --start-values says to go on.
+TEST(MachineOutput, StartValuesOnlyWhenAskedFor) {
+    TempDir dir;
+    const std::string job = dir.Path("job.mvf"), out = dir.Path("OUT"), good = dir.Path("good.cfg"),
+                      tools = dir.Path("t.ls2"), cut = dir.Path("cut.cfg"), word = dir.Path("word.cfg"),
+                      pipe = dir.Path("Zarncam.ext");
+    WriteSquareJob(job);
+    WriteFile(good, FullSettings());
+    WriteFile(tools, "V3\n" + ToolBlock(1, "mill"));
+    WriteFile(cut, FullSettings().substr(0, 200));
+    std::string wordy = FullSettings();
+    wordy.replace(wordy.find("48.000"), 6, "forty");
+    WriteFile(word, wordy);
+    const struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string message;
+    } cases[] = {
+        {{"--settings", good, "--tools", tools, "route", job, "-o", out}, ExitOk, ""},
+        {{"--settings", good, "--tools", tools, "gcode", job, "-o", out}, ExitOk, ""},
+        {{"--settings", good, "--tools", tools, "planer", job, "-o", out}, ExitOk, ""},
+        {{"--settings", dir.Path("none.cfg"), "--tools", tools, "route", job, "-o", out}, ExitError,
+         "route: " + dir.Path("none.cfg") + " was not read in full, so nothing is written"},
+        {{"--settings", cut, "--tools", tools, "gcode", job, "-o", out}, ExitError,
+         "gcode: " + cut + " was not read in full"},
+        {{"--settings", word, "--tools", tools, "gcode", job, "-o", out}, ExitError,
+         "gcode: " + word + " was not read in full"},
+        {{"--settings", good, "--tools", dir.Path("none.ls2"), "planer", job, "-o", out}, ExitError,
+         "planer: " + dir.Path("none.ls2") + " was not read in full"},
+        {{"--settings", cut, "--tools", dir.Path("none.ls2"), "route", job, "-o", out}, ExitError,
+         "route: " + cut + " and " + dir.Path("none.ls2") + " were not read in full"},
+        {{"--settings", cut, "--tools", dir.Path("none.ls2"), "route", job, "-o", out, "--start-values"}, ExitOk,
+         "route: --start-values: the program's start values stand in for what " + cut + " and " +
+             dir.Path("none.ls2") + " should have given"},
+        {{"--start-values", "--settings", word, "--tools", tools, "gcode", job, "-o", out}, ExitOk, ""},
+        // Statistics write nothing for a machine: a warning is enough.
+        {{"--settings", cut, "--tools", tools, "stats", job}, ExitOk, cut + ": ends after line"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(out);
+        const CliRun r = Cli(c.args);
+        const std::string label = testing::PrintToString(c.args);
+        EXPECT_EQ(r.status, c.status) << label << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << label << "\n" << r.err;
+        if (c.args[4] != "stats") {
+            EXPECT_EQ(std::filesystem::exists(out), c.status == ExitOk) << label;
+        }
+    }
+    // The extra settings of a G-code program that cannot be read stop gcode, not route.
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const CliRun gcode = Cli({"--settings", dir.Path("good.cfg"), "--tools", tools, "gcode", job, "-o", out});
+    EXPECT_EQ(gcode.status, ExitError);
+    EXPECT_NE(gcode.err.find("gcode: " + pipe + " was not read in full"), std::string::npos) << gcode.err;
+    EXPECT_FALSE(std::filesystem::exists(out));
+    EXPECT_EQ(Cli({"--settings", good, "--tools", tools, "route", job, "-o", out}).status, ExitOk);
+
+    // Without --settings the settings file of the current folder; there is none here.
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    const CliRun here = Cli({"--tools", tools, "route", job, "-o", dir.Path("here.mvs")});
+    std::filesystem::current_path(before);
+    EXPECT_EQ(here.status, ExitError) << here.err;
+    EXPECT_NE(here.err.find("Zarncam.cfg: No such file or directory\n"), std::string::npos) << here.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.Path("here.mvs")));
+    for (const char* command : {"route", "gcode", "planer"})
+        EXPECT_NE(Cli({command}).err.find("[--start-values]"), std::string::npos) << command;
+}
+
+// A pipe given for a file is refused at once, named, instead of waited on.
+TEST(ReadingCommands, RefuseAPipe) {
+    TempDir dir;
+    const std::string pipe = dir.Path("pipe");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"settings", pipe}, pipe + ": not a regular file\n"},
+        {{"--settings", pipe, "settings"}, pipe + ": not a regular file\n"},
+        {{"tools", pipe}, pipe + ": not a regular file\n"},
+        {{"--tools", pipe, "tools"}, pipe + ": not a regular file\n"},
+        {{"dump", pipe, "--format", "mvf"}, "ERROR OPENING " + pipe + " !!: not a regular file\n"},
+    };
+    for (const Case& c : cases) {
+        const CliRun r = Cli(c.args);
+        EXPECT_EQ(r.status, ExitError) << c.args[0];
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args[0] << "\n" << r.err;
+    }
+}
+
+// A failed save names the file it was given and why; a library read only in part is not saved at
+// all (the copy would lack the tools after the fault).
+TEST(ToolsCommand, SaveNamesTheFileAndNeverSavesPart) {
+    TempDir dir;
+    const std::string in = dir.Path("in.ls2"), out = dir.Path("out.ls2"), nowhere = dir.Path("no/such/out.ls2");
+    WriteFile(in, "V3\n" + ToolBlock(1, "mill"));
+    const CliRun failed = Cli({"tools", in, "-o", nowhere});
+    EXPECT_EQ(failed.status, ExitError);
+    EXPECT_NE(failed.err.find("Error saving Toollist.TOL !\nCannot write " + nowhere + ": "), std::string::npos)
+        << failed.err;
+
+    WriteFile(in, "V3\n" + ToolBlock(1, "mill") + ToolBlock(2, "drill").substr(0, 20));
+    WriteFile(out, "old");
+    const CliRun part = Cli({"tools", in, "-o", out});
+    EXPECT_EQ(part.status, ExitError);
+    EXPECT_NE(part.err.find("nothing saved to " + out + ": " + in + " was not read in full"), std::string::npos)
+        << part.err;
+    EXPECT_EQ(ReadFile(out), "old");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QToolButton>
 
 #include "files/job_file.h"
@@ -52,7 +53,7 @@ TZarnform::TZarnform(QWidget* parent) : QMainWindow(parent) {
     BuildMenus();
     InstallHelpWindows(*this);
 
-    readStartupFiles = [](Workspace& ws) { ReadStartupFiles(ws, StartupFiles{}); };
+    readStartupFiles = [](Workspace& ws) { return ReadStartupFiles(ws, StartupFiles{}); };
 
     chooseOpenFile = [this](const QString& title, const QString& folder, const QString& filter) {
         return QFileDialog::getOpenFileName(this, title, folder, filter);
@@ -119,8 +120,9 @@ void TZarnform::showEvent(QShowEvent* event) {
 void TZarnform::InitialiseProgram() {
     Workspace& ws = *ws_;
     SetStartValues(ws, QDir::currentPath().toStdString());
+    StartupReport startup;
     if (readStartupFiles)
-        readStartupFiles(ws);
+        startup = readStartupFiles(ws);
 
     ShowViewOptions();
 
@@ -135,6 +137,33 @@ void TZarnform::InitialiseProgram() {
     ShowCodeList(Action("GcodeViewer1")->isChecked());
     DrawArea->setFocus();
     RedrawAll();
+    if (!startup.problems.empty())
+        ShowStartupProblems(startup.problems);
+}
+
+void TZarnform::ShowStartupProblems(const std::vector<std::string>& problems) {
+    QString list;
+    for (const std::string& problem : problems)
+        list += QString::fromStdString(problem) + QLatin1Char('\n');
+    ShowError(QString::fromStdString(problems.front()) +
+              (problems.size() > 1 ? QStringLiteral(" (and %1 more)").arg(problems.size() - 1) : QString()));
+    // After the window has appeared, and without a nested event loop: nothing waits on the box.
+    QTimer::singleShot(0, this, [this, list] {
+        auto* box = new QMessageBox(
+            QMessageBox::Warning, windowTitle(),
+            QStringLiteral("These files could not be read in full. The program's start values stand in "
+                           "for what they should have given: check them before making a router file."),
+            QMessageBox::Ok, this);
+        box->setObjectName(QStringLiteral("StartupProblems"));
+        box->setInformativeText(list.trimmed());
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setWindowModality(Qt::NonModal);
+        // Over the window, but the keys stay with the window until the box is clicked (not every
+        // platform leaves a new window inactive when asked to).
+        box->setAttribute(Qt::WA_ShowWithoutActivating);
+        box->show();
+        activateWindow();
+    });
 }
 
 view::SceneOptions TZarnform::SceneOptions() const {

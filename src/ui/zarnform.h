@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "core/workspace.h"
+#include "toolpath/startup_files.h"
 #include "ui/command_table.h"
 #include "ui/file_dialogs.h"
 #include "ui/form_reporter.h"
@@ -92,7 +93,8 @@ class TZarnform : public QMainWindow {
 
     // Reads the settings, the layer colours and the tool library from the start-up folder when the
     // window is first shown, after the start values are set (set it before showing the window).
-    std::function<void(Workspace&)> readStartupFiles;
+    // What it could not read in full is shown in a warning box once the window is up.
+    std::function<StartupReport(Workspace&)> readStartupFiles;
 
     // File dialogs, questions, printers and the entry dialogs go through these, so tests can answer them.
     // Arguments: title, folder, filter; result: the chosen path or empty when cancelled.
@@ -301,6 +303,9 @@ class TZarnform : public QMainWindow {
     void RunSettingsDialog(int page);
     QToolButton* AddToolButton(const CommandRow& row);
     void InitialiseProgram();
+    // The files start-up could not read in full: on the error line, and in a warning box that does
+    // not hold up the window (object name "StartupProblems").
+    void ShowStartupProblems(const std::vector<std::string>& problems);
     view::SceneOptions SceneOptions() const;
     void Painted(const view::SceneResult& result);
     void SetFileCommandsEnabled(bool save, bool saveAs);

@@ -53,7 +53,9 @@ TZarnform::TZarnform(QWidget* parent) : QMainWindow(parent) {
     BuildMenus();
     InstallHelpWindows(*this);
 
-    readStartupFiles = [](Workspace& ws) { return ReadStartupFiles(ws, StartupFiles{}); };
+    readStartupFiles = [this](Workspace& ws) {
+        startupProblems_ = ReadStartupFiles(ws, StartupFiles{}).problems;
+    };
 
     chooseOpenFile = [this](const QString& title, const QString& folder, const QString& filter) {
         return QFileDialog::getOpenFileName(this, title, folder, filter);
@@ -120,9 +122,9 @@ void TZarnform::showEvent(QShowEvent* event) {
 void TZarnform::InitialiseProgram() {
     Workspace& ws = *ws_;
     SetStartValues(ws, QDir::currentPath().toStdString());
-    StartupReport startup;
+    startupProblems_.clear();
     if (readStartupFiles)
-        startup = readStartupFiles(ws);
+        readStartupFiles(ws);
 
     ShowViewOptions();
 
@@ -137,8 +139,8 @@ void TZarnform::InitialiseProgram() {
     ShowCodeList(Action("GcodeViewer1")->isChecked());
     DrawArea->setFocus();
     RedrawAll();
-    if (!startup.problems.empty())
-        ShowStartupProblems(startup.problems);
+    if (!startupProblems_.empty())
+        ShowStartupProblems(startupProblems_);
 }
 
 void TZarnform::ShowStartupProblems(const std::vector<std::string>& problems) {

@@ -10,7 +10,6 @@
 #include <optional>
 
 #include "core/workspace.h"
-#include "toolpath/startup_files.h"
 #include "ui/command_table.h"
 #include "ui/file_dialogs.h"
 #include "ui/form_reporter.h"
@@ -93,8 +92,9 @@ class TZarnform : public QMainWindow {
 
     // Reads the settings, the layer colours and the tool library from the start-up folder when the
     // window is first shown, after the start values are set (set it before showing the window).
-    // What it could not read in full is shown in a warning box once the window is up.
-    std::function<StartupReport(Workspace&)> readStartupFiles;
+    // What the files of the start-up folder could not give is shown in a warning box once the
+    // window is up.
+    std::function<void(Workspace&)> readStartupFiles;
 
     // File dialogs, questions, printers and the entry dialogs go through these, so tests can answer them.
     // Arguments: title, folder, filter; result: the chosen path or empty when cancelled.
@@ -366,6 +366,8 @@ class TZarnform : public QMainWindow {
     CommandContext commands_;
     QMenu* popup_ = nullptr;
     bool initialised_ = false;
+    // The start-up files that could not be read in full, one line each.
+    std::vector<std::string> startupProblems_;
 };
 
 }  // namespace zarn::ui

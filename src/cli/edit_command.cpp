@@ -394,7 +394,8 @@ int Edit(Context& c) {
     }
     if (operations.empty())
         return c.Usage(EditUsage, OperationList);
-    if (OutputIsAnInput(c, a.Value("-o"), a.Positional()))
+    // An edited job may be saved over itself.
+    if (OutputIsAnInput(c, a.Value("-o"), {}))
         return ExitError;
 
     Workspace ws(c.reporter, c.recordLimit);

@@ -66,7 +66,8 @@ int Resave(Context& c) {
     std::string error;
     if (!a.Parse(c.args, {"-o"}, {}, error) || a.Positional().size() != 1 || !a.Has("-o"))
         return c.Usage("resave IN -o OUT.mvf");
-    if (OutputIsAnInput(c, a.Value("-o"), a.Positional())) return ExitError;
+    // The job may be saved over itself (the save replaces it whole or not at all).
+    if (OutputIsAnInput(c, a.Value("-o"), {})) return ExitError;
     Workspace ws(c.reporter, c.recordLimit);
     LoadStartupFiles(c, ws);
     // A job that could not be read whole is never saved (least of all over itself).
@@ -90,7 +91,8 @@ int Import(Context& c) {
     int live = 0;
     if (!a.Number("--live", {1, LayerTable::LayerCount}, live, error)) return c.Usage(usage, error);
     const std::string out = a.Value("-o");
-    if (OutputIsAnInput(c, out, a.Values("--into")) || OutputIsAnInput(c, out, a.Positional()))
+    // The job imported into may take the result; a drawing read must not.
+    if (OutputIsAnInput(c, out, a.Positional()))
         return ExitError;
     Workspace ws(c.reporter, c.recordLimit);
     LoadStartupFiles(c, ws);

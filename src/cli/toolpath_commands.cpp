@@ -43,7 +43,8 @@ int Sort(Context& c) {
     options.allowReverse = !a.Has("--no-reverse");
     options.join = !a.Has("--no-join");
     if (!a.Number("--join-gap", {0, MaxUserLength}, options.joinGap, error)) return c.Usage(SortUsage, error);
-    if (OutputIsAnInput(c, a.Value("-o"), a.Positional())) return ExitError;
+    // A job sorted in place is saved over itself whole or not at all.
+    if (OutputIsAnInput(c, a.Value("-o"), {})) return ExitError;
     Workspace ws(c.reporter, c.recordLimit);
     if (!OpenInput(c, ws, a.Positional()[0])) return ExitError;
     const double before = RapidDistance(ws.store, ws.layers);

@@ -44,15 +44,11 @@ TEST_F(OutputPathCliTest, AnOutputThatIsAnInputIsRefusedAndTheInputKept) {
     const std::string sameJob[] = {job, dir.Path("./job.mvf"), dir.Path("link.mvf"), dir.Path("hard.mvf")};
     for (const std::string& out : sameJob) {
         const std::vector<std::vector<std::string>> runs = {
-            {"resave", job, "-o", out},
-            {"sort", job, "-o", out},
             {"route", job, "-o", out},
             {"planer", job, "-o", out},
             {"gcode", job, "-o", out},
             {"export-dxf", job, "-o", out},
             {"export-dos", job, "-o", out},
-            {"edit", job, "-o", out, "--select", "all"},
-            {"import", "--into", job, "-o", out, drawing},
             {"import", "-o", out, drawing, job},
         };
         for (const auto& args : runs) {
@@ -81,6 +77,19 @@ TEST_F(OutputPathCliTest, AnOutputThatIsAnInputIsRefusedAndTheInputKept) {
     // Another name is written as before.
     EXPECT_EQ(Cli({"resave", job, "-o", dir.Path("other.mvf")}).status, 0);
     EXPECT_EQ(test::ReadFile(dir.Path("other.mvf")), jobBytes);
+    // A job that goes back over itself, whole, is no loss: resave, sort, edit and import into it.
+    const std::vector<std::vector<std::string>> inPlace = {
+        {"resave", job, "-o", job},
+        {"sort", job, "-o", job},
+        {"edit", job, "-o", job, "--select", "all"},
+        {"import", "--into", job, "-o", job, drawing},
+    };
+    for (const auto& args : inPlace) {
+        SCOPED_TRACE(testing::PrintToString(args));
+        const CliResult r = Cli(args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err.find("it is also the input"), std::string::npos) << r.err;
+    }
 }
 
 // Writing in place of a device, a pipe or a loop of links would replace it with a plain file.

@@ -105,7 +105,7 @@ TEST_F(OutputPathCliTest, OutputsThatAreNotRegularFilesAreRefused) {
     for (const Case& c : cases) {
         for (const char* command : {"resave", "route", "export-dxf"}) {
             SCOPED_TRACE(c.out + " " + command);
-            const CliResult r = Cli({command, job, "-o", c.out});
+            const CliResult r = Cli({"--start-values", command, job, "-o", c.out});
             EXPECT_EQ(r.status, 1) << r.err;
             if (std::string(command) != "export-dxf") {  // the export names no reason
                 EXPECT_NE(r.err.find(c.out + ": " + c.reason + "\n"), std::string::npos) << r.err;

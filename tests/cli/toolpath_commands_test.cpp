@@ -197,7 +197,7 @@ TEST_F(ToolpathCommands, FailedRunsExitOneAndKeepTheOldFile) {
     };
     for (const Case& c : cases) {
         WriteFile(out, "the old router file");
-        std::vector<std::string> args = {"--tools", tools};
+        std::vector<std::string> args = {"--start-values", "--tools", tools};
         args.insert(args.end(), c.args.begin(), c.args.end());
         const CliRun r = Cli(args);
         EXPECT_EQ(r.status, 1) << c.message << "\n" << r.err;
@@ -222,13 +222,13 @@ TEST_F(ToolpathCommands, JobOffTheTableIsWarnedOfNotRefused) {
     const std::string narrow = table("2", "18"), wide = table("24", "18");
     for (const char* command : {"route", "gcode"}) {
         const std::string out = dir.Path(std::string(command) == "route" ? "t.MVS" : "t.nc");
-        CliRun r = Cli({"--settings", narrow, "--tools", tools, command, job, "-o", out});
+        CliRun r = Cli({"--start-values", "--settings", narrow, "--tools", tools, command, job, "-o", out});
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_NE(r.err.find("Warning: off the table (2.000 x 18.000 \" from 0, 0): the job spans X 0.000 to 3.000"),
                   std::string::npos)
             << command << "\n" << r.err;
         EXPECT_TRUE(std::filesystem::exists(out)) << command;
-        r = Cli({"--settings", wide, "--tools", tools, command, job, "-o", out});
+        r = Cli({"--start-values", "--settings", wide, "--tools", tools, command, job, "-o", out});
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.err.find("off the table"), std::string::npos) << command << "\n" << r.err;
     }

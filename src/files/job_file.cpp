@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/byte_order.h"
+#include "core/printable_text.h"
 #include "files/input_file.h"
 #include "files/safe_file.h"
 #include "files/text_lines.h"
@@ -232,9 +233,17 @@ std::string UndoSnapshotPath(const Workspace& ws) {
     return (std::filesystem::path(ws.ProgramDir) / UndoSnapshotName).string();
 }
 
+std::string SaveErrorText(const std::string& path, const std::string& reason) {
+    return "  Error saving file !!: " + PrintableText(path) + ": " + reason;
+}
+
+std::string OpenErrorText(const std::string& path, const std::string& reason) {
+    return "ERROR OPENING " + PrintableText(path) + " !!: " + reason;
+}
+
 bool SaveJob(Workspace& ws, const std::string& name, bool undo, SavedRecordVisitor* visitor) {
     const std::string path = undo ? UndoSnapshotPath(ws) : name;
-    ws.ShowPrompt("SAVING " + name + " ...");
+    ws.ShowPrompt("SAVING " + PrintableText(name) + " ...");
     // Written as it is built: a job of millions of records never exists twice in memory.
     SafeFileWriter file;
     bool ok = file.Open(path);
@@ -243,8 +252,7 @@ bool SaveJob(Workspace& ws, const std::string& name, bool undo, SavedRecordVisit
         ok = file.Commit();
     }
     if (!ok) {
-        ws.ShowPrompt("  Error saving file !!");
-        ws.ShowError("Cannot write " + path + ": " + file.Error());
+        ws.ShowPrompt(SaveErrorText(path, file.Error()));
         return false;
     }
     ws.ShowPrompt(" ");
@@ -298,7 +306,7 @@ void ReadLayerSettings(Workspace& ws, const JobRecord& r, int layer) {
 
 // What a read that stopped at the full store says, after the store's own " MEMORY FULL !!! ".
 void ReportStoreFull(Workspace& ws, const std::string& name) {
-    ws.ShowError(name + ": the job does not fit the drawing store; only part of it was read");
+    ws.ShowError(PrintableText(name) + ": the job does not fit the drawing store; only part of it was read");
 }
 
 // Reads binary job records into the workspace. `layerShift` is 0 for Open and 20 for Import Job.
@@ -383,12 +391,19 @@ bool ReadBinaryJob(Workspace& ws, std::string_view bytes, const std::string& nam
     ws.ShowPrompt(" ");
     ws.LastJobFile = name;
     if (!complete) ReportStoreFull(ws, name);
-    if (bytes.size() % JobRecordSize != 0) ws.ShowError(name + ": the last record is incomplete");
+    if (bytes.size() % JobRecordSize != 0)
+        ws.ShowError(PrintableText(name) + ": the last record is incomplete");
     return complete;
 }
 
+// The header record as a writer of jobs leaves it: kind 'c', auxA 0 or '!' (surface data), auxB a
+// number of decimals and x a format version. A text or any other file that merely starts with 'c'
+// fails on one of them.
 bool IsBinaryJob(std::string_view bytes) {
-    return bytes.size() >= JobRecordSize && static_cast<uint8_t>(bytes[0]) == 99;
+    if (bytes.size() < JobRecordSize) return false;
+    const JobRecord header = UnpackJobRecord(bytes.data());
+    return header.kind == 99 && (header.auxA == 0 || header.auxA == '!') && header.auxB <= MaxJobDecimals &&
+           header.x >= 1 && header.x <= MaxJobVersion;
 }
 
 // The legacy text form is plain text that begins with a group of four integers. Anything else (an
@@ -422,7 +437,7 @@ bool ReadJobBytes(Workspace& ws, std::string_view bytes, const std::string& name
         complete = ReadTextJobBytes(ws, bytes, name, clear);
         ws.ShowPrompt(" ");
     } else {
-        ws.ShowError(name + ": not a job file");
+        ws.ShowError(PrintableText(name) + ": not a job file");
         return false;
     }
     // The drawing was replaced by part of a job: it belongs to no file now, so that a plain Save
@@ -435,11 +450,11 @@ bool ReadJobBytes(Workspace& ws, std::string_view bytes, const std::string& name
 
 namespace {
 
-// Maps a job file for reading; false (after "ERROR OPENING name !!") when it cannot be.
+// Maps a job file for reading; false (after "ERROR OPENING name !!: reason") when it cannot be.
 bool OpenJobFile(Workspace& ws, const std::string& name, InputFile& file) {
     if (file.Open(name, MaxInputBytes(ws.store.RecordLimit())))
         return true;
-    ws.ShowPrompt("ERROR OPENING " + name + " !!");
+    ws.ShowPrompt(OpenErrorText(name, file.Reason()));
     return false;
 }
 
@@ -476,7 +491,7 @@ bool ReadTextJob(Workspace& ws, const std::string& name, bool clear) {
         return false;
     const std::string_view text = file.Data();
     if (!IsTextJob(text)) {
-        ws.ShowError(name + ": not a job file");
+        ws.ShowError(PrintableText(name) + ": not a job file");
         return false;
     }
     return ReadTextJobBytes(ws, text, name, clear);

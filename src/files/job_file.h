@@ -12,6 +12,9 @@ namespace zarn {
 
 constexpr int JobRecordSize = 15;
 constexpr int32_t JobFormatVersion = 50;
+// What a job header may hold and still be taken for one (versions of later writers included).
+constexpr int32_t MaxJobVersion = 999;
+constexpr uint8_t MaxJobDecimals = 9;
 constexpr const char* UndoSnapshotName = "Undo1.MVF";
 
 struct JobRecord {
@@ -38,8 +41,13 @@ class SavedRecordVisitor {
     virtual void Saved(int layer, const EntityRecord& record) = 0;
 };
 
+// "  Error saving file !!" with the file and the reason: "  Error saving file !!: NAME: REASON".
+std::string SaveErrorText(const std::string& path, const std::string& reason);
+// "ERROR OPENING NAME !!" with the reason: "ERROR OPENING NAME !!: No such file or directory".
+std::string OpenErrorText(const std::string& path, const std::string& reason);
+
 // Writes the whole job. With `undo` set, `name` is only shown and the file written is the undo
-// snapshot in ProgramDir. False (after "  Error saving file !!") when the file could not be written;
+// snapshot in ProgramDir. False (after SaveErrorText) when the file could not be written;
 // `visitor` has then seen all of the records, some or none.
 bool SaveJob(Workspace& ws, const std::string& name, bool undo = false, SavedRecordVisitor* visitor = nullptr);
 // The job's bytes as SaveJob writes them.

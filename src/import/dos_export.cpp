@@ -1,5 +1,6 @@
 #include "import/dos_export.h"
 
+#include "core/printable_text.h"
 #include "files/job_file.h"
 #include "files/safe_file.h"
 
@@ -26,9 +27,10 @@ std::string DosJobFileBytes(Workspace& ws) {
 }
 
 bool SaveJobForDos(Workspace& ws, const std::string& name) {
-    ws.ShowPrompt("SAVING " + name + " ...");
-    if (!ReplaceFileContents(name, DosJobFileBytes(ws))) {
-        ws.ShowPrompt("  Error saving file !!");
+    ws.ShowPrompt("SAVING " + PrintableText(name) + " ...");
+    std::string reason;
+    if (!ReplaceFileContents(name, DosJobFileBytes(ws), &reason)) {
+        ws.ShowPrompt(SaveErrorText(name, reason));
         return false;
     }
     ws.ImportFileName = name;

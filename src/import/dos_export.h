@@ -12,7 +12,8 @@ namespace zarn {
 std::string DosJobFileBytes(Workspace& ws);
 
 // Writes the export to `name`, which becomes the job's name (and ImportFileName) once written.
-// False, after "  Error saving file !!", when it could not be written; the old file then stays.
+// False, after "  Error saving file !!" with the file and the reason, when it could not be
+// written; the old file then stays.
 bool SaveJobForDos(Workspace& ws, const std::string& name);
 
 }  // namespace zarn

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "files/job_file.h"
 #include "files/safe_file.h"
 #include "geometry/bearing.h"
 
@@ -291,8 +292,9 @@ bool ExportDxf(Workspace& ws, const std::string& name) {
     ws.ImportFileName = name;
     ws.ShowPrompt("EXPORTING DXF ...");
     const std::string text = DxfExportText(ws);
-    if (!ReplaceFileContents(name, text)) {
-        ws.ShowPrompt("  Error saving file !!");
+    std::string reason;
+    if (!ReplaceFileContents(name, text, &reason)) {
+        ws.ShowPrompt(SaveErrorText(name, reason));
         return false;
     }
     ws.ShowPrompt(" ");

@@ -14,7 +14,7 @@ namespace zarn {
 std::string DxfExportText(Workspace& ws);
 
 // Writes the export to `name` (ImportFileName becomes `name`). The old file stays as it was when the
-// new one cannot be written; false after "  Error saving file !!".
+// new one cannot be written; false after "  Error saving file !!" with the file and the reason.
 bool ExportDxf(Workspace& ws, const std::string& name);
 
 // The DXF colour index (1..255) nearest to a colour written 0xBBGGRR.

@@ -44,7 +44,8 @@ TEST(JobCli, ImportJobsShiftsAndResaveIsExact) {
     const CliResult bad =
         Cli({"import", "--live", "3", "-o", dir.Path("b.mvf"), dir.Path("a.mvf"), dir.Path("a.MVF")});
     EXPECT_EQ(bad.status, 1);
-    EXPECT_NE(bad.err.find("ERROR OPENING " + dir.Path("a.MVF") + " !!"), std::string::npos);
+    EXPECT_NE(bad.err.find("ERROR OPENING " + dir.Path("a.MVF") + " !!: No such file or directory"),
+              std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(dir.Path("b.mvf")));
 
     const CliResult imp = Cli({"import", "--live", "3", "-o", dir.Path("b.mvf"), dir.Path("a.mvf")});

@@ -165,7 +165,8 @@ TEST_F(ClipboardTest, EraseWhoseSnapshotCannotBeWrittenOffersNoUndo) {
     EXPECT_TRUE(EraseSelected(ws));
     EXPECT_TRUE(ws.store.ChainEmpty(1));
     EXPECT_EQ(ws.undo, UndoKind::None);
-    EXPECT_TRUE(reporter.Saw("  Error saving file !!"));
+    EXPECT_TRUE(
+        reporter.Saw("  Error saving file !!: " + UndoSnapshotPath(ws) + ": No such file or directory"));
 }
 
 TEST_F(ClipboardTest, CutMovesTheSelectedRunsIntoTheClipboard) {

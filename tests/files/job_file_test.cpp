@@ -270,7 +270,8 @@ TEST_F(JobFileTest, HostileRecordsAreSkipped) {
 TEST_F(JobFileTest, UnopenableFileLeavesTheJobAlone) {
     Append(1, RecordKind::Drill, 1, 2, 3);
     EXPECT_FALSE(OpenJob(ws, dir.Path("missing.mvf"), true));
-    EXPECT_EQ(reporter.LastPrompt(), "ERROR OPENING " + dir.Path("missing.mvf") + " !!");
+    EXPECT_EQ(reporter.LastPrompt(),
+              "ERROR OPENING " + dir.Path("missing.mvf") + " !!: No such file or directory");
     EXPECT_EQ(Drawing(ws).size(), 1u);
     EXPECT_FALSE(ImportJob(ws, dir.Path("missing.mvf")));
     EXPECT_EQ(Drawing(ws).size(), 1u);
@@ -287,6 +288,14 @@ TEST_F(JobFileTest, BytesThatAreNotAJobAreRefusedAndLeaveTheJobAlone) {
         {"binary garbage", std::string("\x13\x00\xff\xfe garbage \x01\x02\x03\x04\x05\x06\x07\x08 1 2 3 4", 29)},
         {"text without a number group", "this is a letter\nnot a job\n"},
         {"text cut inside its first group", "99 19\n"},
+        // Files that start with the header's kind byte 'c' but are no job.
+        {"text starting with c", "c 1 2 3\n4 5 6 7\nthe rest of a letter\n"},
+        {"c then binary bytes",
+         std::string("c\x00\x03\xff\xff\xff\xff\x01\x02\x03\x04\x05\x06\x07\x08", 15) +
+             Bytes({{10, 0, 0, 1, 2, 3}})},
+        {"header of version 0", Bytes({Header(0), {10, 0, 0, 1, 2, 3}})},
+        {"header with a stray auxA", Bytes({Header(50, 'x'), {10, 0, 0, 1, 2, 3}})},
+        {"header with 200 decimals", Bytes({Header(50, 0, 1000, 200), {10, 0, 0, 1, 2, 3}})},
     };
     Append(1, RecordKind::Drill, 1, 2, 3);
     for (const Case& c : cases) {
@@ -377,7 +386,7 @@ TEST_F(JobFileTest, FailedSaveLeavesNoTemporaryFiles) {
     // A folder in the way of the target: the rename fails after the data was written.
     std::filesystem::create_directory(dir.Path("taken.mvf"));
     EXPECT_FALSE(SaveJob(ws, dir.Path("taken.mvf")));
-    EXPECT_EQ(reporter.LastPrompt(), "  Error saving file !!");
+    EXPECT_EQ(reporter.LastPrompt(), "  Error saving file !!: " + dir.Path("taken.mvf") + ": Is a directory");
     int entries = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
     EXPECT_EQ(entries, 1);
@@ -385,7 +394,15 @@ TEST_F(JobFileTest, FailedSaveLeavesNoTemporaryFiles) {
 
 TEST_F(JobFileTest, SaveIntoAMissingFolderFails) {
     EXPECT_FALSE(SaveJob(ws, dir.Path("no/such/folder.mvf")));
-    EXPECT_EQ(reporter.LastPrompt(), "  Error saving file !!");
+    EXPECT_EQ(reporter.LastPrompt(),
+              "  Error saving file !!: " + dir.Path("no/such/folder.mvf") + ": No such file or directory");
+}
+
+TEST_F(JobFileTest, NamesInMessagesCannotForgeALine) {
+    const std::string name = dir.Path("a\nb.mvf");
+    EXPECT_FALSE(OpenJob(ws, name, true));
+    EXPECT_EQ(reporter.LastPrompt(),
+              "ERROR OPENING " + dir.Path("a\\x0Ab.mvf") + " !!: No such file or directory");
 }
 
 TEST_F(JobFileTest, UndoSnapshotRoundTrip) {

@@ -86,7 +86,8 @@ TEST_F(DosExport, FailedWriteKeepsTheJobNameAndTheOldFile) {
     test::TempDir dir;
     ws.JobName = "job.mvf";
     EXPECT_FALSE(SaveJobForDos(ws, dir.Path("missing/MCAM.MVF")));
-    EXPECT_EQ(reporter.LastPrompt(), "  Error saving file !!");
+    EXPECT_EQ(reporter.LastPrompt(),
+              "  Error saving file !!: " + dir.Path("missing/MCAM.MVF") + ": No such file or directory");
     EXPECT_EQ(ws.JobName, "job.mvf");
 }
 

@@ -203,7 +203,9 @@ TEST_F(DxfExport, UnwritableFileIsReportedAndNothingIsLeftBehind) {
     test::TempDir dir;
     const std::string path = dir.Path("no/such/folder/out.dxf");
     EXPECT_FALSE(ExportDxf(ws, path));
-    EXPECT_EQ(reporter.prompts, (std::vector<std::string>{"EXPORTING DXF ...", "  Error saving file !!"}));
+    EXPECT_EQ(reporter.prompts, (std::vector<std::string>{
+                                    "EXPORTING DXF ...",
+                                    "  Error saving file !!: " + path + ": No such file or directory"}));
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 

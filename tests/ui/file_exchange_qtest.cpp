@@ -214,7 +214,7 @@ class FileExchangeTest : public QObject {
         f.save = f.dir.filePath("no such folder/dos.MVF");
         QVERIFY(f.form.RunAction("SaveasMcamforDos1"));
         QCOMPARE(QString::fromStdString(f.W().JobName), f.dir.filePath("dos.MVF"));
-        QCOMPARE(f.form.Prompt->text(), "  Error saving file !!");
+        QCOMPARE(f.form.Prompt->text(), "  Error saving file !!: " + f.save + ": No such file or directory");
         QVERIFY(!QFile::exists(f.save));
     }
 

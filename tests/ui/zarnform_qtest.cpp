@@ -246,7 +246,7 @@ class ZarnformTest : public QObject {
         g.form.SetChanged(false);
         g.form.Action("Open1")->trigger();
         QCOMPARE(g.form.workspace().store.ChainLength(1), 2u);
-        QCOMPARE(g.Label("Prompt"), "ERROR OPENING " + g.openPath + " !!");
+        QCOMPARE(g.Label("Prompt"), "ERROR OPENING " + g.openPath + " !!: No such file or directory");
     }
 
     void openWithChangesAsksFirst() {

@@ -38,6 +38,8 @@ constexpr std::size_t MaxCountedKinds = 64;
 // Blocks inside blocks, and the pairs read again for references, at most.
 constexpr int MaxBlockDepth = 32;
 constexpr long long MaxBlockPairs = 100'000'000;
+// Texts longer than this (bytes) are measured against the room in the store before they are laid out.
+constexpr std::size_t MeasuredTextBytes = 1024;
 
 enum class Conv { Round, Truncate };
 
@@ -281,6 +283,9 @@ class DxfReader {
     void AddStrokes(const std::vector<std::vector<TextPoint>>& strokes, const dxf::Placement& frame,
                     double z);
     const Font* TextFont();
+    // Whether the strokes of a long text fit the store; when they do not, the store counts as full
+    // before they are laid out (a text of megabytes would otherwise take gigabytes on the way).
+    bool TextFitsStore(const Font& font, const std::vector<std::string>& lines);
     // A text that is not drawn: counted, with one line on the error line at the end.
     void TextLeftOut() {
         Count(entityName_, &KindCount::skipped);
@@ -1550,8 +1555,9 @@ void DxfReader::ReadInsert() {
     columns = std::max(columns, 1);
     rows = std::max(rows, 1);
     const BlockDef& def = blocks_[block];
-    bool placedAny = false;
-    for (int row = 0; row < rows && !aborted_ && !store_.memoryFull; ++row) {
+    // Rows and columns may be as many as an int holds: the loops count without passing their end.
+    bool drawsNothing = false;
+    for (int row = 0; row < rows && !drawsNothing && !aborted_ && !store_.memoryFull; ++row) {
         for (int column = 0; column < columns && !aborted_ && !store_.memoryFull; ++column) {
             const dxf::Placement cell =
                 dxf::InsertPlacement(def.baseX, def.baseY, def.baseZ, ix, iy, iz, sx, sy, sz, rotation,
@@ -1565,13 +1571,11 @@ void DxfReader::ReadInsert() {
             PlaceBlock(block, placement, layer);
             // A block that draws nothing draws nothing in the other cells of the grid either.
             if (appended_ == before) {
-                row = rows;
+                drawsNothing = true;
                 break;
             }
-            placedAny = true;
         }
     }
-    (void)placedAny;
     entityName_ = "INSERT";
     Imported();
 }
@@ -1618,26 +1622,46 @@ const Font* DxfReader::TextFont() {
     return ownFont_.Empty() ? nullptr : &ownFont_;
 }
 
+bool DxfReader::TextFitsStore(const Font& font, const std::vector<std::string>& lines) {
+    std::size_t bytes = 0;
+    for (const std::string& line : lines) bytes += line.size();
+    // A short text lays out in little memory; its records meet a full store one by one.
+    if (bytes <= MeasuredTextBytes)
+        return true;
+    // Counted no further than the store could ever hold.
+    const std::size_t limit = store_.RecordLimit();
+    std::size_t points = 0;
+    for (const std::string& line : lines) {
+        points += dxf::TextPointCount(font, line, limit - std::min(points, limit));
+        if (points > limit)
+            break;
+    }
+    return ReserveRecordRun(ws_, points);
+}
+
 void DxfReader::AddStrokes(const std::vector<std::vector<TextPoint>>& strokes, const dxf::Placement& frame,
                            double z) {
-    // The whole text or none of it.
-    std::vector<std::vector<Vertex>> stored(strokes.size());
-    for (std::size_t s = 0; s < strokes.size(); ++s) {
-        for (const TextPoint& p : strokes[s]) {
-            double x = p.x, y = p.y, pz = z;
-            frame.Apply(x, y, pz);
-            Vertex v;
-            if (!Place(x, y, pz, Conv::Round, v.x, v.y, v.z)) {
+    const auto place = [&](const TextPoint& p, Vertex& v) {
+        double x = p.x, y = p.y, pz = z;
+        frame.Apply(x, y, pz);
+        return Place(x, y, pz, Conv::Round, v.x, v.y, v.z);
+    };
+    // The whole text or none of it: every point is placed once to see that it lands in range, and
+    // again as it is stored (a copy of the placed points would double the memory of a long text).
+    Vertex v;
+    for (const std::vector<TextPoint>& stroke : strokes) {
+        for (const TextPoint& p : stroke) {
+            if (!place(p, v)) {
                 OutOfRangeSkip();
                 return;
             }
-            stored[s].push_back(v);
         }
     }
-    for (const std::vector<Vertex>& stroke : stored) {
-        for (std::size_t i = 0; i < stroke.size() && !store_.memoryFull; ++i)
-            PutFileZ(i == 0 ? RecordKind::Rapid : RecordKind::VectorUser, stroke[i].x, stroke[i].y,
-                     stroke[i].z);
+    for (const std::vector<TextPoint>& stroke : strokes) {
+        for (std::size_t i = 0; i < stroke.size() && !store_.memoryFull; ++i) {
+            place(stroke[i], v);
+            PutFileZ(i == 0 ? RecordKind::Rapid : RecordKind::VectorUser, v.x, v.y, v.z);
+        }
         if (store_.memoryFull)
             break;
     }
@@ -1741,7 +1765,10 @@ void DxfReader::ReadText() {
     layout.height = height;
     layout.widthFactor = width;
     layout.oblique = std::isfinite(oblique) && std::fabs(oblique) < 85.0 ? oblique * Pi / 180.0 : 0.0;
-    const std::string text = dxf::PlainText(value);
+    const std::vector<std::string> lines{dxf::PlainText(value)};
+    if (!TextFitsStore(*font, lines))
+        return;
+    const std::string& text = lines[0];
     double ax = x, ay = y, az = z, angle = rotation * Pi / 180.0;
     const bool twoPoints = (horizontal == 3 || horizontal == 5) && second && vertical == 0;
     if (twoPoints) {
@@ -1864,6 +1891,8 @@ void DxfReader::ReadMText() {
         spacing = 1.0;
     const int row = (attachment - 1) / 3, column = (attachment - 1) % 3;
     const std::vector<std::string> lines = dxf::PlainMText(value);
+    if (!TextFitsStore(*font, lines))
+        return;
     const double pitch = height * 5.0 / 3.0 * spacing;
     const double block = height + pitch * static_cast<double>(lines.size() - 1);
     // Baseline of the first line: the top of the capitals at the point (top), the block's middle, or the

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "import/font.h"
+
 namespace zarn::dxf {
 
 std::string PlainText(std::string_view v) {
@@ -108,6 +110,22 @@ std::vector<std::string> PlainMText(std::string_view v) {
     }
     for (std::string& line : lines) line = PlainText(line);
     return lines;
+}
+
+std::size_t TextPointCount(const Font& font, std::string_view text, std::size_t limit) {
+    constexpr std::size_t Piece = 256;
+    std::size_t count = 0;
+    while (!text.empty() && count <= limit) {
+        // A piece ends before a byte that starts a character, where the layout keeps no state from
+        // the bytes before (a run of stray continuation bytes is cut where it must be).
+        std::size_t end = std::min(text.size(), Piece);
+        while (end < text.size() && end < 2 * Piece && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+            ++end;
+        for (const std::vector<TextPoint>& stroke : LayoutText(font, text.substr(0, end), TextLayout{}))
+            count += stroke.size();
+        text.remove_prefix(end);
+    }
+    return count;
 }
 
 }  // namespace zarn::dxf

@@ -24,10 +24,40 @@ inline bool RoomFor(const DrawingStore& store, int count) {
     return true;
 }
 
+// How many more records the store takes before it reports MEMORY FULL, counted no further than
+// `wanted`: the free nodes, and the batches the record limit still allows.
+inline std::size_t RecordsLeft(const DrawingStore& store, std::size_t wanted) {
+    if (store.memoryFull)
+        return 0;
+    std::size_t free = 0;
+    for (const EntityRecord* node = store.chainHead[DrawingStore::FreeListEntry];
+         !store.IsNil(node) && free < wanted; node = node->next)
+        ++free;
+    if (free >= wanted)
+        return free;
+    // A refill comes only once the list is empty, and then as a head and a batch behind it.
+    constexpr std::size_t Batch = DrawingStore::RefillBatch + 1;
+    const std::size_t unmade =
+        store.RecordLimit() > store.NodeCount() ? store.RecordLimit() - store.NodeCount() : 0;
+    return free + unmade / Batch * Batch;
+}
+
 // RoomFor, and when there is none the store counts as full from now on, as if the first record
 // had been refused: readers stop as they do at a full store.
 inline bool ReserveRecords(Workspace& ws, int count) {
     if (RoomFor(ws.store, count))
+        return true;
+    if (!ws.store.memoryFull) {
+        ws.store.memoryFull = true;
+        ws.ShowPrompt(MemoryFullPrompt);
+    }
+    return false;
+}
+
+// ReserveRecords for a run of any length (the strokes of a long text): the run fits whole, or the
+// store counts as full before any of it is built.
+inline bool ReserveRecordRun(Workspace& ws, std::size_t count) {
+    if (RecordsLeft(ws.store, count) >= count)
         return true;
     if (!ws.store.memoryFull) {
         ws.store.memoryFull = true;

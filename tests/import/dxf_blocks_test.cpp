@@ -1,6 +1,7 @@
 // Drawings of today's CAD programs: block references, units, fit-point splines, text and the report.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <ostream>
@@ -9,6 +10,7 @@
 
 #include "core/workspace.h"
 #include "import/dxf_reader.h"
+#include "import/dxf_text.h"
 #include "import/font.h"
 #include "support/test_support.h"
 
@@ -174,6 +176,18 @@ TEST_F(DxfModern, GridBeyondTheStoreStopsAtMemoryFull) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
 }
 
+TEST_F(DxfModern, GridOfTheLargestCountsEndsWithoutOverflow) {
+    // The row and column counts as large as the file may write them; the empty block ends the grid
+    // after its first cell, and counting on past the last row must not overflow.
+    for (const char* groups : {"70\n2147483647\n71\n2147483647\n", "70\n1\n71\n2147483647\n",
+                               "70\n2147483647\n71\n1\n"}) {
+        SCOPED_TRACE(groups);
+        const ImportReport report = Read(Drawing("", std::string("0\nINSERT\n8\nL\n2\nEMPTY\n") + groups));
+        EXPECT_EQ(report.read, 1);
+        EXPECT_TRUE(ws.store.ChainEmpty(1));
+    }
+}
+
 // ---- units
 
 struct UnitCase {
@@ -314,6 +328,41 @@ TEST_F(DxfModern, MTextLinesAndAttachment) {
     Read(Drawing("", "0\nMTEXT\n8\nT\n10\n0\n20\n10\n40\n2\n71\n1\n1\n{\\H2;I}\\PI\n"));
     EXPECT_EQ(Records(ws, 1),
               (std::vector<Rec>{{R, 0, 8000, 0}, {V, 0, 10000, 0}, {R, 0, 4667, 0}, {V, 0, 6667, 0}}));
+}
+
+// A long text is measured before it is laid out: one that cannot fit fills the store at once, and
+// none of it comes in (laid out first, a few megabytes of text took gigabytes of memory).
+TEST_F(DxfModern, LongTextBeyondTheStoreFillsItBeforeItIsLaidOut) {
+    const std::string many(3000, 'H');  // 4 points a letter: 12000 records
+    for (const std::string& entity : {"0\nTEXT\n8\nT\n40\n1\n1\n" + many + "\n",
+                                      "0\nMTEXT\n8\nT\n40\n1\n1\n" + many + "\\P" + many + "\n"}) {
+        SCOPED_TRACE(entity.substr(0, 10));
+        test::RecordingReporter r;
+        Workspace small(r, 6000);
+        const ImportReport report =
+            ReadDxfText(small, Drawing("", "0\nPOINT\n8\nT\n10\n1\n20\n1\n" + entity), options);
+        EXPECT_TRUE(report.storeFull);
+        EXPECT_TRUE(report.Failed());
+        EXPECT_EQ(Records(small, 1).size(), 2u);  // the POINT, and nothing of the text
+        EXPECT_EQ(std::count(r.prompts.begin(), r.prompts.end(), " MEMORY FULL !!! "), 1);
+    }
+    // A long text that fits comes in whole, every point of it.
+    const ImportReport fits = Read(Drawing("", "0\nTEXT\n8\nT\n40\n1\n1\n" + std::string(1200, 'H') + "\n"));
+    EXPECT_FALSE(fits.storeFull);
+    EXPECT_EQ(Records(ws, 1).size(), 4800u);
+}
+
+TEST_F(DxfModern, TextPointsAreCountedAsTheyAreLaidOut) {
+    // Pieces of the count end between characters, whatever bytes the text holds.
+    const std::string mixed = std::string(300, 'H') + "\xC3\xA9" + std::string(255, 'I') + "\xE2\x82\xAC" +
+                              std::string(700, '\x80') + "HI\x01H" + std::string(250, 'H');
+    for (const std::string& text : {std::string(), std::string("HIH"), std::string(1000, 'H'), mixed}) {
+        std::size_t laidOut = 0;
+        for (const auto& stroke : LayoutText(font, text, TextLayout{})) laidOut += stroke.size();
+        EXPECT_EQ(dxf::TextPointCount(font, text, 1u << 30), laidOut) << text.size();
+    }
+    // The count stops once it passes the limit.
+    EXPECT_LT(dxf::TextPointCount(font, std::string(100000, 'H'), 100), 2000u);
 }
 
 TEST_F(DxfModern, TextTurnedOffIsCountedAsSkipped) {

@@ -127,11 +127,13 @@ int Import(Context& c) {
                 status = ExitError;
             continue;
         }
-        if (!session.Import(input, format)) status = ExitError;
-        if (ws.store.memoryFull) {
-            c.err << input << ": the drawing store is full; nothing saved\n";
-            return ExitError;
+        // An input that could not be read, gave nothing, or came in only in part fails the run: the
+        // job would otherwise be saved as if it held what the user asked for.
+        if (!session.Import(input, format)) {
+            status = ExitError;
+            c.err << PrintableText(input) << ": " << session.Report().Shortfall() << "; nothing saved\n";
         }
+        if (ws.store.memoryFull) return ExitError;
     }
     // An input that failed saves nothing: the output keeps what it held.
     if (status != ExitOk) return status;

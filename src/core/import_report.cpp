@@ -52,12 +52,33 @@ std::string ImportReport::Summary() const {
             text += (i == 0 ? " " : ", ") + notRead[i].first + " " + std::to_string(notRead[i].second);
     }
     if (truncated)
-        text += "; the file ends inside an item";
+        text += "; the file is cut off";
     if (storeFull)
         text += "; memory full, the rest was not read";
+    if (stoppedShort)
+        text += "; stopped part way";
     if (aborted)
         text += "; stopped";
     return text;
+}
+
+std::string ImportReport::Shortfall() const {
+    if (!opened)
+        return "the file could not be read";
+    std::string why;
+    const auto add = [&why](bool when, const char* what) {
+        if (when)
+            why += (why.empty() ? "" : ", ") + std::string(what);
+    };
+    add(storeFull, "memory full");
+    add(truncated, "the file is cut off");
+    add(stoppedShort, "the import stopped part way");
+    add(aborted, "stopped by the user");
+    if (!why.empty())
+        return "only part of the file was imported (" + why + ")";
+    if (NothingImported())
+        return "nothing was imported";
+    return {};
 }
 
 std::vector<std::string> ImportReport::DetailLines() const {

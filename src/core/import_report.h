@@ -31,8 +31,10 @@ struct ImportReport {
     std::string file;
     bool opened = false;       // the file could be read at all
     bool storeFull = false;    // the store filled up: the rest of the file was not read
-    bool truncated = false;    // the file ends inside an item, which was dropped
+    bool truncated = false;    // the file is cut off (inside an item, which was dropped, or between two)
     bool aborted = false;      // the user stopped the import
+    bool stoppedShort = false;  // a bound on the work stopped the import part way
+    bool unitAssumed = false;   // the file names no unit: its numbers were taken in the job's unit
     int64_t read = 0;          // items taken over (entities, moves, holes, lines of text ...)
     int64_t approximated = 0;  // items taken over in another form (an arc as a line ...)
     int64_t skipped = 0;       // items left out
@@ -66,8 +68,16 @@ struct ImportReport {
     // Counts one more `name` that was not read.
     void NotRead(std::string_view name);
 
-    // The import did not bring in the whole file: it could not be read, or the store filled up.
-    bool Failed() const { return !opened || storeFull; }
+    // The file was read but gave nothing to take over.
+    bool NothingImported() const { return opened && read == 0 && approximated == 0; }
+    // Only part of the file came in: the store filled, the file is cut off, or the import stopped.
+    bool Partial() const { return storeFull || truncated || aborted || stoppedShort; }
+    // The import cannot pass for done: the file could not be read, gave nothing, or came in only in
+    // part. A caller that saves the job afterwards must not save it.
+    bool Failed() const { return !opened || NothingImported() || Partial(); }
+    // Why it failed, in a few words ("nothing was imported", "only part of the file was imported:
+    // memory full"); empty when it did not.
+    std::string Shortfall() const;
 
     // One line: "<file>: 12 read, 1 approximated, 3 skipped" (counts of 0 left out, "nothing read"
     // when all are 0), then the notes ("; inch, ..."), "; not read: FT 2, RA 1", and

@@ -73,7 +73,9 @@ public:
         }
         if (!ReadLine(line, valueScratch_)) line = {};
         value = line;
+        if (code == 0 && line == "EOF") sawEof = true;
         if (AtEnd()) {
+            if (code == 0) lastName = std::string(line);
             value = "SEQEND";
             cutValue = true;
         }
@@ -89,6 +91,8 @@ public:
     std::string_view value;
     bool endOfFile = false;  // no code line was left
     bool cutValue = false;   // the value was the file's last line and was replaced by "SEQEND"
+    bool sawEof = false;     // an EOF name was read (also as the last line, replaced by "SEQEND")
+    std::string lastName;    // a name (group 0) on the file's last line, as written
     long pairs = 0;
 
 private:

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/number_text.h"
+#include "core/printable_text.h"
 #include "geometry/arcs.h"
 #include "geometry/bearing.h"
 #include "geometry/rounding.h"
@@ -172,6 +173,7 @@ class DxfReader {
             return false;
         if (cut_) {
             result_.truncated = true;
+            entityCut_ = true;
             return false;
         }
         if (bad_) {
@@ -347,6 +349,9 @@ class DxfReader {
     // Entities in the ENTITIES section that this reader does not understand.
     bool inEntities_ = false;
     bool noEntities_ = false;
+    // How the file ends: inside an entity, inside the ENTITIES section (cut off where one entity
+    // ended and the next did not begin), or after it without the EOF that closes every DXF file.
+    bool entityCut_ = false, sectionCut_ = false, missingEof_ = false;
     bool binary_ = false;
     std::vector<std::pair<std::string, long>> skippedKinds_;
     long skippedOther_ = 0;
@@ -1252,8 +1257,13 @@ void DxfReader::Report() {
                       " entities skipped, coordinates out of range");
     if (unreadable_ > 0)
         ws_.ShowError("Dxf import: " + std::to_string(unreadable_) + " entities skipped, unreadable numbers");
-    if (result_.truncated)
+    if (entityCut_)
         problem("Dxf import: the file ends inside an entity, which was not read");
+    else if (sectionCut_)
+        problem("Dxf import: the file ends inside the ENTITIES section (no ENDSEC, no EOF): it is cut off, "
+                "and what came after the cut is missing");
+    if (missingEof_)
+        problem("Dxf import: the file ends without EOF; it may be cut off after its entities");
     if (tooMuchWork_)
         problem("Dxf import: placing the block references takes too long; the import stopped part way");
     if (selfReferences_ > 0)
@@ -1294,8 +1304,18 @@ ImportReport DxfReader::Run() {
     noEntities_ = !found && !aborted_;
     if (found)
         ReadEntityList();
+    if (found && !aborted_ && !store_.memoryFull && !main_.sawEof) {
+        // An ENDSEC on the last line was read as the end of the file, but it did close the section.
+        if (inEntities_ && main_.lastName != "ENDSEC") {
+            sectionCut_ = true;
+            result_.truncated = true;
+        } else {
+            missingEof_ = true;
+        }
+    }
 
     result_.aborted = aborted_ && !tooMuchWork_;
+    result_.stoppedShort = tooMuchWork_;
     result_.storeFull = store_.memoryFull;
     // The remembered tails are the chains' ends again, so nothing later cuts off what came in.
     tails_[layer_] = store_.insertPoint;
@@ -1403,6 +1423,7 @@ void DxfReader::SetUnit() {
                 how = std::string(measurement_ == 0 ? "inch" : "mm") + ", from $MEASUREMENT";
             } else {
                 how = "none given, the numbers are taken in the job's unit (" + jobUnit + ")";
+                result_.unitAssumed = true;
             }
             break;
     }
@@ -1940,11 +1961,13 @@ ImportReport ReadDxf(Workspace& ws, const std::string& path, const DxfOptions& o
     InputFile file;
     ImportReport report;
     if (!OpenDrawingFile(ws, path, file, report)) {
+        const std::string name = PrintableText(path);
         if (file.Refused())
             ws.ShowError(OpenFailureText(path, file));
         else
-            ws.ShowPrompt("File error " + std::to_string(file.ErrorNumber()));
-        ws.reporter().Warning("    Error opening " + path + "    ");
+            ws.ShowPrompt("File error " + std::to_string(file.ErrorNumber()) + ": " + name + ": " +
+                          file.Reason());
+        ws.reporter().Warning("    Error opening " + name + "    : " + file.Reason());
         return report;
     }
     DxfReader reader(ws, file.Data(), options);

@@ -58,7 +58,7 @@ bool ImportSession::Import(const std::string& path, ImportFormat format) {
     if (format == ImportFormat::Dxf || format == ImportFormat::Topo) ws_.ShowPrompt(" ");
     report_ = RunReader(path, format);
     report_.file = path;
-    if (format == ImportFormat::Unknown) return report_.opened;
+    if (format == ImportFormat::Unknown) return false;
     if (format == ImportFormat::Gcode || format == ImportFormat::Hpgl || format == ImportFormat::Excellon ||
         format == ImportFormat::Eps)
         ws_.ShowPrompt(" ");
@@ -66,7 +66,7 @@ bool ImportSession::Import(const std::string& path, ImportFormat format) {
     ws_.Changed = true;
     // A file that could not be read has said so already; one that was read says what came of it.
     if (report_.opened) ws_.reporter().ShowImportReport(report_, ws_.import.CodeListOn);
-    return report_.opened;
+    return !report_.Failed();
 }
 
 ImportReport ImportSession::RunReader(const std::string& path, ImportFormat format) {
@@ -79,7 +79,12 @@ ImportReport ImportSession::RunReader(const std::string& path, ImportFormat form
                 ws_.ShowError(OpenFailureText(path, file));
                 return report;
             }
-            report.opened = ImportJob(ws_, path);
+            const int64_t before = ws_.store.recordCount;
+            const bool whole = ImportJob(ws_, path);
+            report.read = ws_.store.recordCount - before;
+            report.storeFull = ws_.store.memoryFull;
+            // A job that filled the store was read, in part; one that is no job was not.
+            report.opened = whole || report.storeFull;
             return report;
         }
         case ImportFormat::Dxf: {

@@ -38,9 +38,11 @@ ImportFollowUp FollowUpAfter(ImportFormat format);
 class ImportSession {
 public:
     ImportSession(Workspace& ws, ImportOptions options) : ws_(ws), options_(options) {}
-    // Imports one file into the workspace; false when the file could not be read. The job is marked
-    // unsaved either way, and the status line cleared where the format asks for it. What the reader
-    // did goes to the reporter as an import report (ShowImportReport) and stays in Report().
+    // Imports one file into the workspace; false when the import failed (ImportReport::Failed: the
+    // file could not be read, gave nothing, or came in only in part; Report().Shortfall() says
+    // which). The job is marked unsaved either way, and the status line cleared where the format
+    // asks for it. What the reader did goes to the reporter as an import report (ShowImportReport)
+    // and stays in Report().
     bool Import(const std::string& path, ImportFormat format);
     // The report of the last Import (also when the file could not be read).
     const ImportReport& Report() const { return report_; }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/import_report.h"
+#include "core/printable_text.h"
 #include "core/workspace.h"
 #include "files/input_file.h"
 
@@ -25,7 +26,7 @@ inline bool OpenDrawingFile(const Workspace& ws, const std::string& path, InputF
 
 // "Error opening " + path, with the reason when the file was refused for its kind or size.
 inline std::string OpenFailureText(const std::string& path, const InputFile& file) {
-    std::string text = "Error opening " + path;
+    std::string text = "Error opening " + PrintableText(path);
     if (file.Refused())
         text += ": " + file.Reason();
     return text;

@@ -120,9 +120,25 @@ TEST(JobCli, FailedInputsSaveNothing) {
     test::WriteFile(keep, "precious");
     test::WriteFile(dir.Path("empty.mvf"), "");
     test::WriteFile(dir.Path("garbage.mvf"), std::string("\x07\x00\xff\x10\x00\x01", 6));
+    // Files that read as nothing, or only in part.
+    const std::string noise("\x8f\x01\xfe\x00\x13\x7f\xc3\x28\x9a\x02\xee\x10\x00\x05\x99\x8f", 16);
+    for (const char* name : {"noise.plt", "noise.nc", "noise.drl"}) test::WriteFile(dir.Path(name), noise);
+    test::WriteFile(dir.Path("binary.dxf"), std::string("AutoCAD Binary DXF\r\n\x1a\0\x00\x00SECTION", 30));
+    test::WriteFile(dir.Path("header.dxf"), "0\nSECTION\n2\nHEADER\n0\nENDSEC\n0\nEOF\n");
+    test::WriteFile(dir.Path("cut.dxf"), "0\nSECTION\n2\nENTITIES\n0\nPOINT\n10\n1\n20\n2\n0\nLINE\n");
+    test::WriteFile(dir.Path("whole.dxf"),
+                    "0\nSECTION\n2\nENTITIES\n0\nPOINT\n10\n1\n20\n2\n0\nENDSEC\n0\nEOF\n");
     const std::vector<std::vector<std::string>> runs = {
         {"import", "-o", keep, dir.Path("missing.dxf")},
         {"import", "-o", keep, dir.Path("empty.mvf")},
+        {"import", "-o", keep, dir.Path("noise.plt")},
+        {"import", "-o", keep, dir.Path("noise.nc")},
+        {"import", "-o", keep, dir.Path("noise.drl")},
+        {"import", "-o", keep, dir.Path("binary.dxf")},
+        {"import", "-o", keep, dir.Path("header.dxf")},
+        {"import", "-o", keep, dir.Path("cut.dxf")},
+        {"import", "-o", keep, dir.Path("whole.dxf"), dir.Path("cut.dxf")},
+        {"import", "-o", keep, dir.Path("cut.dxf"), dir.Path("whole.dxf")},
         {"import", "--into", dir.Path("garbage.mvf"), "-o", keep},
         {"resave", dir.Path("empty.mvf"), "-o", keep},
         {"resave", dir.Path("garbage.mvf"), "-o", keep},
@@ -137,6 +153,15 @@ TEST(JobCli, FailedInputsSaveNothing) {
     }
     const CliResult r = Cli({"resave", dir.Path("garbage.mvf"), "-o", keep});
     EXPECT_NE(r.err.find(dir.Path("garbage.mvf") + ": not a job file"), std::string::npos) << r.err;
+    // Each failed input says what came of it.
+    const CliResult cut = Cli({"import", "-o", keep, dir.Path("cut.dxf"), dir.Path("header.dxf")});
+    EXPECT_NE(cut.err.find(dir.Path("cut.dxf") +
+                           ": only part of the file was imported (the file is cut off); nothing saved\n"),
+              std::string::npos)
+        << cut.err;
+    EXPECT_NE(cut.err.find(dir.Path("header.dxf") + ": nothing was imported; nothing saved\n"),
+              std::string::npos)
+        << cut.err;
 }
 
 // A job or an import larger than the store fails and is never saved, least of all over its source.

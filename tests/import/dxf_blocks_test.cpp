@@ -196,6 +196,7 @@ struct UnitCase {
     DxfUnit option;
     int unitMode;   // of the job: 1 inch, 3 millimetre
     int expectedX;  // of the end of a line 10 drawing units long
+    bool assumed = false;  // the file names no unit and none was chosen: the job's unit is assumed
 };
 
 std::string Header(int insunits, int measurement) {
@@ -212,7 +213,8 @@ TEST_F(DxfModern, DrawingUnitIsBroughtIntoTheJobsUnit) {
         {"mm into inch", Header(4, -1), DxfUnit::FromFile, 1, 394},
         {"inch into mm", Header(1, -1), DxfUnit::FromFile, 3, 25400},
         {"m into mm", Header(6, -1), DxfUnit::FromFile, 3, 1000000},
-        {"no unit: the job's", "", DxfUnit::FromFile, 1, 10000},
+        {"no unit: the job's", "", DxfUnit::FromFile, 1, 10000, true},
+        {"unitless: the job's", Header(0, -1), DxfUnit::FromFile, 3, 1000, true},
         {"metric measurement", Header(-1, 1), DxfUnit::FromFile, 1, 394},
         {"unitless, English measurement", Header(0, 0), DxfUnit::FromFile, 3, 25400},
         {"none chosen", Header(4, -1), DxfUnit::None, 1, 10000},
@@ -229,6 +231,7 @@ TEST_F(DxfModern, DrawingUnitIsBroughtIntoTheJobsUnit) {
         ASSERT_EQ(recs.size(), 2u);
         EXPECT_EQ(recs[1].x, c.expectedX);
         EXPECT_FALSE(report.unit.empty());
+        EXPECT_EQ(report.unitAssumed, c.assumed);
     }
 }
 

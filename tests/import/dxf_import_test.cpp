@@ -42,8 +42,9 @@ TEST(DxfGroupCodes, CodeLinesAsTheyAreWritten) {
     for (const Case& c : cases) {
         int code = 0;
         EXPECT_EQ(dxf::ParseCode(c.line, code), c.ok) << c.line;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(code, c.code) << c.line;
+        }
     }
 }
 
@@ -532,8 +533,9 @@ TEST_F(DxfImport, UnopenableFileLeavesTheJobAlone) {
     test::TempDir dir;
     const std::string path = dir.Path("missing.dxf");
     EXPECT_FALSE(ReadDxf(ws, path).opened);
-    EXPECT_EQ(reporter.LastPrompt(), "File error 2");
-    EXPECT_EQ(reporter.warnings, (std::vector<std::string>{"    Error opening " + path + "    "}));
+    EXPECT_EQ(reporter.LastPrompt(), "File error 2: " + path + ": No such file or directory");
+    EXPECT_EQ(reporter.warnings,
+              (std::vector<std::string>{"    Error opening " + path + "    : No such file or directory"}));
     EXPECT_TRUE(ws.store.ChainEmpty(1));
 }
 
@@ -582,6 +584,52 @@ TEST_F(DxfImport, TruncatedFileKeepsWhatCameBeforeTheCut) {
     EXPECT_TRUE(result.truncated);
     EXPECT_EQ(Records(ws, 1).size(), 2u);
     EXPECT_TRUE(reporter.Saw("Dxf import: the file ends inside an entity, which was not read"));
+}
+
+// A file cut off where one entity ended and the next had not begun looks whole to the entity readers:
+// only the missing end of the section and of the file tell.
+TEST_F(DxfImport, FileCutOffBetweenEntitiesIsReported) {
+    const std::string head = "0\nSECTION\n2\nENTITIES\n0\nPOINT\n10\n1\n20\n2\n";
+    const std::string cutOff =
+        "Dxf import: the file ends inside the ENTITIES section (no ENDSEC, no EOF): it is cut off, "
+        "and what came after the cut is missing";
+    const std::string noEof = "Dxf import: the file ends without EOF; it may be cut off after its entities";
+    const std::string lost = "Dxf import: the file ends inside an entity, which was not read";
+    struct Case {
+        const char* name;
+        std::string text;
+        std::size_t records;
+        bool truncated;
+        std::string problem;  // the one problem reported, or none
+    };
+    const std::vector<Case> cases = {
+        {"whole", head + "0\nENDSEC\n0\nEOF\n", 2, false, ""},
+        {"EOF without a line end", head + "0\nENDSEC\n0\nEOF", 2, false, ""},
+        {"EOF without ENDSEC", head + "0\nEOF\n", 2, false, ""},
+        // The last value of the file may itself be cut short: the entity is dropped.
+        {"cut after an entity's last value", head, 0, true, lost},
+        {"cut after an entity", head + "0\n", 2, true, cutOff},
+        {"cut after the next entity's name", head + "0\nLINE\n", 2, true, cutOff},
+        {"ENDSEC without EOF", head + "0\nENDSEC\n", 2, false, noEof},
+        {"cut inside a later section", head + "0\nENDSEC\n0\nSECTION\n2\nOBJECTS\n0\nDICTIONARY\n", 2, false,
+         noEof},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::RecordingReporter r;
+        Workspace w(r);
+        const ImportReport report = ReadDxfText(w, c.text);
+        EXPECT_EQ(Records(w, 1).size(), c.records);
+        EXPECT_EQ(report.truncated, c.truncated);
+        EXPECT_EQ(report.Failed(), c.truncated);
+        if (c.problem.empty()) {
+            EXPECT_TRUE(report.problems.empty()) << report.problems[0].text;
+        } else {
+            ASSERT_EQ(report.problems.size(), 1u);
+            EXPECT_EQ(report.problems[0].text, c.problem);
+            EXPECT_TRUE(r.Saw(c.problem));
+        }
+    }
 }
 
 TEST_F(DxfImport, EntitiesItDoesNotReadAreNamed) {

@@ -4,6 +4,7 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "cli/cli.h"
 #include "core/workspace.h"
@@ -60,7 +61,63 @@ TEST_F(Import, DxfTakesTheZChoiceAndMarksTheJobUnsaved) {
 TEST_F(Import, FollowUpStepsRunWhenTheReaderFails) {
     EXPECT_FALSE(ImportSession(ws, ImportOptions{}).Import(dir.Path("gone.dxf"), ImportFormat::Dxf));
     EXPECT_TRUE(ws.Changed);
-    EXPECT_TRUE(reporter.Saw("File error 2"));
+    EXPECT_TRUE(reporter.Saw("File error 2: " + dir.Path("gone.dxf") + ": No such file or directory"));
+}
+
+// An import that read nothing, or only part of its file, is no success: whoever saves the job
+// afterwards has to know.
+TEST_F(Import, ImportThatFallsShortFails) {
+    const std::string noise("\x8f\x01\xfe\x00\x13\x7f\xc3\x28\x9a\x02\xee\x10\x00\x05\x99\x8f", 16);
+    const std::string entities = "0\nSECTION\n2\nENTITIES\n0\nPOINT\n10\n1\n20\n2\n";
+    const std::string cutOff = "only part of the file was imported (the file is cut off)";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        ImportFormat format;
+        std::string shortfall;  // empty: the import went through
+    };
+    const std::vector<Case> cases = {
+        {"whole dxf", entities + "0\nENDSEC\n0\nEOF\n", ImportFormat::Dxf, ""},
+        {"binary dxf", std::string("AutoCAD Binary DXF\r\n\x1a\0\x00\x00SECTION", 30), ImportFormat::Dxf,
+         "nothing was imported"},
+        {"dxf without entities", "0\nSECTION\n2\nHEADER\n0\nENDSEC\n0\nEOF\n", ImportFormat::Dxf,
+         "nothing was imported"},
+        {"dxf of nothing but hatches", entities.substr(0, 21) + "0\nHATCH\n8\n0\n0\nENDSEC\n0\nEOF\n",
+         ImportFormat::Dxf, "nothing was imported"},
+        {"dxf cut between entities", entities + "0\n", ImportFormat::Dxf, cutOff},
+        {"dxf cut inside an entity", entities + "0\nLINE\n10\n1\n20", ImportFormat::Dxf, cutOff},
+        {"noise as hpgl", noise, ImportFormat::Hpgl, "nothing was imported"},
+        {"noise as g-code", noise, ImportFormat::Gcode, "nothing was imported"},
+        {"noise as excellon", noise, ImportFormat::Excellon, "nothing was imported"},
+        {"noise as a job", noise, ImportFormat::Mvf, "the file could not be read"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.Path("in");
+        test::WriteFile(path, c.bytes);
+        test::RecordingReporter r;
+        Workspace w(r);
+        ImportSession session(w, ImportOptions{});
+        EXPECT_EQ(session.Import(path, c.format), c.shortfall.empty());
+        EXPECT_EQ(session.Report().Shortfall(), c.shortfall);
+        EXPECT_TRUE(w.Changed);
+    }
+}
+
+TEST_F(Import, ImportedJobCountsItsRecords) {
+    Workspace other(reporter);
+    other.store.insertPoint = other.store.Head(2);
+    other.store.AppendRecord(RecordKind::Rapid, 1, 2, 0);
+    other.store.AppendRecord(RecordKind::Drill, 1, 2, 0);
+    ASSERT_TRUE(SaveJob(other, dir.Path("j.mvf")));
+    ImportSession session(ws, ImportOptions{});
+    EXPECT_TRUE(session.Import(dir.Path("j.mvf"), ImportFormat::Mvf));
+    EXPECT_EQ(session.Report().read, 2);
+    // A job without a drawing brings in nothing.
+    Workspace empty(reporter);
+    ASSERT_TRUE(SaveJob(empty, dir.Path("e.mvf")));
+    EXPECT_FALSE(session.Import(dir.Path("e.mvf"), ImportFormat::Mvf));
+    EXPECT_EQ(session.Report().Shortfall(), "nothing was imported");
 }
 
 TEST_F(Import, UnknownFormatChangesNothing) {

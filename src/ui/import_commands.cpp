@@ -55,10 +55,12 @@ void TZarnform::ImportChosenFile(const QString& path, ImportFormat format, bool 
     }
     const ImportMark mark(*ws_);
     bool cancelled = false;
+    ImportReport report;
     {
         ImportProgress progress(this, *reporter_, *ws_, path, ReaderCanStop(format));
         ImportSession session(*ws_, options);
         session.Import(path.toStdString(), format);
+        report = session.Report();
         cancelled = progress.Cancelled();
     }
     if (cancelled) {
@@ -76,6 +78,9 @@ void TZarnform::ImportChosenFile(const QString& path, ImportFormat format, bool 
         RedrawAll();
     // The session has marked the job changed; show it.
     view_->MarkChanged(ws_->Changed);
+    // What came of it, where it is seen: a part-read file stays in the job (the user may keep it),
+    // but not without a word.
+    ShowImportOutcome(this, report);
 }
 
 bool TZarnform::ImportDrawingFile(const QString& path, ImportFormat format) {

@@ -7,10 +7,47 @@
 #include <QProgressDialog>
 #include <QTimer>
 
+#include "core/import_report.h"
 #include "core/workspace.h"
 #include "ui/form_reporter.h"
 
 namespace zarn::ui {
+
+void ShowImportOutcome(QWidget* window, const ImportReport& report) {
+    const bool failed = report.Failed();
+    const bool notable = failed || report.unitAssumed || report.skipped > 0 || report.approximated > 0 ||
+                         report.problemCount > 0 || !report.notRead.empty();
+    if (!notable)
+        return;
+    auto* box = window->findChild<QMessageBox*>("ImportReportBox", Qt::FindDirectChildrenOnly);
+    if (!box) {
+        box = new QMessageBox(window);
+        box->setObjectName("ImportReportBox");
+        box->setWindowTitle("Import report");
+        box->setStandardButtons(QMessageBox::Ok);
+        box->setWindowModality(Qt::NonModal);
+    }
+    box->setIcon(failed ? QMessageBox::Warning : QMessageBox::Information);
+    // The first lines say what matters; the rest of the report goes under "Show Details...".
+    QString text = QString::fromStdString(report.Summary());
+    if (failed)
+        text = QString::fromStdString(report.Shortfall()) + ":\n" + text;
+    QStringList lines;
+    if (report.unitAssumed)
+        lines << "The file names no unit: its numbers were taken in the job's unit.";
+    for (const std::string& line : report.DetailLines()) lines << QString::fromStdString(line);
+    QStringList problems;
+    for (const ImportProblem& problem : report.problems)
+        problems << QString::fromStdString(report.ProblemText(problem));
+    // A few problems fit the box; a long list would push it off a small screen.
+    constexpr int ShownProblems = 5;
+    lines << problems.mid(0, ShownProblems);
+    box->setText(text);
+    box->setInformativeText(lines.join('\n'));
+    box->setDetailedText(problems.size() > ShownProblems ? problems.join('\n') : QString());
+    box->show();
+    box->raise();
+}
 
 namespace {
 bool IsInput(QEvent::Type type) {

@@ -17,11 +17,18 @@ class QWidget;
 
 namespace zarn {
 class Workspace;
+struct ImportReport;
 }
 
 namespace zarn::ui {
 
 class FormReporter;
+
+// After an import, what the user must not miss of its report, in a box beside the main window
+// (not modal, one box for every import, "ImportReportBox"): an import that failed or came in only in
+// part, a unit taken from the job because the file names none, and what was left out or
+// approximated. An import that went through whole and as written shows nothing.
+void ShowImportOutcome(QWidget* window, const ImportReport& report);
 
 class ImportProgress : public QObject {
     Q_OBJECT

@@ -22,6 +22,7 @@
 #include "ui/draw_canvas.h"
 #include "ui/form_view.h"
 #include "ui/help_window.h"
+#include "ui/import_progress.h"
 #include "ui/layer_grid_dialog.h"
 #include "ui/multi_dialog.h"
 #include "ui/settings_dialog.h"
@@ -409,8 +410,10 @@ void TZarnform::OpenFromCommandLine(const QString& path) {
     ImportOptions options;
     options.toolsToLayers = Tools2Layers->isChecked();
     ImportSession session(*ws_, options);
-    if (!session.Import(file, format))
+    // A file read in part still shows what came in, with its report.
+    if (!session.Import(file, format) && !session.Report().opened)
         return;
+    ShowImportOutcome(this, session.Report());
     SetTitle(info.absoluteFilePath());
     SetChanged(true);
     ZoomAll();

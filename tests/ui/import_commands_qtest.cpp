@@ -244,6 +244,52 @@ class ImportCommandsTest : public QObject {
         QCOMPARE(xs, std::vector<int32_t>{118});
     }
 
+    // What the user must see of an import stands in a box beside the window (not modal): the job's
+    // unit taken for a drawing that names none, a file that gave nothing or came in only in part.
+    // An import that went through whole and as written shows no box.
+    void importReportIsShownWhereItIsSeen_data() {
+        QTest::addColumn<QByteArray>("dxf");
+        QTest::addColumn<int>("icon");  // 0: no box
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("more");  // the start of the lines under it
+        const QByteArray inch = "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n1\n0\nENDSEC\n";
+        const QByteArray point = "0\nSECTION\n2\nENTITIES\n0\nPOINT\n10\n1\n20\n1\n";
+        QTest::newRow("whole, unit named")
+            << inch + point + "0\nENDSEC\n0\nEOF\n" << 0 << QString() << QString();
+        QTest::newRow("unit assumed") << Dxf() << int(QMessageBox::Information) << "part.dxf: 1 read"
+                                      << "The file names no unit: its numbers were taken in the job's unit.";
+        QTest::newRow("cut off") << inch + point + "0\n" << int(QMessageBox::Warning)
+                                 << "only part of the file was imported (the file is cut off):\n"
+                                    "part.dxf: 1 read; the file is cut off"
+                                 << "imported: 1 POINT";
+        QTest::newRow("nothing") << inch + "0\nENDSEC\n0\nEOF\n" << int(QMessageBox::Warning)
+                                 << "nothing was imported:\npart.dxf: nothing read" << "unit: inch";
+    }
+    void importReportIsShownWhereItIsSeen() {
+        QFETCH(QByteArray, dxf);
+        QFETCH(int, icon);
+        QFETCH(QString, text);
+        QFETCH(QString, more);
+        Fixture f;
+        f.file = f.Write("part.dxf", dxf);
+        f.zAnswer = true;
+        QVERIFY(f.form.RunAction("DXFImport1"));
+        auto* box = f.form.findChild<QMessageBox*>("ImportReportBox");
+        if (icon == 0) {
+            QVERIFY(!box || !box->isVisible());
+            return;
+        }
+        QVERIFY(box);
+        QVERIFY(box->isVisible());
+        QVERIFY(!box->isModal());
+        QCOMPARE(int(box->icon()), icon);
+        QCOMPARE(box->text(), text);
+        QVERIFY2(box->informativeText().startsWith(more), qPrintable(box->informativeText()));
+        // The next import reuses the box.
+        QVERIFY(f.form.RunAction("DXFImport1"));
+        QCOMPARE(f.form.findChildren<QMessageBox*>("ImportReportBox").size(), 1);
+    }
+
     // The question itself: its texts, layer Z chosen at first, the choice kept only with "OK".
     void zValueDialogAnswersOnlyWithOk() {
         TZarnform form;

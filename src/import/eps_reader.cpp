@@ -163,7 +163,8 @@ ImportReport ReadEps(Workspace& ws, std::string_view data, const std::string& na
                                  " segments without being painted: the rest of it was left out";
         problem(name + ": " + text, text);
     }
-    if (end != PsRunEnd::Whole) report.truncated = true;
+    // The file itself is whole: the bound on the work stopped the reading.
+    if (end != PsRunEnd::Whole) report.stoppedShort = true;
     if (writer.SkippedPaths() > 0) {
         report.skipped += writer.SkippedPaths();
         const std::string text =

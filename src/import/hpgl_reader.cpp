@@ -271,7 +271,7 @@ class HpglReader {
         }
         workLeft_ = -1;
         report_.AddProblem(in_.LineNumber(), "too many curve pieces; the rest of the file was not read");
-        report_.truncated = true;
+        report_.stoppedShort = true;
         return false;
     }
 

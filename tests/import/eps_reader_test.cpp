@@ -301,7 +301,8 @@ TEST_F(EpsReaderTest, APathThatGrowsWithoutBeingPaintedIsBounded) {
     const ImportReport report = ReadEps(w, program, "t.eps");
     EXPECT_TRUE(r.Saw("t.eps: a path grows beyond 1000000 segments without being painted: the rest of it was "
                       "left out"));
-    EXPECT_TRUE(report.truncated);
+    EXPECT_TRUE(report.stoppedShort);
+    EXPECT_TRUE(report.Failed());
     EXPECT_FALSE(w.store.memoryFull);
     // The path as far as it got is imported, and nothing claims the file drew nothing.
     EXPECT_EQ(report.read, 1);

@@ -114,7 +114,7 @@ int Import(Context& c) {
         } else {
             format = FormatFromExtension(input);
             if (format == ImportFormat::Unknown) {
-                c.err << "cannot tell the format of " << input << "; use --format\n";
+                c.err << "cannot tell the format of " << PrintableText(input) << "; use --format\n";
                 return ExitUsage;
             }
         }

@@ -92,8 +92,10 @@ Tzarnsettings::Tzarnsettings(zarn::Workspace& ws, QWidget* parent)
 
     const zarn::SettingsReadResult read = zarn::ReadSettings(ws_);
     SettingsToDialog();
-    for (const std::string& problem :
-         zarn::ReadExtraSettings(zarn::ExtraSettingsPath(ws_.ProgramDir), extra_).problems)
+    const zarn::ExtraSettingsReadResult extraRead =
+        zarn::ReadExtraSettings(zarn::ExtraSettingsPath(ws_.ProgramDir), extra_);
+    extraUnreadable_ = extraRead.unreadable;
+    for (const std::string& problem : extraRead.problems)
         ws_.ShowError(problem);
     ExtraToDialog();
     // Without a file the spooler box keeps the folder it starts with.
@@ -490,7 +492,10 @@ void Tzarnsettings::SaveClick() {
     zarn::DialogToSettings(ws_, values);
     zarn::WriteSettings(ws_, values);
     DialogToExtra();
-    if (!zarn::WriteExtraSettings(zarn::ExtraSettingsPath(ws_.ProgramDir), extra_))
+    // A file that could not be read holds lines the dialog never saw: writing it would lose them.
+    if (extraUnreadable_)
+        ws_.ShowError("Error saving Zarncam.ext !: it could not be read at start, so it is left as it is");
+    else if (!zarn::WriteExtraSettings(zarn::ExtraSettingsPath(ws_.ProgramDir), extra_))
         ws_.ShowError("Error saving Zarncam.ext !");
     TakeSnapshot();
 }

@@ -139,6 +139,7 @@ class Tzarnsettings : public QDialog {
 
     zarn::Workspace& ws_;
     zarn::ExtraSettings extra_;
+    bool extraUnreadable_ = false;  // Zarncam.ext was there but could not be read
     QList<QPair<QLineEdit*, QString>> savedTexts_;
     QList<QPair<QAbstractButton*, bool>> savedChecks_;
 };

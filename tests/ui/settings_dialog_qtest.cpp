@@ -329,6 +329,28 @@ class SettingsDialogTest : public QObject {
         QVERIFY(again.Gcode_LinuxCNC->isChecked());
     }
 
+    // A Zarncam.ext that could not be read (here too large) is never replaced by the dialog's values:
+    // its other lines would be lost.
+    void saveKeepsAnExtraFileItCouldNotRead() {
+        const QByteArray big = "route_later = 3\n" + QByteArray(2 * 1024 * 1024, '#');
+        {
+            QFile file(dir.filePath("Zarncam.ext"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(big);
+        }
+        auto ws = Fresh();
+        Tzarnsettings dialog(*ws);
+        reporter.prompts.clear();
+        dialog.Gcode_safeZ->setText("4");
+        dialog.Save->click();
+        QFile file(dir.filePath("Zarncam.ext"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), big);
+        QVERIFY(!reporter.prompts.empty());
+        QCOMPARE(reporter.prompts.back(),
+                 std::string("Error saving Zarncam.ext !: it could not be read at start, so it is left as it is"));
+    }
+
     void opensAtAPage() {
         auto ws = Fresh();
         Tzarnsettings dialog(*ws);

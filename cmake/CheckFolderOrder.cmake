@@ -1,7 +1,7 @@
 # cmake -DSETTINGS=FILE -P CheckFolderOrder.cmake
 # Preprocesses one include of a header from every source folder in the include context of every core
 # folder's library (read from the build), and fails when an include that the folder order forbids gets
-# through, or one that it allows is refused.
+# through, or one that it allows is refused; then checks every core header in its own folder's context.
 include(${SETTINGS})
 
 set(probe_dir ${BINARY_DIR}/folder_order_probe)
@@ -36,6 +36,27 @@ foreach(target_dir ${CORE_DIRS})
       endif()
     elseif(NOT result EQUAL 0)
       list(APPEND problems "${target_dir} cannot include ${header}, which the order allows:\n${errors}")
+    endif()
+  endforeach()
+endforeach()
+
+# A header that no file of its own folder includes is compiled only in the contexts of the folders above,
+# so every header is also preprocessed in its own folder's context.
+foreach(target_dir ${CORE_DIRS})
+  set(include_flags)
+  foreach(dir ${INCLUDES_${target_dir}})
+    list(APPEND include_flags -I${dir})
+  endforeach()
+  file(GLOB_RECURSE headers RELATIVE ${SOURCE_DIR}/src ${SOURCE_DIR}/src/${target_dir}/*.h)
+  foreach(header ${headers})
+    string(MAKE_C_IDENTIFIER ${header} name)
+    set(probe ${probe_dir}/own_${name}.cpp)
+    file(WRITE ${probe} "#include \"${header}\"\n")
+    execute_process(COMMAND ${COMPILER} -std=c++20 -E ${include_flags} ${probe} -o /dev/null
+                    RESULT_VARIABLE result ERROR_VARIABLE errors)
+    math(EXPR checked "${checked} + 1")
+    if(NOT result EQUAL 0)
+      list(APPEND problems "${header} reaches above its folder:\n${errors}")
     endif()
   endforeach()
 endforeach()

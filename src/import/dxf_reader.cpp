@@ -251,7 +251,6 @@ class DxfReader {
     void ReadInsert();
     void ReadText();
     void ReadMText();
-    const char* EntityNameFor(std::string_view name) const;
     void SetEntityName(std::string_view name) { entityName_ = name; }
 
   private:

@@ -722,7 +722,7 @@ std::string Translator::Header() const {
         line("Laser layers run in laser mode: set $32=1");
     if (!job_.autoZ && job_.machineType != MachineType::Plasma)
         line("Automatic Z is off: rapids keep the Z of the last cut");
-    h += grbl_ ? "G17 " : "G17 ";
+    h += "G17 ";
     h += metric_ ? "G21" : "G20";
     h += grbl_ ? " G90 G94\n" : " G40 G49 G80 G90 G94\n";
     return h;

@@ -199,13 +199,6 @@ void TLayers::RefreshLayerGrid() {
     Layergrid->viewport()->update();
 }
 
-void TLayers::CommitLayerGrid() {
-    for (int row = 0; row < LayerTable::LayerCount; ++row)
-        for (int column = 0; column < LayerColumn::Count; ++column)
-            if (LayerColumnTyped(column))
-                CellTyped(row, column);
-}
-
 void TLayers::CellTyped(int row, int column) {
     if (filling_ || !LayerColumnTyped(column))
         return;

@@ -25,9 +25,6 @@ class TLayers : public QDialog {
     // Fills the grid from the layer table (on show, after a job is opened, after a tool is assigned).
     // Leaves a cell that is being typed in alone.
     void RefreshLayerGrid();
-    // Reads every typed cell of every row back into the layer table; refused cells return to the
-    // stored value and the prompt line names the last one refused.
-    void CommitLayerGrid();
 
     // The main window's parts the dialog uses.
     std::function<void()> redraw;  // redraws the main view

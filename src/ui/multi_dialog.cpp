@@ -331,10 +331,6 @@ view::WorldPoint TMulti::EntryValues() const {
     return {view::EntryValue(Xedit->text().toStdString()), view::EntryValue(Yedit->text().toStdString())};
 }
 
-double TMulti::SingleValue() const {
-    return view::EntryValue(P1V_edit->text().toStdString());
-}
-
 std::optional<view::WorldPoint> TMulti::RunCursorEntry(view::CursorEntryKind kind) {
     PrepareCursorEntry(kind);
     if (exec() != QDialog::Accepted)

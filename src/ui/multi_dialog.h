@@ -43,7 +43,6 @@ class TMulti : public QDialog {
 
     // The numbers as they stand.
     view::WorldPoint EntryValues() const;
-    double SingleValue() const;
 
     QWidget* Panel6 = nullptr;
     QLabel* XLabel = nullptr;

@@ -263,10 +263,6 @@ QString TZarnform::JobOutputProposal(const QString& extension) const {
     return QDir(folder).filePath(base + QLatin1Char('.') + extension);
 }
 
-QString TZarnform::JobDialogFolder() const {
-    return QString::fromStdString(ws_->settings.JobDir);
-}
-
 bool TZarnform::SaveChangesFirst() {
     if (!ws_->Changed)
         return true;

@@ -317,7 +317,6 @@ class TZarnform : public QMainWindow {
     // Asks about unsaved changes; false when the user cancelled (the caller then stops).
     bool SaveChangesFirst();
     bool OpenJobFile(const QString& path, bool clearChanged);
-    QString JobDialogFolder() const;
     void ShowUndoCaption();
     void DrawingEdited();
     void PasteAt(int32_t x, int32_t y);

@@ -283,10 +283,13 @@ TEST_F(EpsReaderTest, HostileProgramsEnd) {
         "<< /a 1 >> >> ] ] } } ) ) 1 1 m 2 2 l S",
         "0 0 m [1 1 1e300 0 0 1] concat 5 5 l S 0 0 1e300 0 360 arc S",
     };
+    // Each ends, and none comes in empty without saying why.
     for (const std::string& p : programs) {
         test::RecordingReporter r;
         Workspace w(r);
-        ReadEps(w, p, "t.eps");
+        const ImportReport report = ReadEps(w, p, "t.eps");
+        EXPECT_TRUE(report.read > 0 || !report.problems.empty()) << p.substr(0, 60);
+        EXPECT_FALSE(w.store.memoryFull) << p.substr(0, 60);
     }
 }
 

@@ -12,9 +12,8 @@ namespace {
 
 using test::RecordingReporter;
 
-// The source folder, worked out from the path of the test fixtures (which need not exist).
-const std::filesystem::path StarterDir =
-    std::filesystem::path(ZARN_FIXTURES).parent_path().parent_path() / "data" / "starter";
+// The starter files shipped beside the sources.
+const std::filesystem::path StarterDir = std::filesystem::path(ZARN_SOURCE_DIR) / "data" / "starter";
 
 TEST(StarterFiles, ReadWithoutAnyMessageAndShowATableWithItsGrid) {
     RecordingReporter reporter;

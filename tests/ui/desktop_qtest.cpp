@@ -202,7 +202,7 @@ class DesktopTest : public QObject {
         QTemporaryDir dir;
         QVERIFY(QDir::setCurrent(dir.path()));
         WriteFile(dir.filePath("Zarncam.ext"), "gcode_safe_z_mm = 5\n  Router_Folder =  routed \n");
-        const QString job = QDir::cleanPath(QStringLiteral(ZARN_FIXTURES "/../../examples/example.mvf"));
+        const QString job = QDir::cleanPath(QStringLiteral(ZARN_SOURCE_DIR "/examples/example.mvf"));
         QVERIFY(QFile::exists(job));
         WindowMemory memory(dir.filePath("window.ini"));
         {

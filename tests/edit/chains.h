@@ -3,23 +3,13 @@
 
 #include <cstdint>
 #include <initializer_list>
-#include <ostream>
 #include <vector>
 
 #include "core/workspace.h"
 #include "store/entity_record.h"
+#include "support/records.h"
 
 namespace zarn::test {
-
-struct Rec {
-    int kind;
-    int32_t x, y, z;
-    bool operator==(const Rec&) const = default;
-};
-
-inline void PrintTo(const Rec& r, std::ostream* os) {
-    *os << "{" << r.kind << "," << r.x << "," << r.y << "," << r.z << "}";
-}
 
 constexpr int R = RecordKind::Rapid;
 constexpr int V = RecordKind::VectorUser;
@@ -35,12 +25,6 @@ inline void Put(Workspace& ws, int layer, std::initializer_list<Rec> records) {
 inline void PutSquare(Workspace& ws, int layer, int32_t x, int32_t y, int32_t side) {
     Put(ws, layer,
         {{R, x, y, Z}, {V, x + side, y, Z}, {V, x + side, y + side, Z}, {V, x, y + side, Z}, {V, x, y, Z}});
-}
-
-inline std::vector<Rec> Chain(const Workspace& ws, int chain) {
-    std::vector<Rec> out;
-    ws.store.ForEach(chain, [&](const EntityRecord& r) { out.push_back({r.kind, r.x, r.y, r.z}); });
-    return out;
 }
 
 inline std::vector<int> SelectedBytes(const Workspace& ws, int chain) {

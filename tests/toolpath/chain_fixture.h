@@ -3,35 +3,19 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <ostream>
 #include <random>
 #include <tuple>
 #include <vector>
 
 #include "core/workspace.h"
+#include "support/records.h"
 
 namespace zarn::test {
-
-struct Rec {
-    uint8_t kind;
-    int32_t x, y, z;
-    bool operator==(const Rec& o) const { return kind == o.kind && x == o.x && y == o.y && z == o.z; }
-};
-
-inline std::ostream& operator<<(std::ostream& os, const Rec& r) {
-    return os << "{" << int(r.kind) << ", " << r.x << ", " << r.y << ", " << r.z << "}";
-}
 
 // Appends the records to the end of `layer`.
 inline void Fill(DrawingStore& store, int layer, const std::vector<Rec>& recs) {
     store.insertPoint = store.LastNode(layer);
-    for (const Rec& r : recs) store.AppendRecord(r.kind, r.x, r.y, r.z);
-}
-
-inline std::vector<Rec> Chain(const DrawingStore& store, int layer) {
-    std::vector<Rec> out;
-    store.ForEach(layer, [&](const EntityRecord& r) { out.push_back({r.kind, r.x, r.y, r.z}); });
-    return out;
+    for (const Rec& r : recs) store.AppendRecord(static_cast<uint8_t>(r.kind), r.x, r.y, r.z);
 }
 
 inline EntityRecord* NthRecord(const DrawingStore& store, int layer, int n) {

@@ -7,6 +7,7 @@
 
 #include "core/workspace.h"
 #include "store/layer_ops.h"
+#include "support/records.h"
 #include "support/test_support.h"
 
 namespace zarn {
@@ -141,9 +142,15 @@ TEST(DrawingStore, InsertRecordAfterKeepsInsertPoint) {
 TEST(DrawingStore, InsertAfterTheInsertPointKeepsLaterAppends) {
     DrawingStore store;
     store.AppendRecord(RecordKind::Rapid, 0, 0, 0);
-    store.InsertRecordAfter(RecordKind::Vector, 5, 0, store.insertPoint, 0);
+    EntityRecord* inserted = store.InsertRecordAfter(RecordKind::Vector, 5, 0, store.insertPoint, 0);
+    EXPECT_EQ(store.insertPoint, inserted);  // the new record is the chain's end now
     store.AppendRecord(RecordKind::Vector, 10, 0, 0);
+    // The append goes after the inserted record, not between it and the one it followed.
+    EXPECT_EQ(test::Chain(store, 1),
+              (std::vector<test::Rec>{{RecordKind::Rapid, 0, 0, 0}, {RecordKind::Vector, 5, 0, 0},
+                                      {RecordKind::Vector, 10, 0, 0}}));
     EXPECT_EQ(store.ChainLength(1), 3u);
+    EXPECT_EQ(store.LastNode(1), store.insertPoint);
 }
 
 TEST(DrawingStore, TruncateDropsWhatCameAfterTheRememberedTails) {

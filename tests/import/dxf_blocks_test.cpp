@@ -12,23 +12,15 @@
 #include "import/dxf_reader.h"
 #include "import/dxf_text.h"
 #include "import/font.h"
+#include "support/records.h"
 #include "support/test_support.h"
 
 namespace zarn {
 namespace {
 
-struct Rec {
-    int kind, x, y, z;
-    bool operator==(const Rec& o) const { return kind == o.kind && x == o.x && y == o.y && z == o.z; }
-};
-std::ostream& operator<<(std::ostream& os, const Rec& r) {
-    return os << "{" << r.kind << ", " << r.x << ", " << r.y << ", " << r.z << "}";
-}
-std::vector<Rec> Records(const Workspace& ws, int layer) {
-    std::vector<Rec> out;
-    ws.store.ForEach(layer, [&](const EntityRecord& r) { out.push_back({r.kind, r.x, r.y, r.z}); });
-    return out;
-}
+using test::Rec;
+
+std::vector<Rec> Records(const Workspace& ws, int layer) { return test::Chain(ws, layer); }
 
 constexpr int R = 19, V = 10, AEA = 1, AC = 3, AEB = 4;
 

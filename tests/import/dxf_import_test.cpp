@@ -10,18 +10,13 @@
 #include "import/dxf_groups.h"
 #include "import/dxf_reader.h"
 #include "store/layer_ops.h"
+#include "support/records.h"
 #include "support/test_support.h"
 
 namespace zarn {
 namespace {
 
-struct Rec {
-    int kind, x, y, z;
-    bool operator==(const Rec& o) const { return kind == o.kind && x == o.x && y == o.y && z == o.z; }
-};
-std::ostream& operator<<(std::ostream& os, const Rec& r) {
-    return os << "{" << r.kind << ", " << r.x << ", " << r.y << ", " << r.z << "}";
-}
+using test::Rec;
 
 // Code lines: the short ones are read by a quick path, which must agree with the general one.
 TEST(DxfGroupCodes, CodeLinesAsTheyAreWritten) {
@@ -48,11 +43,7 @@ TEST(DxfGroupCodes, CodeLinesAsTheyAreWritten) {
     }
 }
 
-std::vector<Rec> Records(const Workspace& ws, int layer) {
-    std::vector<Rec> out;
-    ws.store.ForEach(layer, [&](const EntityRecord& r) { out.push_back({r.kind, r.x, r.y, r.z}); });
-    return out;
-}
+std::vector<Rec> Records(const Workspace& ws, int layer) { return test::Chain(ws, layer); }
 
 // Pairs written one per two lines, wrapped in an entities section.
 std::string Entities(const std::vector<std::pair<std::string, std::string>>& pairs) {

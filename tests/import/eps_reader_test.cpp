@@ -6,26 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "support/records.h"
 #include "support/test_support.h"
 
 namespace zarn {
 namespace {
 
-struct Rec {
-    int kind;
-    int32_t x, y;
-    bool operator==(const Rec&) const = default;
-};
+using test::Rec;
 
-std::ostream& operator<<(std::ostream& os, const Rec& r) {
-    return os << "{" << r.kind << "," << r.x << "," << r.y << "}";
-}
-
-std::vector<Rec> Records(const Workspace& ws, int layer) {
-    std::vector<Rec> out;
-    for (EntityRecord* r = ws.store.First(layer); !ws.store.IsNil(r); r = r->next) out.push_back({r->kind, r->x, r->y});
-    return out;
-}
+std::vector<Rec> Records(const Workspace& ws, int layer) { return test::Chain(ws, layer); }
 
 constexpr int R = RecordKind::Rapid;
 constexpr int L = RecordKind::VectorImport;
@@ -226,7 +215,7 @@ TEST_F(EpsReaderTest, RecordsGoSelectedToTheLiveLayer) {
     ws.UnitScale = 72.0;
     ReadEps(ws, "0 0 m 3 0 l S", "t.eps");
     const std::vector<Rec> records = Records(ws, 5);
-    EXPECT_EQ(records, (std::vector<Rec>{{R, 1, 1}, {R, 0, 0}, {L, 3, 0}}));
+    EXPECT_EQ(records, (std::vector<Rec>{{R, 1, 1, 0}, {R, 0, 0}, {L, 3, 0}}));
     EntityRecord* first = ws.store.First(5);
     EXPECT_EQ(first->selected, 0);
     EXPECT_EQ(first->next->selected, Selected);

@@ -7,6 +7,7 @@
 #include <tuple>
 #include <vector>
 
+#include "support/records.h"
 #include "support/test_support.h"
 
 namespace zarn {
@@ -117,20 +118,11 @@ TEST_F(ExcellonReaderTest, ReportNamesTheFormatAndTheHolesPerTool) {
     EXPECT_EQ(Holes(w, ExcellonDefaultLayer), (std::vector<Hole>{{10000, 10000}, {0, 0}}));
 }
 
-struct Rec {
-    int kind, x, y;
-    bool operator==(const Rec&) const = default;
-};
-std::ostream& operator<<(std::ostream& os, const Rec& r) {
-    return os << "{" << r.kind << ", " << r.x << ", " << r.y << "}";
-}
+using test::Rec;
 
 std::vector<Rec> Records(const Workspace& ws, int layer) {
-    std::vector<Rec> out;
-    ws.store.ForEach(layer, [&](const EntityRecord& r) {
-        EXPECT_EQ(r.z, ZByLayer);
-        out.push_back({r.kind, r.x, r.y});
-    });
+    const std::vector<Rec> out = test::Chain(ws, layer);
+    for (const Rec& r : out) EXPECT_EQ(r.z, ZByLayer);
     return out;
 }
 

@@ -10,27 +10,17 @@
 #include "files/job_file.h"
 #include "import/font.h"
 #include "store/layer_ops.h"
+#include "support/records.h"
 #include "support/test_support.h"
 
 namespace zarn {
 namespace {
 
-struct Rec {
-    int kind;
-    int32_t x, y;
-    bool operator==(const Rec&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Rec& r) {
-    return os << "{" << r.kind << "," << r.x << "," << r.y << "}";
-}
+using test::Rec;
 
 std::vector<Rec> Records(const Workspace& ws, int layer) {
-    std::vector<Rec> out;
-    for (EntityRecord* r = ws.store.First(layer); !ws.store.IsNil(r); r = r->next) {
-        EXPECT_EQ(r->z, ZByLayer);
-        out.push_back({r->kind, r->x, r->y});
-    }
+    const std::vector<Rec> out = test::Chain(ws, layer);
+    for (const Rec& r : out) EXPECT_EQ(r.z, ZByLayer);
     return out;
 }
 

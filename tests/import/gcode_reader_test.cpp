@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "support/records.h"
 #include "support/test_support.h"
 
 namespace zarn {
@@ -17,24 +18,14 @@ namespace {
 
 using test::RecordingReporter;
 
-struct Rec {
-    int kind, x, y, z;
-    bool operator==(const Rec&) const = default;
-};
-std::ostream& operator<<(std::ostream& os, const Rec& r) {
-    return os << "{" << r.kind << ", " << r.x << ", " << r.y << ", " << r.z << "}";
-}
+using test::Rec;
 
 using Recs = std::vector<Rec>;
 
 constexpr int R = RecordKind::Rapid, V = RecordKind::VectorImport, D = RecordKind::Drill,
               A = RecordKind::ArcEndA, B = RecordKind::ArcEndB, C = RecordKind::ArcCenter;
 
-Recs Layer(const Workspace& ws, int layer) {
-    Recs out;
-    ws.store.ForEach(layer, [&](const EntityRecord& r) { out.push_back({r.kind, r.x, r.y, r.z}); });
-    return out;
-}
+Recs Layer(const Workspace& ws, int layer) { return test::Chain(ws, layer); }
 
 // Layer 1 without the rapid to the origin every program starts with.
 Recs Path(const Workspace& ws) {

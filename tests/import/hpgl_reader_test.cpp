@@ -10,6 +10,7 @@
 
 #include "cli/cli.h"
 #include "import/font.h"
+#include "support/records.h"
 #include "support/test_support.h"
 
 namespace zarn {
@@ -17,22 +18,12 @@ namespace {
 
 using test::RecordingReporter;
 
-struct Rec {
-    int kind, x, y, z;
-    bool operator==(const Rec&) const = default;
-};
-std::ostream& operator<<(std::ostream& os, const Rec& r) {
-    return os << "{" << r.kind << ", " << r.x << ", " << r.y << ", " << r.z << "}";
-}
+using test::Rec;
 
 constexpr int Z = ZByLayer;
 constexpr char ParameterError[] = "Parameter error in file ! ";
 
-std::vector<Rec> Layer(const Workspace& ws, int layer) {
-    std::vector<Rec> out;
-    ws.store.ForEach(layer, [&](const EntityRecord& r) { out.push_back({r.kind, r.x, r.y, r.z}); });
-    return out;
-}
+std::vector<Rec> Layer(const Workspace& ws, int layer) { return test::Chain(ws, layer); }
 
 class HpglReader : public ::testing::Test {
   protected:

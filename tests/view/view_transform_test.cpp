@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <tuple>
+#include <utility>
+#include <vector>
+
 #include "view/readouts.h"
 
 namespace zarn::view {
@@ -20,7 +25,7 @@ TEST(ViewTransform, WorldToScreenAndBack) {
     v.PanX = 100.0;
     v.PanY = -50.0;
     v.StatusHeight = 10;
-    // sx = round((x + PanX) * ScaleX / DivX), sy = H - round((y + PanY) * ScaleY / DivY) - StatusHeight
+    // Pinned pixels: the picture files and the window must agree to the pixel.
     EXPECT_EQ(WorldToScreen(v, 350.0, 500.0), (ScreenPoint{20, 600 - 20 - 10}));
     EXPECT_EQ(WorldToScreen(v, -100.0, 50.0), (ScreenPoint{0, 590}));
     // The inverse works on whole pixels and adds 10 stored units in y.
@@ -42,7 +47,7 @@ TEST(ViewTransform, CentreViewPutsTheCursorInTheMiddle) {
     ViewState v = View(801, 600);
     v.ScaleX = v.ScaleY = 3.0;
     CentreView(v, 1234.0, -567.0);
-    // (801 * 45 / 2 as an integer) / ScaleX - CurX
+    // Pinned pan: half an odd view width is taken in whole stored units.
     EXPECT_DOUBLE_EQ(v.PanX, 18022.0 / 3.0 - 1234.0);
     EXPECT_DOUBLE_EQ(v.PanY, 13500.0 / 3.0 + 567.0);
     const ScreenPoint p = WorldToScreen(v, 1234.0, -567.0);
@@ -53,13 +58,13 @@ TEST(ViewTransform, CentreViewPutsTheCursorInTheMiddle) {
 TEST(ViewTransform, FitBoxUsesTheLongerSide) {
     ViewState v = View(1000, 800);
     double cx = 0, cy = 0;
-    // Wider than high: the width decides, W = round(1000 * 45 * 0.9).
+    // Wider than high: the width decides (pinned scale).
     FitBox(v, {0, 0, 4000, 1000}, 0.6, cx, cy);
     EXPECT_DOUBLE_EQ(v.ScaleX, 40500.0 / 4000.0 * 0.6);
     EXPECT_DOUBLE_EQ(v.ScaleY, v.ScaleX);
     EXPECT_DOUBLE_EQ(cx, 2000.0);
     EXPECT_DOUBLE_EQ(cy, 500.0);
-    // Square or taller: the height decides, H = round(800 * 45 * 0.7).
+    // Square or taller: the height decides (pinned scale).
     FitBox(v, {-10, -10, 10, 30}, 0.8, cx, cy);
     EXPECT_DOUBLE_EQ(v.ScaleY, 25200.0 / 40.0 * 0.8);
     EXPECT_DOUBLE_EQ(cy, 10.0);
@@ -80,6 +85,117 @@ TEST(ViewTransform, ZoomWindow) {
     EXPECT_DOUBLE_EQ(cx, 60.0);
     ASSERT_TRUE(FitWindow(v, {0, 0}, {300, 100}, cx, cy));
     EXPECT_DOUBLE_EQ(v.ScaleX, 40500.0 / 300.0);
+}
+
+// Views of several sizes, scales and pans, for the behaviour every view must show.
+std::vector<ViewState> SomeViews() {
+    std::vector<ViewState> views;
+    for (auto [w, h, scale, div, panX, panY, status] :
+         {std::tuple{900, 600, 2.0, 45, 100.0, -50.0, 0}, {801, 601, 0.37, 45, -12345.0, 678.0, 0},
+          {1366, 768, 25.0, 45, 0.0, 0.0, 20}, {320, 200, 1.0, 1, 5.0, 5.0, 0}}) {
+        ViewState v = View(w, h);
+        v.ScaleX = v.ScaleY = scale;
+        v.DivX = v.DivY = static_cast<uint8_t>(div);
+        v.PanX = panX;
+        v.PanY = panY;
+        v.StatusHeight = status;
+        views.push_back(v);
+    }
+    return views;
+}
+
+// A pixel read back as a world point and drawn again lands on itself: the mouse picks what is drawn.
+TEST(ViewTransform, PixelsRoundTripThroughTheWorld) {
+    for (const ViewState& v : SomeViews()) {
+        for (auto [sx, sy] : {std::pair{0, 0}, {1, 1}, {v.ViewWidth / 2, v.ViewHeight / 3},
+                              {v.ViewWidth - 1, v.ViewHeight - 1}}) {
+            const WorldPoint w = ScreenToWorld(v, sx, sy);
+            const ScreenPoint back = WorldToScreen(v, w.x, w.y);
+            EXPECT_EQ(back.x, sx) << v.ViewWidth << " " << sx;
+            // The mouse's y reads 10 stored units high: never more than that many pixels off.
+            EXPECT_LE(std::abs(back.y - sy), std::lround(10.0 * v.ScaleY / v.DivY) + 1) << v.ViewWidth << " " << sy;
+            // And a world point drawn and read back is off by less than one pixel's worth of world.
+            const ScreenPoint p = WorldToScreen(v, w.x + 3.25, w.y - 7.5);
+            const WorldPoint again = ScreenToWorld(v, p.x, p.y);
+            EXPECT_NEAR(again.x, w.x + 3.25, v.DivX / v.ScaleX);
+            EXPECT_NEAR(again.y - 10.0, w.y - 7.5, v.DivY / v.ScaleY);
+        }
+    }
+}
+
+// Zooming in, out or with the wheel keeps the cursor in the middle of the view, and a point beside it
+// moves away from (or towards) the middle by the zoom factor.
+TEST(ViewTransform, ZoomKeepsTheCursorInTheMiddle) {
+    for (ViewState v : SomeViews()) {
+        v.StatusHeight = 0;
+        const double cx = 1500.0, cy = -250.0;
+        CentreView(v, cx, cy);
+        for (double factor : {2.0, 0.5, 1.2, 1.0 / 1.2}) {
+            const ScreenPoint middle = WorldToScreen(v, cx, cy);
+            const ScreenPoint beside = WorldToScreen(v, cx + 4000.0, cy + 3000.0);
+            const double scale = v.ScaleX;
+            ZoomBy(v, factor, cx, cy);
+            EXPECT_DOUBLE_EQ(v.ScaleX, scale * factor);
+            EXPECT_DOUBLE_EQ(v.ScaleY, v.ScaleX);
+            const ScreenPoint m = WorldToScreen(v, cx, cy);
+            EXPECT_NEAR(m.x, v.ViewWidth / 2, 1) << factor;
+            EXPECT_NEAR(m.y, v.ViewHeight / 2, 1) << factor;
+            EXPECT_EQ(m, middle) << "the cursor moved on the screen, factor " << factor;
+            const ScreenPoint b = WorldToScreen(v, cx + 4000.0, cy + 3000.0);
+            EXPECT_NEAR(b.x - m.x, (beside.x - middle.x) * factor, 1.0 + factor) << factor;
+            EXPECT_NEAR(m.y - b.y, (middle.y - beside.y) * factor, 1.0 + factor) << factor;
+        }
+    }
+}
+
+// A zoom that would leave no usable pixels keeps the scale and only centres.
+TEST(ViewTransform, ZoomStopsAtTheLimits) {
+    ViewState v = View(900, 600);
+    v.ScaleX = v.ScaleY = 5.0e8;
+    ZoomBy(v, 4.0, 10.0, 20.0);
+    EXPECT_DOUBLE_EQ(v.ScaleX, 5.0e8);
+    EXPECT_EQ(WorldToScreen(v, 10.0, 20.0), (ScreenPoint{450, 300}));
+    v.ScaleX = v.ScaleY = 2.0e-9;
+    ZoomBy(v, 0.25, 10.0, 20.0);
+    EXPECT_DOUBLE_EQ(v.ScaleY, 2.0e-9);
+}
+
+// Zoom All and Zoom Window show the whole box, centred, and fill the side that decides.
+TEST(ViewTransform, FittedBoxesAreWhollyInView) {
+    const WorldBox boxes[] = {{0, 0, 4000, 1000}, {-10, -10, 10, 30}, {-50000, 2000, 70000, 2100},
+                              {100, 100, 101, 5000}};
+    for (ViewState v : SomeViews()) {
+        v.StatusHeight = 0;
+        for (const WorldBox& box : boxes) {
+            double cx = 0, cy = 0;
+            FitBox(v, box, 1.0, cx, cy);
+            const ScreenPoint lo = WorldToScreen(v, box.minX, box.minY);
+            const ScreenPoint hi = WorldToScreen(v, box.maxX, box.maxY);
+            EXPECT_GE(lo.x, 0);
+            EXPECT_LE(hi.x, v.ViewWidth);
+            EXPECT_GE(hi.y, 0);
+            EXPECT_LE(lo.y, v.ViewHeight);
+            EXPECT_NEAR(lo.x + hi.x, v.ViewWidth, 2);  // centred
+            EXPECT_NEAR(lo.y + hi.y, v.ViewHeight, 2);
+            // 90 % of the width or 70 % of the height, whichever side decides.
+            const bool wide = (box.maxX - box.minX) > (box.maxY - box.minY);
+            if (wide)
+                EXPECT_NEAR(hi.x - lo.x, 0.9 * v.ViewWidth, 2);
+            else
+                EXPECT_NEAR(lo.y - hi.y, 0.7 * v.ViewHeight, 2);
+
+            WorldPoint a{box.minX, box.maxY}, b{box.maxX, box.minY};
+            ASSERT_TRUE(FitWindow(v, a, b, cx, cy));
+            const ScreenPoint pa = WorldToScreen(v, a.x, a.y), pb = WorldToScreen(v, b.x, b.y);
+            EXPECT_GE(pa.x, 0);
+            EXPECT_LE(pb.x, v.ViewWidth);
+            EXPECT_GE(pa.y, 0);
+            EXPECT_LE(pb.y, v.ViewHeight);
+            EXPECT_TRUE(std::abs((pb.x - pa.x) - 0.9 * v.ViewWidth) <= 2 ||
+                        std::abs((pb.y - pa.y) - 0.9 * v.ViewHeight) <= 2)
+                << pa.x << "," << pa.y << " " << pb.x << "," << pb.y;
+        }
+    }
 }
 
 TEST(ViewTransform, WheelZoomsOnEveryFourthEvent) {

@@ -18,12 +18,14 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <random>
+#include <tuple>
 #include <vector>
 
 #include "bitmap/bitmap_filters.h"
 #include "bitmap/laser_raster.h"
 #include "files/job_file.h"
 #include "store/layer_ops.h"
+#include "support/records.h"
 #include "ui/bitmap_form.h"
 #include "ui/numeric_edit.h"
 #include "ui/zarnform.h"
@@ -41,20 +43,20 @@ class Silent : public zarn::Reporter {
     std::vector<std::string> prompts;
 };
 
-struct Rec {
-    int chain;
-    uint8_t kind, selected;
-    int32_t x, y, z;
-    bool operator==(const Rec&) const = default;
-};
+using zarn::test::Rec;
+
+// A record with the chain it lies on and its selection byte.
+using Placed = std::tuple<int, Rec, int>;
 
 // Every record of the 50 layers and the clipboard, with its chain and selection.
-std::vector<Rec> Records(const zarn::Workspace& ws) {
-    std::vector<Rec> out;
-    for (int chain : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, zarn::DrawingStore::ClipboardChain})
-        ws.store.ForEach(chain, [&](const zarn::EntityRecord& r) {
-            out.push_back({chain, r.kind, r.selected, r.x, r.y, r.z});
-        });
+std::vector<Placed> Records(const zarn::Workspace& ws) {
+    std::vector<Placed> out;
+    for (int chain : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, zarn::DrawingStore::ClipboardChain}) {
+        const std::vector<Rec> records = zarn::test::Chain(ws, chain);
+        std::vector<int> selected;
+        ws.store.ForEach(chain, [&](const zarn::EntityRecord& r) { selected.push_back(r.selected); });
+        for (std::size_t i = 0; i < records.size(); ++i) out.emplace_back(chain, records[i], selected[i]);
+    }
     return out;
 }
 

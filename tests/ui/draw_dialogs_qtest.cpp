@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include "store/entity_record.h"
+#include "support/records.h"
 #include "ui/examine_panels.h"
 #include "ui/draw_canvas.h"
 #include "ui/multi_dialog.h"
@@ -50,12 +51,8 @@ void WhenShown(QWidget* dialog, std::function<void()> action) {
     timer->start(10);
 }
 
-struct Rec {
-    int kind;
-    int32_t x, y, z;
-    bool operator==(const Rec&) const = default;
-};
 }  // namespace
+using zarn::test::Rec;
 
 namespace QTest {
 template <>
@@ -96,13 +93,7 @@ class DrawDialogsTest : public QObject {
             QTest::keyClicks(canvas, ";");
             Key(Qt::Key_Return);
         }
-        std::vector<Rec> Layer(int layer) {
-            std::vector<Rec> out;
-            auto& store = W().store;
-            for (auto* r = store.First(layer); !store.IsNil(r); r = r->next)
-                out.push_back({r->kind, r->x, r->y, r->z});
-            return out;
-        }
+        std::vector<Rec> Layer(int layer) { return zarn::test::Chain(W(), layer); }
         QString Label(const char* name) { return form.findChild<QLabel*>(name)->text(); }
         template <class T>
         T* Child() {

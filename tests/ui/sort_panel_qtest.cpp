@@ -7,6 +7,7 @@
 
 #include "core/workspace.h"
 #include "store/entity_record.h"
+#include "support/records.h"
 #include "ui/numeric_edit.h"
 #include "ui/sort_panel.h"
 
@@ -20,11 +21,7 @@ class Silent : public zarn::Reporter {
     void ShowError(const std::string&) override {}
 };
 
-struct Rec {
-    uint8_t kind;
-    int32_t x, y;
-    bool operator==(const Rec& o) const { return kind == o.kind && x == o.x && y == o.y; }
-};
+using zarn::test::Rec;
 
 // Every layer holds four short lines in a shuffled order, so every layer's sort changes it.
 struct Job {
@@ -48,7 +45,7 @@ struct Job {
     std::vector<Rec> Chains() const {
         std::vector<Rec> out;
         for (int layer = 1; layer <= 50; ++layer)
-            ws.store.ForEach(layer, [&](const zarn::EntityRecord& r) { out.push_back({r.kind, r.x, r.y}); });
+            for (const Rec& r : zarn::test::Chain(ws, layer)) out.push_back(r);
         return out;
     }
     template <class T>

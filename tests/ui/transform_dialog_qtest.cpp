@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include "store/entity_record.h"
+#include "support/records.h"
 #include "ui/numeric_edit.h"
 #include "ui/transform_dialog.h"
 #include "ui/value_boxes.h"
@@ -21,11 +22,7 @@ using zarn::ui::TModify;
 using zarn::ui::TZarnform;
 
 namespace {
-struct Rec {
-    int kind;
-    int32_t x, y, z;
-    bool operator==(const Rec&) const = default;
-};
+using zarn::test::Rec;
 using Job = std::vector<std::vector<Rec>>;
 }  // namespace
 
@@ -58,12 +55,7 @@ class TransformDialogTest : public QObject {
         }
         Job Drawing() {
             Job job;
-            auto& s = form.workspace().store;
-            for (int layer = 1; layer <= 2; ++layer) {
-                job.emplace_back();
-                for (auto* r = s.First(layer); !s.IsNil(r); r = r->next)
-                    job.back().push_back({r->kind, r->x, r->y, r->z});
-            }
+            for (int layer = 1; layer <= 2; ++layer) job.push_back(zarn::test::Chain(form.workspace(), layer));
             return job;
         }
         QString Undo() { return form.Action("Undo_com")->text(); }

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <vector>
 
 #include "store/layer_ops.h"
+#include "support/records.h"
 #include "support/test_support.h"
 
 namespace zarn {
@@ -24,17 +26,19 @@ std::string Bytes(const std::vector<JobRecord>& records) {
     return bytes;
 }
 
+// A record with the layer it lies on; written flat, as {layer, kind, x, y, z}.
 struct Drawn {
     int layer;
-    uint8_t kind;
-    int32_t x, y, z;
+    test::Rec rec;
     bool operator==(const Drawn&) const = default;
 };
+
+void PrintTo(const Drawn& d, std::ostream* os) { *os << "layer " << d.layer << " " << d.rec; }
 
 std::vector<Drawn> Drawing(const Workspace& ws) {
     std::vector<Drawn> out;
     for (int layer = 1; layer <= 50; ++layer)
-        ws.store.ForEach(layer, [&](const EntityRecord& r) { out.push_back({layer, r.kind, r.x, r.y, r.z}); });
+        for (const test::Rec& r : test::Chain(ws, layer)) out.push_back({layer, r});
     return out;
 }
 

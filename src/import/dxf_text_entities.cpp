@@ -1,0 +1,322 @@
+#include "import/dxf_reader_state.h"
+
+namespace zarn::dxf_reading {
+
+const Font* DxfReader::TextFont() {
+    if (options_.font)
+        return options_.font;
+    if (!fontLoaded_) {
+        fontLoaded_ = true;
+        LoadFont(ownFont_, ExecutableDir(), ws_.reporter());
+    }
+    return ownFont_.Empty() ? nullptr : &ownFont_;
+}
+
+bool DxfReader::TextFitsStore(const Font& font, const std::vector<std::string>& lines) {
+    std::size_t bytes = 0;
+    for (const std::string& line : lines) bytes += line.size();
+    // A short text lays out in little memory; its records meet a full store one by one.
+    if (bytes <= MeasuredTextBytes)
+        return true;
+    // Counted no further than the store could ever hold.
+    const std::size_t limit = store_.RecordLimit();
+    std::size_t points = 0;
+    for (const std::string& line : lines) {
+        points += dxf::TextPointCount(font, line, limit - std::min(points, limit));
+        if (points > limit)
+            break;
+    }
+    return ReserveRecordRun(ws_, points);
+}
+
+void DxfReader::AddStrokes(const std::vector<std::vector<TextPoint>>& strokes, const dxf::Placement& frame,
+                           double z) {
+    const auto place = [&](const TextPoint& p, Vertex& v) {
+        double x = p.x, y = p.y, pz = z;
+        frame.Apply(x, y, pz);
+        return Place(x, y, pz, Conv::Round, v.x, v.y, v.z);
+    };
+    // The whole text or none of it: every point is placed once to see that it lands in range, and
+    // again as it is stored (a copy of the placed points would double the memory of a long text).
+    Vertex v;
+    for (const std::vector<TextPoint>& stroke : strokes) {
+        for (const TextPoint& p : stroke) {
+            if (!place(p, v)) {
+                OutOfRangeSkip();
+                return;
+            }
+        }
+    }
+    for (const std::vector<TextPoint>& stroke : strokes) {
+        for (std::size_t i = 0; i < stroke.size() && !store_.memoryFull; ++i) {
+            place(stroke[i], v);
+            PutFileZ(i == 0 ? RecordKind::Rapid : RecordKind::VectorUser, v.x, v.y, v.z);
+        }
+        if (store_.memoryFull)
+            break;
+    }
+    ws_.import.PenUp = true;
+    Imported();
+}
+
+void DxfReader::ReadText() {
+    const bool attribute = entityName_ == "ATTRIB";
+    std::string value;
+    double x = 0, y = 0, z = 0, x2 = 0, y2 = 0, z2 = 0, height = 0, rotation = 0, width = 1, oblique = 0;
+    bool second = false;
+    int generation = 0, horizontal = 0, vertical = 0, flags = 0;
+    Extrusion ext;
+    ReadEntity([&](int code) {
+        switch (code) {
+            case 1:
+                value = std::string(in_->value);
+                break;
+            case 10:
+                Number(x);
+                break;
+            case 20:
+                Number(y);
+                break;
+            case 30:
+                Number(z);
+                break;
+            case 11:
+                Number(x2), second = true;
+                break;
+            case 21:
+                Number(y2);
+                break;
+            case 31:
+                Number(z2);
+                break;
+            case 40:
+                Number(height);
+                break;
+            case 41:
+                Number(width);
+                break;
+            case 50:
+                Number(rotation);
+                break;
+            case 51:
+                Number(oblique);
+                break;
+            case 70:
+                Flags(flags);
+                break;
+            case 71:
+                Flags(generation);
+                break;
+            case 72:
+                Flags(horizontal);
+                break;
+            case 73:
+                if (!attribute)
+                    Flags(vertical);
+                break;
+            case 74:
+                if (attribute)
+                    Flags(vertical);
+                break;
+            case 210:
+                Number(ext.x);
+                break;
+            case 220:
+                Number(ext.y);
+                break;
+            case 230:
+                Number(ext.z);
+                break;
+            default:
+                break;
+        }
+    });
+    if (!EntityUsable())
+        return;
+    // An invisible attribute is not drawn in the drawing either.
+    if (attribute && (flags & 1) != 0) {
+        Imported();
+        return;
+    }
+    if (!options_.text) {
+        ++textTurnedOff_;
+        TextLeftOut();
+        return;
+    }
+    const Font* font = TextFont();
+    if (!font) {
+        ++textWithoutFont_;
+        TextLeftOut();
+        return;
+    }
+    if (!(width > 0.0) || !std::isfinite(width))
+        width = 1.0;
+    TextLayout layout;
+    layout.height = height;
+    layout.widthFactor = width;
+    layout.oblique = std::isfinite(oblique) && std::fabs(oblique) < 85.0 ? oblique * Pi / 180.0 : 0.0;
+    const std::vector<std::string> lines{dxf::PlainText(value)};
+    if (!TextFitsStore(*font, lines))
+        return;
+    const std::string& text = lines[0];
+    double ax = x, ay = y, az = z, angle = rotation * Pi / 180.0;
+    const bool twoPoints = (horizontal == 3 || horizontal == 5) && second && vertical == 0;
+    if (twoPoints) {
+        // Aligned and fit: the text runs from the first point to the second; aligned keeps its shape.
+        const double length = std::hypot(x2 - x, y2 - y);
+        const std::vector<std::vector<TextPoint>> natural = LayoutText(*font, text, layout);
+        double right = 0.0;
+        for (const auto& stroke : natural)
+            for (const TextPoint& p : stroke) right = std::max(right, p.x);
+        if (right > 0.0 && length > 0.0) {
+            const double f = length / right;
+            layout.widthFactor *= f;
+            if (horizontal == 3)
+                layout.height *= f;
+        }
+        angle = std::atan2(y2 - y, x2 - x);
+    } else {
+        if (horizontal != 0 || vertical != 0) {
+            if (second)
+                ax = x2, ay = y2, az = z2;
+        }
+        layout.horizontal = horizontal == 1 || horizontal == 4 ? TextAlignH::Center
+                            : horizontal == 2                  ? TextAlignH::Right
+                                                               : TextAlignH::Left;
+        layout.vertical = vertical == 1   ? TextAlignV::Bottom
+                          : vertical == 2 ? TextAlignV::Middle
+                          : vertical == 3 ? TextAlignV::Top
+                                          : (horizontal == 4 ? TextAlignV::Middle : TextAlignV::Baseline);
+    }
+    const std::vector<std::vector<TextPoint>> strokes = LayoutText(*font, text, layout);
+    // Backwards and upside down turn the text over in its own frame, then it is turned and placed.
+    const double cs = std::cos(angle), sn = std::sin(angle);
+    const double fx = (generation & 2) != 0 ? -1.0 : 1.0, fy = (generation & 4) != 0 ? -1.0 : 1.0;
+    dxf::Placement frame;
+    frame.a = cs * fx;
+    frame.b = -sn * fy;
+    frame.c = sn * fx;
+    frame.d = cs * fy;
+    frame.tx = ax;
+    frame.ty = ay;
+    if (ext.Mirrored()) {
+        frame.a = -frame.a, frame.b = -frame.b, frame.tx = -frame.tx;
+        frame.zs = -1.0;
+    }
+    if (!frame.Finite() || !std::isfinite(az)) {
+        OutOfRangeSkip();
+        return;
+    }
+    AddStrokes(strokes, frame, az);
+}
+
+void DxfReader::ReadMText() {
+    std::string value;
+    double x = 0, y = 0, z = 0, height = 0, rotation = 0, dirX = 0, dirY = 0, spacing = 1;
+    bool direction = false;
+    int attachment = 1;
+    Extrusion ext;
+    ReadEntity([&](int code) {
+        switch (code) {
+            case 1:
+            case 3:
+                value += in_->value;
+                break;
+            case 10:
+                Number(x);
+                break;
+            case 20:
+                Number(y);
+                break;
+            case 30:
+                Number(z);
+                break;
+            case 11:
+                Number(dirX), direction = true;
+                break;
+            case 21:
+                Number(dirY);
+                break;
+            case 40:
+                Number(height);
+                break;
+            case 44:
+                Number(spacing);
+                break;
+            case 50:
+                Number(rotation);
+                break;
+            case 71:
+                Flags(attachment);
+                break;
+            case 210:
+                Number(ext.x);
+                break;
+            case 220:
+                Number(ext.y);
+                break;
+            case 230:
+                Number(ext.z);
+                break;
+            default:
+                break;
+        }
+    });
+    if (!EntityUsable())
+        return;
+    if (!options_.text) {
+        ++textTurnedOff_;
+        TextLeftOut();
+        return;
+    }
+    const Font* font = TextFont();
+    if (!font) {
+        ++textWithoutFont_;
+        TextLeftOut();
+        return;
+    }
+    if (attachment < 1 || attachment > 9)
+        attachment = 1;
+    if (!(spacing > 0.0) || !std::isfinite(spacing) || spacing > 100.0)
+        spacing = 1.0;
+    const int row = (attachment - 1) / 3, column = (attachment - 1) % 3;
+    const std::vector<std::string> lines = dxf::PlainMText(value);
+    if (!TextFitsStore(*font, lines))
+        return;
+    const double pitch = height * 5.0 / 3.0 * spacing;
+    const double block = height + pitch * static_cast<double>(lines.size() - 1);
+    // Baseline of the first line: the top of the capitals at the point (top), the block's middle, or the
+    // last line's baseline at the point (bottom).
+    const double first = row == 0 ? -height : row == 1 ? block / 2.0 - height : block - height;
+    std::vector<std::vector<TextPoint>> strokes;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        TextLayout layout;
+        layout.height = height;
+        layout.horizontal = column == 0   ? TextAlignH::Left
+                            : column == 1 ? TextAlignH::Center
+                                          : TextAlignH::Right;
+        layout.y = first - pitch * static_cast<double>(i);
+        for (std::vector<TextPoint>& stroke : LayoutText(*font, lines[i], layout))
+            strokes.push_back(std::move(stroke));
+    }
+    const double angle =
+        direction && (dirX != 0.0 || dirY != 0.0) ? std::atan2(dirY, dirX) : rotation * Pi / 180.0;
+    dxf::Placement frame;
+    frame.a = std::cos(angle);
+    frame.b = -std::sin(angle);
+    frame.c = std::sin(angle);
+    frame.d = std::cos(angle);
+    frame.tx = x;
+    frame.ty = y;
+    if (ext.Mirrored()) {
+        frame.a = -frame.a, frame.b = -frame.b, frame.tx = -frame.tx;
+        frame.zs = -1.0;
+    }
+    if (!frame.Finite() || !std::isfinite(z)) {
+        OutOfRangeSkip();
+        return;
+    }
+    AddStrokes(strokes, frame, z);
+}
+
+}  // namespace zarn::dxf_reading

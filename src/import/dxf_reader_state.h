@@ -76,7 +76,9 @@ class DxfReader {
 
   private:
     // ---- reading pairs
-    void Next() {
+    // One call that holds the whole step (the group reader's line reading inlined): inlined into
+    // each entity reader instead, the line reading is left out of line and the import is slower.
+    [[gnu::noinline]] void Next() {
         in_->Next();
         // Counted over every reader, so that a long run of block references can be stopped too.
         if ((++pairsRead_ & (AbortPollPairs - 1)) == 0) [[unlikely]]

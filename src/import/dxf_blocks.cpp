@@ -1,3 +1,5 @@
+// DXF import: blocks indexed, and block references (INSERT) placed with their own transform.
+
 #include "import/dxf_reader_state.h"
 
 namespace zarn::dxf_reading {

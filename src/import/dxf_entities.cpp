@@ -1,3 +1,6 @@
+// DXF import: the drawing entities (lines, points, circles, arcs, both kinds of polyline, splines and
+// ellipses) read into records.
+
 #include "import/dxf_reader_state.h"
 
 namespace zarn::dxf_reading {

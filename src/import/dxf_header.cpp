@@ -1,3 +1,6 @@
+// DXF import: the HEADER and BLOCKS sections read ahead of the entities (the drawing's unit, where
+// each block starts).
+
 #include "import/dxf_reader_state.h"
 
 namespace zarn::dxf_reading {

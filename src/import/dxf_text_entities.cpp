@@ -1,3 +1,5 @@
+// DXF import: TEXT, ATTRIB and MTEXT drawn with the single-stroke font.
+
 #include "import/dxf_reader_state.h"
 
 namespace zarn::dxf_reading {

@@ -1,3 +1,5 @@
+// HPGL import: arcs, circles, Bezier curves, rectangle and wedge outlines, and polygons.
+
 #include "import/hpgl_reader_state.h"
 
 namespace zarn::hpgl_reading {

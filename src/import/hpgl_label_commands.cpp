@@ -1,3 +1,5 @@
+// HPGL import: the label commands (size, direction, terminator, LB); hpgl_labels lays the text out.
+
 #include "import/hpgl_reader_state.h"
 
 namespace zarn::hpgl_reading {

@@ -1,3 +1,6 @@
+// HPGL import: parameters beyond the pen lists (required pairs, lists of numbers, whole lines) and
+// encoded polylines.
+
 #include "import/hpgl_reader_state.h"
 
 namespace zarn::hpgl_reading {

@@ -1,3 +1,6 @@
+// HPGL import: pen moves off the common path (polygon, window, pen carried off), pen selection, and
+// the plotter's graphics state: scaling, input points, window and paper.
+
 #include "import/hpgl_reader_state.h"
 
 namespace zarn::hpgl_reading {

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include "files/config_folder.h"
 #include "files/extra_settings.h"
 
 namespace zarn::ui {
@@ -36,10 +37,7 @@ QString ProgramDataFile(const QString& relativePath) {
 }
 
 QString UserConfigDir() {
-    QString root = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    if (root.isEmpty())
-        root = QDir::home().absoluteFilePath(QStringLiteral(".config"));
-    return QDir(root).absoluteFilePath(QString::fromLatin1(ConfigFolderName));
+    return QString::fromStdString(UserConfigFolder());
 }
 
 ProgramFolders ChooseProgramFolders(const QString& executableDir, const QString& currentDir,

@@ -9,9 +9,6 @@
 
 namespace zarn::ui {
 
-// The name of the configuration folder under the user's configuration root (~/.config).
-constexpr const char* ConfigFolderName = "zarncam";
-
 // The installed data folder (<prefix>/share/zarncam) of a program in `executableDir`, when there is
 // one; empty otherwise.
 QString InstalledDataDir(const QString& executableDir);
@@ -21,7 +18,8 @@ QString InstalledDataDir(const QString& executableDir);
 // none is there.
 QString ProgramDataFile(const QString& relativePath);
 
-// The user's configuration folder for this program (~/.config/zarncam).
+// The user's configuration folder for this program (~/.config/zarncam): UserConfigFolder, the rule
+// the command-line tool follows too.
 QString UserConfigDir();
 
 struct ProgramFolders {

@@ -8,6 +8,10 @@
 
 #include "core/number_text.h"
 #include "core/printable_text.h"
+#include "files/config_folder.h"
+#include "files/extra_settings.h"
+#include "files/settings_file.h"
+#include "toolpath/tool_library_file.h"
 
 namespace zarn::cli {
 
@@ -153,7 +157,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     StreamReporter reporter(err);
     // Global options may come before the subcommand.
     std::vector<std::string> rest;
-    std::string settings = "Zarncam.cfg", tools = "TOOLLIST.LS2";
+    std::string settings, tools;
     std::string name;
     bool startValues = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -174,14 +178,24 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     }
     const auto it = Commands().find(name);
     if (it == Commands().end()) {
-        if (!name.empty()) err << "unknown command " << name << "\n";
+        if (!name.empty()) err << "unknown command " << PrintableText(name) << "\n";
         err << "usage: zarncam-cli [--settings FILE] [--tools FILE] [--start-values] COMMAND ...\ncommands:\n";
         for (const auto& [n, c] : Commands()) err << "  " << c.usage << "\n";
         return ExitUsage;
     }
     Context context{rest, out, err, reporter};
-    context.settingsFile = settings;
-    context.toolsFile = tools;
+    // Each start-up file the options do not name: the working folder's copy, else the configuration
+    // folder's, as the installed window reads them from there.
+    const std::string config = UserConfigFolder();
+    bool coloursFound = false, extraFound = false;
+    context.settingsFile = settings.empty() ? FindStartupFile(SettingsFileName, config, context.settingsFound) : settings;
+    context.toolsFile = tools.empty() ? FindStartupFile(ToolLibraryFileName, config, context.toolsFound) : tools;
+    context.coloursFile = FindStartupFile(ColoursFileName, config, coloursFound);
+    // The extra settings of a settings file the options name are the ones beside it.
+    if (settings.empty()) {
+        const std::string extra = FindStartupFile(ExtraSettingsFileName, config, extraFound);
+        if (extraFound) context.extraFile = extra;
+    }
     context.startValues = startValues;
     context.command = name;
     context.recordLimit = recordLimit;

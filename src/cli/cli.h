@@ -92,9 +92,16 @@ struct Context {
     std::ostream& out;
     std::ostream& err;
     StreamReporter& reporter;
+    // The start-up files of this run: named with --settings / --tools, else the working folder's copy,
+    // else the one in the user's configuration folder; the working folder's name when neither has one.
     std::string settingsFile = "Zarncam.cfg";
     std::string coloursFile = "Zarncam.col";
     std::string toolsFile = "TOOLLIST.LS2";
+    std::string extraFile{};  // empty: beside the settings file
+    // False when the file was neither named nor found in either folder: a command that does not need
+    // the settings and the tool library then runs on the start values without a word about it.
+    bool settingsFound = true;
+    bool toolsFound = true;
     // --start-values: machine output may be written from the program's start values where the
     // settings or the tool library could not be read.
     bool startValues = false;

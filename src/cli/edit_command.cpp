@@ -399,7 +399,7 @@ int Edit(Context& c) {
         return ExitError;
 
     Workspace ws(c.reporter, c.recordLimit);
-    LoadStartupFiles(c, ws);
+    LoadStartupFiles(c, ws, false);
     if (!OpenJob(ws, a.Positional()[0], true))
         return ExitError;
     EditSession session(c, ws);

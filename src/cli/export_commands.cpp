@@ -20,7 +20,7 @@ int ExportJob(Context& c, const std::string& usage, Write write) {
         return c.Usage(usage, error);
     if (OutputIsAnInput(c, a.Value("-o"), a.Positional())) return ExitError;
     Workspace ws(c.reporter, c.recordLimit);
-    LoadStartupFiles(c, ws);
+    LoadStartupFiles(c, ws, false);
     if (!OpenJob(ws, a.Positional()[0], true)) return ExitError;
     return write(ws, a.Value("-o")) ? ExitOk : ExitError;
 }

@@ -1,4 +1,5 @@
 // dump, resave and import: the job file seen from the command line.
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -69,7 +70,7 @@ int Resave(Context& c) {
     // The job may be saved over itself (the save replaces it whole or not at all).
     if (OutputIsAnInput(c, a.Value("-o"), {})) return ExitError;
     Workspace ws(c.reporter, c.recordLimit);
-    LoadStartupFiles(c, ws);
+    LoadStartupFiles(c, ws, false);
     // A job that could not be read whole is never saved (least of all over itself).
     if (!OpenJob(ws, a.Positional()[0], true)) return ExitError;
     return SaveJob(ws, a.Value("-o")) ? ExitOk : ExitError;
@@ -95,7 +96,12 @@ int Import(Context& c) {
     if (OutputIsAnInput(c, out, a.Positional()))
         return ExitError;
     Workspace ws(c.reporter, c.recordLimit);
-    LoadStartupFiles(c, ws);
+    // A picture becomes laser moves, and whether the layer's tool is a laser is the library's word.
+    const bool pictures = std::any_of(a.Positional().begin(), a.Positional().end(), [&](const std::string& input) {
+        return (a.Has("--format") ? ParseImportFormat(a.Value("--format")) : FormatFromExtension(input)) ==
+               ImportFormat::Bitmap;
+    });
+    LoadStartupFiles(c, ws, pictures);
     if (a.Has("--into") && !OpenJob(ws, a.Value("--into"), true)) return ExitError;
     if (live != 0) ws.layers.MakeLayerLive(live);
     ImportOptions options;

@@ -10,11 +10,14 @@ namespace zarn::cli {
 
 // The window's start-up without the window: start values, then colours, settings, tool library and
 // extra settings.
-void LoadStartupFiles(Context& context, Workspace& ws) {
+void LoadStartupFiles(Context& context, Workspace& ws, bool needsTools) {
     std::error_code ec;
     const std::filesystem::path here = std::filesystem::current_path(ec);
     SetStartValues(ws, ec ? std::string(".") : here.string());
-    context.startup = ReadStartupFiles(ws, {context.coloursFile, context.settingsFile, context.toolsFile, {}});
+    StartupFiles files{context.coloursFile, context.settingsFile, context.toolsFile, context.extraFile};
+    files.settingsOptional = !needsTools && !context.settingsFound;
+    files.toolsOptional = !needsTools && !context.toolsFound;
+    context.startup = ReadStartupFiles(ws, files);
     for (const std::string& problem : context.startup.problems) context.reporter.ShowError(problem);
 }
 

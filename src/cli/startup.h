@@ -9,8 +9,10 @@ namespace zarn::cli {
 
 // Sets the start values and reads the start-up files into `ws`; every file that could not be read,
 // or only in part, is named on standard error with the line and the reason. What was found stays
-// in context.startup.
-void LoadStartupFiles(Context& context, Workspace& ws);
+// in context.startup. Without `needsTools` (a command that makes no use of the tool library or the
+// machine's settings) the settings file and the tool library that are in neither folder are passed
+// over without a word; a file there that does not read is still named.
+void LoadStartupFiles(Context& context, Workspace& ws, bool needsTools = true);
 
 // Before a command writes machine output (a router file, a G-code program): true when the settings
 // and the tool library were read in full (and, with `usesExtra`, the extra settings could be read),

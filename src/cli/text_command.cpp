@@ -26,7 +26,7 @@ int Text(Context& c) {
     if (OutputIsAnInput(c, a.Value("-o"), {})) return ExitError;
 
     Workspace ws(c.reporter, c.recordLimit);
-    LoadStartupFiles(c, ws);
+    LoadStartupFiles(c, ws, false);
     Font font;
     const FontSource source = LoadFont(font, ExecutableDir(), c.reporter);
     if (!source.Found()) {

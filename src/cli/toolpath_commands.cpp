@@ -26,7 +26,7 @@ constexpr double MaxUserLength = 100000.0;
 
 // Opens the job into a workspace that has read the start-up files.
 bool OpenInput(Context& c, Workspace& ws, const std::string& path) {
-    LoadStartupFiles(c, ws);
+    LoadStartupFiles(c, ws, false);
     return OpenJob(ws, path, true);
 }
 

@@ -9,15 +9,24 @@ namespace zarn {
 
 StartupReport ReadStartupFiles(Workspace& ws, const StartupFiles& files) {
     StartupReport report;
+    const auto passOver = [](bool optional, const std::string& path) {
+        std::error_code ec;
+        return optional && !std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+    };
     ReadLayerColours(ws, files.colours.empty() ? ColoursPath(ws) : files.colours, &report.problems);
     const std::string settingsPath = files.settings.empty() ? SettingsPath(ws) : files.settings;
     SettingsReadResult settings = ReadSettings(ws, settingsPath);
     report.settingsRead = settings.ReadInFull();
-    report.problems.insert(report.problems.end(), settings.problems.begin(), settings.problems.end());
-    const std::size_t before = report.problems.size();
-    const bool toolsLoaded =
-        LoadToolLibrary(ws, files.tools.empty() ? ToolLibraryPath(ws) : files.tools, &report.problems);
-    report.toolsRead = toolsLoaded && report.problems.size() == before;
+    if (!passOver(files.settingsOptional, settingsPath))
+        report.problems.insert(report.problems.end(), settings.problems.begin(), settings.problems.end());
+    const std::string toolsPath = files.tools.empty() ? ToolLibraryPath(ws) : files.tools;
+    if (passOver(files.toolsOptional, toolsPath)) {
+        ws.tools.ApplyDefaults();
+    } else {
+        const std::size_t before = report.problems.size();
+        const bool toolsLoaded = LoadToolLibrary(ws, toolsPath, &report.problems);
+        report.toolsRead = toolsLoaded && report.problems.size() == before;
+    }
     report.extraPath =
         files.extra.empty() ? ExtraSettingsPath(std::filesystem::path(settingsPath).parent_path().string())
                             : files.extra;

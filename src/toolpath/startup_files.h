@@ -19,6 +19,8 @@ struct StartupFiles {
     std::string settings;
     std::string tools;
     std::string extra;
+    // A file marked optional that is not there is passed over without a word: its start values stand.
+    bool settingsOptional = false, toolsOptional = false;
 };
 
 struct StartupReport {

@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <functional>
+#include <optional>
 #include <tuple>
 
 #include <filesystem>
@@ -297,6 +299,117 @@ TEST(MachineOutput, StartValuesOnlyWhenAskedFor) {
     EXPECT_FALSE(std::filesystem::exists(dir.Path("here.mvs")));
     for (const char* command : {"route", "gcode", "planer"})
         EXPECT_NE(Cli({command}).err.find("[--start-values]"), std::string::npos) << command;
+}
+
+// Runs with the working folder and the configuration root moved to a test's folders, and puts both
+// back after.
+class MovedFolders {
+public:
+    MovedFolders(const std::filesystem::path& work, const std::string& xdgConfigHome, const std::string& home)
+        : before_(std::filesystem::current_path()) {
+        for (const char* name : {"XDG_CONFIG_HOME", "HOME"}) {
+            const char* value = std::getenv(name);
+            saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+        }
+        Set("XDG_CONFIG_HOME", xdgConfigHome);
+        Set("HOME", home);
+        std::filesystem::current_path(work);
+    }
+    ~MovedFolders() {
+        std::filesystem::current_path(before_);
+        for (const auto& [name, value] : saved_) value ? (void)::setenv(name, value->c_str(), 1) : (void)::unsetenv(name);
+    }
+    MovedFolders(const MovedFolders&) = delete;
+    MovedFolders& operator=(const MovedFolders&) = delete;
+
+private:
+    static void Set(const char* name, const std::string& value) {
+        value.empty() ? ::unsetenv(name) : ::setenv(name, value.c_str(), 1);
+    }
+    std::filesystem::path before_;
+    std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
+};
+
+// Without --settings and --tools each start-up file is the working folder's copy, else the one in
+// the user's configuration folder; one in neither folder is named only by the commands that need
+// the settings and the tool library.
+TEST(StartupFiles, WorkingFolderThenConfigurationFolder) {
+    TempDir dir;
+    const std::filesystem::path work = dir.path() / "work", xdg = dir.path() / "xdg", home = dir.path() / "home";
+    const std::filesystem::path config = xdg / "zarncam", homeConfig = home / ".config" / "zarncam";
+    const std::string job = dir.Path("job.mvf"), out = dir.Path("out.mvs");
+    WriteSquareJob(job);
+    const std::string good = FullSettings(), cut = FullSettings().substr(0, 60), tools = "V3\n" + ToolBlock(1, "mill");
+    enum Where { Nowhere, Work, Config, Both };
+    const struct Case {
+        const char* what;
+        Where goodFiles;        // where good settings and tools lie
+        Where cutSettings;      // where a settings file cut short lies (Both: work good, config cut)
+        std::vector<std::string> args;
+        int status;
+        std::vector<std::string> said, unsaid;
+    } cases[] = {
+        {"working folder's copy wins", Work, Config, {"route", job, "-o", out}, ExitOk, {}, {"Zarncam.cfg", "Toollist"}},
+        {"configuration folder's copy", Config, Nowhere, {"route", job, "-o", out}, ExitOk, {}, {"Zarncam.cfg", "Toollist"}},
+        {"configuration folder's copy that does not read is named", Nowhere, Config, {"route", job, "-o", out},
+         ExitError, {(config / "Zarncam.cfg").string() + ": ends after line", "route: " + (config / "Zarncam.cfg").string()},
+         {}},
+        {"neither, a command needing tools", Nowhere, Nowhere, {"route", job, "-o", out}, ExitError,
+         {"Error finding Toollist.LS2 !\n", "Zarncam.cfg: No such file or directory\n"}, {}},
+        {"neither, statistics", Nowhere, Nowhere, {"stats", job}, ExitOk, {"Error finding Toollist.LS2 !\n"}, {}},
+        {"neither, resave", Nowhere, Nowhere, {"resave", job, "-o", dir.Path("copy.mvf")}, ExitOk, {},
+         {"Toollist", "Tool load", "Zarncam.cfg"}},
+        {"neither, sort", Nowhere, Nowhere, {"sort", job, "-o", dir.Path("sorted.mvf")}, ExitOk, {},
+         {"Toollist", "Tool load", "Zarncam.cfg"}},
+        {"neither, export", Nowhere, Nowhere, {"export-dxf", job, "-o", dir.Path("job.dxf")}, ExitOk, {},
+         {"Toollist", "Tool load", "Zarncam.cfg"}},
+        {"a configuration folder's file that does not read is named to every command", Nowhere, Config,
+         {"resave", job, "-o", dir.Path("copy.mvf")}, ExitOk, {(config / "Zarncam.cfg").string() + ": ends after line"}, {}},
+        {"--settings still names the file", Both, Nowhere, {"--settings", dir.Path("none.cfg"), "route", job, "-o", out},
+         ExitError, {dir.Path("none.cfg") + ": No such file or directory"}, {}},
+        {"--settings names the file for any command", Both, Nowhere,
+         {"--settings", dir.Path("none.cfg"), "resave", job, "-o", dir.Path("copy.mvf")}, ExitOk,
+         {dir.Path("none.cfg") + ": No such file or directory"}, {}},
+    };
+    for (const Case& c : cases) {
+        for (const auto& folder : {work, xdg, home}) {
+            std::filesystem::remove_all(folder);
+            std::filesystem::create_directories(folder);
+        }
+        std::filesystem::create_directories(config);
+        std::filesystem::remove(out);
+        const auto put = [&](Where where, const std::string& name, const std::string& text) {
+            if (where == Work || where == Both) WriteFile((work / name).string(), text);
+            if (where == Config || where == Both) WriteFile((config / name).string(), text);
+        };
+        put(c.goodFiles, "Zarncam.cfg", good);
+        put(c.goodFiles, "TOOLLIST.LS2", tools);
+        put(c.cutSettings, "Zarncam.cfg", cut);
+        put(c.cutSettings == Config ? Config : Nowhere, "TOOLLIST.LS2", "");
+        CliRun r;
+        {
+            MovedFolders moved(work, xdg.string(), home.string());
+            r = Cli(c.args);
+        }
+        EXPECT_EQ(r.status, c.status) << c.what << "\n" << r.err;
+        for (const std::string& text : c.said) EXPECT_NE(r.err.find(text), std::string::npos) << c.what << "\n" << r.err;
+        for (const std::string& text : c.unsaid) EXPECT_EQ(r.err.find(text), std::string::npos) << c.what << "\n" << r.err;
+        if (c.args[0] == "route") {
+            EXPECT_EQ(std::filesystem::exists(out), c.status == ExitOk) << c.what;
+        }
+    }
+
+    // Without XDG_CONFIG_HOME (or with one that is not an absolute path) the folder is ~/.config/zarncam.
+    for (const std::string& xdgValue : {std::string(), std::string("relative/xdg")}) {
+        std::filesystem::remove_all(work);
+        std::filesystem::create_directories(work);
+        std::filesystem::create_directories(homeConfig);
+        WriteFile((homeConfig / "Zarncam.cfg").string(), cut);
+        MovedFolders moved(work, xdgValue, home.string());
+        const CliRun r = Cli({"resave", job, "-o", dir.Path("copy.mvf")});
+        EXPECT_NE(r.err.find((homeConfig / "Zarncam.cfg").string() + ": ends after line"), std::string::npos)
+            << xdgValue << "\n" << r.err;
+    }
 }
 
 // A pipe given for a file is refused at once, named, instead of waited on.

@@ -1,5 +1,6 @@
 #include "import/dxf_reader.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
@@ -102,9 +103,12 @@ bool KnownEntity(std::string_view name) {
 }  // namespace
 
 std::string Printable(std::string_view name) {
-    std::string printable;
-    for (char c : name.substr(0, 24)) printable.push_back(static_cast<unsigned char>(c) < 32 ? '?' : c);
-    return printable;
+    constexpr std::size_t Shown = 24;
+    std::size_t cut = std::min(name.size(), Shown);
+    for (std::size_t back = 0; cut < name.size() && back < 3 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80;
+         ++back)
+        --cut;
+    return PrintableText(name.substr(0, cut));
 }
 
 void DxfReader::StartLayers() {

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "core/number_text.h"
+#include "core/printable_text.h"
 #include "files/text_lines.h"
 #include "geometry/rounding.h"
 #include "import/reader_file.h"
@@ -592,7 +593,7 @@ ImportReport ImportExcellon(Workspace& ws, const std::string& path) {
         ws.ShowError(OpenFailureText(path, file));
         return report;
     }
-    ws.ShowPrompt("Loading " + path + ", Please Wait...");
+    ws.ShowPrompt("Loading " + PrintableText(path) + ", Please Wait...");
     report = ReadExcellon(ws, file.Data());
     report.file = path;
     ws.ShowPrompt(" ");

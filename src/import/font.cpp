@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "core/number_text.h"
+#include "core/printable_text.h"
 #include "files/input_file.h"
 #include "files/text_lines.h"
 #include "geometry/rounding.h"
@@ -168,7 +169,7 @@ FontSource LoadFont(Font& font, const std::string& executableDir, Reporter& repo
         if (!file.Open(candidate.string(), MaxFontBytes)) continue;
         FontSource source{candidate.string(), std::string()};
         if (!ReadFont(font, file.Data(), source.problem))
-            reporter.ShowError("Error reading font file " + source.path + ": " + source.problem);
+            reporter.ShowError("Error reading font file " + PrintableText(source.path) + ": " + source.problem);
         return source;
     }
     return FontSource{};

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/number_text.h"
+#include "core/printable_text.h"
 #include "files/text_lines.h"
 #include "geometry/bearing.h"
 #include "geometry/rounding.h"
@@ -689,7 +690,7 @@ ImportReport ImportGcode(Workspace& ws, const std::string& path, StagedRecords s
         ws.ShowPrompt(OpenFailureText(path, file));
         return report;
     }
-    ws.ShowPrompt("Loading " + path + ", Please Wait...");
+    ws.ShowPrompt("Loading " + PrintableText(path) + ", Please Wait...");
     report = GcodeReader(ws, staged).Run(file.Data(), &file);
     report.file = path;
     report.opened = true;

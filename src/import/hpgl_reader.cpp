@@ -1,5 +1,6 @@
 #include "import/hpgl_reader.h"
 
+#include "core/printable_text.h"
 #include "import/hpgl_reader_state.h"
 
 namespace zarn::hpgl_reading {
@@ -247,7 +248,7 @@ ImportReport ReadHpglWithFont(Workspace& ws, std::string_view data, const Font& 
 }
 
 ImportReport ImportHpgl(Workspace& ws, const std::string& path) {
-    ws.ShowPrompt("Importing " + path + ", Please Wait");
+    ws.ShowPrompt("Importing " + PrintableText(path) + ", Please Wait");
     InputFile file;
     ImportReport report;
     if (!OpenDrawingFile(ws, path, file, report)) {

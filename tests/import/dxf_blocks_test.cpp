@@ -389,5 +389,24 @@ TEST_F(DxfModern, ReportCountsEveryKind) {
     EXPECT_EQ(report.skipped, 3);
 }
 
+// Names from the file reach the report escaped: a byte that is not UTF-8 or a control byte cannot
+// garble the terminal, and a long name is not cut inside a character.
+TEST_F(DxfModern, NamesFromTheFileAreShownEscaped) {
+    std::string accented = "A";
+    for (int i = 0; i < 12; ++i) accented += "\xC3\xA9";
+    const ImportReport report = Read(Drawing(
+        "", "0\nZAP\xFF\n8\nL\n0\n" + accented + "\n8\nL\n0\nINSERT\n8\nL\n2\nB\x1B[2J\n"));
+    std::string shown;
+    for (const std::string& line : report.DetailLines()) shown += line + "\n";
+    for (const ImportProblem& problem : report.problems) shown += report.ProblemText(problem) + "\n";
+    for (const std::string& line : reporter.errors) shown += line + "\n";
+    EXPECT_NE(shown.find("ZAP\\xFF"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("1 " + accented.substr(0, 23)), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("\\xC3"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("block B\\x1B[2J is not defined"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find('\x1B'), std::string::npos) << shown;
+    EXPECT_EQ(shown.find('\xFF'), std::string::npos) << shown;
+}
+
 }  // namespace
 }  // namespace zarn

@@ -10,6 +10,7 @@
 
 #include "cli/cli.h"
 #include "cli/startup.h"
+#include "core/printable_text.h"
 #include "edit/clipboard.h"
 #include "edit/edit_ops.h"
 #include "edit/path_examine.h"
@@ -287,7 +288,7 @@ int EditSession::Run(const Operation& op) {
         if (found.found)
             MarkObject(ws_.store, found.objectFirst, 'W');
         else
-            c_.err << n << ": nothing within the pick tolerance of " << op.text << "\n";
+            c_.err << n << ": nothing within the pick tolerance of " << PrintableText(op.text) << "\n";
     } else if (n == "--move" || n == "--move-to" || n == "--rotate" || n == "--mirror" || n == "--scale") {
         TransformResult result;
         if (n == "--move" || n == "--move-to")

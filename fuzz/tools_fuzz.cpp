@@ -10,7 +10,7 @@
 
 #include "core/reporter.h"
 #include "core/workspace.h"
-#include "toolpath/tool_library_file.h"
+#include "files/tool_library_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string path =

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "core/reporter.h"
+#include "files/startup_files.h"
 #include "store/drawing_store.h"
-#include "toolpath/startup_files.h"
 
 namespace zarn::cli {
 

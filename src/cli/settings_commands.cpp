@@ -7,7 +7,7 @@
 #include "core/number_text.h"
 #include "core/printable_text.h"
 #include "files/settings_file.h"
-#include "toolpath/tool_library_file.h"
+#include "files/tool_library_file.h"
 
 namespace zarn::cli {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/printable_text.h"
-#include "toolpath/startup_files.h"
+#include "files/startup_files.h"
 
 namespace zarn::cli {
 

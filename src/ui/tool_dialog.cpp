@@ -13,7 +13,7 @@
 #include <limits>
 
 #include "core/number_text.h"
-#include "toolpath/tool_library_file.h"
+#include "files/tool_library_file.h"
 #include "ui/numeric_edit.h"
 #include "ui/tool_pictures.h"
 

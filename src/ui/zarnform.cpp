@@ -17,8 +17,8 @@
 #include <QToolButton>
 
 #include "files/job_file.h"
+#include "files/startup_files.h"
 #include "import/import_driver.h"
-#include "toolpath/startup_files.h"
 #include "ui/draw_canvas.h"
 #include "ui/form_view.h"
 #include "ui/help_window.h"

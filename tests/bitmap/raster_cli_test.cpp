@@ -9,8 +9,8 @@
 #include "cli/cli.h"
 #include "edit/chains.h"
 #include "files/job_file.h"
+#include "files/tool_library_file.h"
 #include "support/test_support.h"
-#include "toolpath/tool_library_file.h"
 
 #ifdef ZARN_HAVE_QTGUI
 #include <QImage>

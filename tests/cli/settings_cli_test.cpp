@@ -15,8 +15,8 @@
 #include "cli/startup.h"
 #include "files/job_file.h"
 #include "files/settings_file.h"
+#include "files/tool_library_file.h"
 #include "support/test_support.h"
-#include "toolpath/tool_library_file.h"
 
 namespace zarn::cli {
 namespace {

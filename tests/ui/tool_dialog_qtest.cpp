@@ -9,7 +9,7 @@
 #include <QtTest>
 
 #include "core/workspace.h"
-#include "toolpath/tool_library_file.h"
+#include "files/tool_library_file.h"
 #include "ui/numeric_edit.h"
 #include "ui/tool_dialog.h"
 #include "ui/tool_pictures.h"

@@ -1,9 +1,9 @@
-#include "toolpath/startup_files.h"
+#include "files/startup_files.h"
 
 #include <filesystem>
 
 #include "files/settings_file.h"
-#include "toolpath/tool_library_file.h"
+#include "files/tool_library_file.h"
 
 namespace zarn {
 

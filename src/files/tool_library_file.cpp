@@ -1,4 +1,4 @@
-#include "toolpath/tool_library_file.h"
+#include "files/tool_library_file.h"
 
 #include <filesystem>
 

@@ -3,9 +3,9 @@
 
 #include <filesystem>
 
+#include "files/startup_files.h"
+#include "files/tool_library_file.h"
 #include "support/test_support.h"
-#include "toolpath/startup_files.h"
-#include "toolpath/tool_library_file.h"
 
 namespace zarn {
 namespace {

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "toolpath/viewer_path.h"
-#include "toolpath/viewer_projection.h"
+#include "view/viewer_path.h"
+#include "view/viewer_projection.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const zarn::ViewerPath path =

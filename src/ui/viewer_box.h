@@ -9,9 +9,9 @@
 #include <functional>
 
 #include "core/workspace.h"
-#include "toolpath/viewer_path.h"
-#include "toolpath/viewer_projection.h"
 #include "ui/viewer_painter.h"
+#include "view/viewer_path.h"
+#include "view/viewer_projection.h"
 
 class QLabel;
 class QListWidget;

@@ -8,8 +8,8 @@
 #include <array>
 #include <cstddef>
 
-#include "toolpath/viewer_path.h"
-#include "toolpath/viewer_projection.h"
+#include "view/viewer_path.h"
+#include "view/viewer_projection.h"
 
 class QPainter;
 

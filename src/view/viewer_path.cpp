@@ -1,4 +1,4 @@
-#include "toolpath/viewer_path.h"
+#include "view/viewer_path.h"
 
 #include <algorithm>
 #include <cmath>

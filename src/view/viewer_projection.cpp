@@ -1,4 +1,4 @@
-#include "toolpath/viewer_projection.h"
+#include "view/viewer_projection.h"
 
 #include <algorithm>
 #include <array>

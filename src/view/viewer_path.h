@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/workspace.h"
-#include "toolpath/viewer_projection.h"
+#include "view/viewer_projection.h"
 
 namespace zarn {
 

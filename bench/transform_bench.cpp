@@ -8,9 +8,9 @@
 #include "core/workspace.h"
 #include "edit/edit_ops.h"
 #include "edit/path_examine.h"
+#include "edit/selected_depth.h"
 #include "edit/selection.h"
 #include "edit/transform.h"
-#include "toolpath/selected_depth.h"
 
 namespace {
 

@@ -14,13 +14,13 @@
 #include "edit/clipboard.h"
 #include "edit/edit_ops.h"
 #include "edit/path_examine.h"
+#include "edit/selected_depth.h"
 #include "edit/selection.h"
 #include "edit/transform.h"
 #include "files/job_file.h"
 #include "files/safe_file.h"
 #include "geometry/rounding.h"
 #include "store/layer_ops.h"
-#include "toolpath/selected_depth.h"
 #include "view/view_transform.h"
 
 namespace zarn::cli {

@@ -14,8 +14,8 @@
 #include <QVBoxLayout>
 
 #include "edit/edit_ops.h"
+#include "edit/layer_grid_rules.h"
 #include "store/layer_ops.h"
-#include "toolpath/layer_grid_rules.h"
 
 namespace zarn::ui {
 

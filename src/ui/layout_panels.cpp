@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include "core/number_text.h"
-#include "toolpath/selected_depth.h"
+#include "edit/selected_depth.h"
 
 namespace zarn::ui {
 

@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "edit/contour_properties.h"
 #include "toolpath/contour_direction.h"
-#include "toolpath/contour_properties.h"
 
 namespace zarn::ui {
 

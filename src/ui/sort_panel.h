@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "core/workspace.h"
-#include "toolpath/chain_snapshot.h"
+#include "edit/chain_snapshot.h"
 
 class QCheckBox;
 class QLabel;

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "edit/chain_snapshot.h"
 #include "files/job_file.h"
 #include "support/test_support.h"
 #include "toolpath/chain_fixture.h"
-#include "toolpath/chain_snapshot.h"
 #include "toolpath/contour_sort.h"
 
 namespace zarn::test {

@@ -1,4 +1,4 @@
-#include "toolpath/selected_depth.h"
+#include "edit/selected_depth.h"
 
 #include <gtest/gtest.h>
 

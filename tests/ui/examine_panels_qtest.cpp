@@ -7,10 +7,10 @@
 #include <set>
 
 #include "core/workspace.h"
+#include "edit/contour_properties.h"
 #include "edit/path_examine.h"
 #include "store/entity_record.h"
 #include "toolpath/contour_direction.h"
-#include "toolpath/contour_properties.h"
 #include "ui/examine_panels.h"
 #include "view/scene.h"
 

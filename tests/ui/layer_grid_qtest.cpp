@@ -5,8 +5,8 @@
 #include <QtTest>
 
 #include "core/workspace.h"
+#include "edit/layer_grid_rules.h"
 #include "store/entity_record.h"
-#include "toolpath/layer_grid_rules.h"
 #include "ui/layer_grid_dialog.h"
 
 using zarn::LayerColumn::Depth;

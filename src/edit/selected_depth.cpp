@@ -1,4 +1,4 @@
-#include "toolpath/selected_depth.h"
+#include "edit/selected_depth.h"
 
 #include "core/number_text.h"
 #include "store/layer_table.h"

@@ -1,4 +1,4 @@
-#include "toolpath/layer_grid_rules.h"
+#include "edit/layer_grid_rules.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "toolpath/contour_properties.h"
+#include "edit/contour_properties.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "toolpath/chain_snapshot.h"
+#include "edit/chain_snapshot.h"
 
 #include <unordered_set>
 

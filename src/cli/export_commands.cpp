@@ -3,9 +3,9 @@
 
 #include "cli/cli.h"
 #include "cli/startup.h"
+#include "export/dos_export.h"
+#include "export/dxf_writer.h"
 #include "files/job_file.h"
-#include "import/dos_export.h"
-#include "import/dxf_writer.h"
 
 namespace zarn::cli {
 

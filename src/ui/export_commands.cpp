@@ -4,8 +4,8 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "import/dos_export.h"
-#include "import/dxf_writer.h"
+#include "export/dos_export.h"
+#include "export/dxf_writer.h"
 #include "ui/file_dialogs.h"
 #include "ui/import_progress.h"
 #include "ui/zarnform.h"

@@ -10,9 +10,9 @@
 
 #include "cli/cli.h"
 #include "core/workspace.h"
+#include "export/dxf_writer.h"
 #include "files/job_file.h"
 #include "import/dxf_reader.h"
-#include "import/dxf_writer.h"
 #include "store/layer_ops.h"
 #include "support/test_support.h"
 

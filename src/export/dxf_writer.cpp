@@ -1,4 +1,4 @@
-#include "import/dxf_writer.h"
+#include "export/dxf_writer.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "import/dos_export.h"
+#include "export/dos_export.h"
 
 #include "core/printable_text.h"
 #include "files/job_file.h"

@@ -1,4 +1,4 @@
-#include "import/dos_export.h"
+#include "export/dos_export.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include "files/config_folder.h"
 #include "files/extra_settings.h"
 #include "files/settings_file.h"
-#include "toolpath/tool_library_file.h"
+#include "files/tool_library_file.h"
 
 namespace zarn::cli {
 

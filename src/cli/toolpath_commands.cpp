@@ -155,7 +155,8 @@ int Stats(Context& c) {
     if (!a.Parse(c.args, valued, flags, error) || a.Positional().size() != 1) return c.Usage(StatsUsage, error);
     Workspace ws(c.reporter, c.recordLimit);
     LoadStartupFiles(c, ws);
-    // The rapid rate lives in the extra settings beside the settings file in use.
+    // The rapid rate and the heights of the time model live in the extra settings beside the settings
+    // file in use: the same the G-code header reckons with.
     const ExtraSettings& extra = c.startup.extra;
     RouteOptions options = RouteOptionsFromSettings(ws.settings);
     if (!ApplyRouteArguments(a, options, error)) return c.Usage(StatsUsage, error);
@@ -166,7 +167,7 @@ int Stats(Context& c) {
         c.out << line << "\n";
     // The figures of the router file `route` writes with the same options.
     options.totalVectors = stats.totalVectors;
-    const RouteEstimate estimate = EstimateRoute(ws, options, extra.rapidRateMmPerMin);
+    const RouteEstimate estimate = EstimateRoute(ws, options, extra);
     for (const std::string& line : RouteEstimateLines(estimate, ws.UnitScale, ws.DecimalPlaces, ws.UnitSign))
         c.out << line << "\n";
     ClearRouteSelection(ws);

@@ -10,6 +10,7 @@
 #include "core/number_text.h"
 #include "core/printable_text.h"
 #include "files/safe_file.h"
+#include "toolpath/job_time.h"
 
 namespace zarn {
 
@@ -48,7 +49,8 @@ std::string CommentText(std::string_view s) {
 class Translator {
   public:
     Translator(const GcodeJobInfo& job, const ExtraSettings& settings, std::string& out)
-        : job_(job), set_(settings), grbl_(settings.gcodeDialect == GcodeDialect::Grbl), o_(out) {
+        : job_(job), set_(settings), grbl_(settings.gcodeDialect == GcodeDialect::Grbl), o_(out),
+          clock_(MachineMotionFrom(job.unitScale, settings)) {
         scale_ = job.unitScale > 0 && std::isfinite(job.unitScale) ? job.unitScale : 1000.0;
         metric_ = scale_ == 100.0;
         for (int k = 0; k <= 6; ++k) {
@@ -61,10 +63,11 @@ class Translator {
         digits_ = exact_ ? std::max(frac_, std::clamp(job.decimals, 0, 6))
                          : std::max(std::clamp(job.decimals, 0, 6), 4);
         const double mmToStored = metric_ ? scale_ : scale_ / MmPerInch;
-        safeZ_ = std::max<int64_t>(1, std::llround(set_.safeZMm * mmToStored));
-        retract_ = std::max<int64_t>(0, std::llround(set_.drillRetractMm * mmToStored));
+        // The heights the time of the job is reckoned with.
+        const MachineMotion motion = MachineMotionFrom(job.unitScale, settings);
+        safeZ_ = motion.raiseHeight;
+        retract_ = motion.drillRetract;
         peckClearance_ = std::max<int64_t>(1, std::llround(0.254 * mmToStored));
-        rapidRate_ = set_.rapidRateMmPerMin / (metric_ ? 1.0 : MmPerInch);
         torchPlasmaOff_ = job.machineType == MachineType::Plasma && !job.autoZ;
     }
 
@@ -72,7 +75,8 @@ class Translator {
     std::string Header() const;
     const std::string& error() const { return error_; }
     int64_t lines() const { return lines_; }
-    double seconds() const { return seconds_; }
+    // The job's time, by the one model of it (job_time.h), from the records translated.
+    double seconds() const { return clock_.Time().seconds; }
 
   private:
     // Output pieces.
@@ -121,13 +125,6 @@ class Translator {
         return false;
     }
 
-    // Time.
-    void Rapid(double dx, double dy, double dz) {
-        seconds_ += std::sqrt(dx * dx + dy * dy + dz * dz) / scale_ / rapidRate_ * 60.0;
-    }
-    void Fed(double length, int64_t f) { seconds_ += length / scale_ / double(f) * 60.0; }
-    double DzTo(int64_t z) const { return zKnown_ ? double(z - z_) : 0.0; }
-
     // Records.
     void RapidMove(const RouterRecord& r);
     bool LinearMove(const RouterRecord& r);
@@ -157,7 +154,6 @@ class Translator {
     int64_t pow_ = 1;
     int digits_ = 3;
     int64_t safeZ_ = 0, retract_ = 0, peckClearance_ = 1;
-    double rapidRate_ = 1.0;
     bool torchPlasmaOff_ = false;
 
     std::size_t index_ = 0;
@@ -173,7 +169,7 @@ class Translator {
     bool haveXY_ = false, haveZ_ = false;
     RouterRecord extXY_, extZ_;
     int64_t lines_ = 0;
-    double seconds_ = 0;
+    JobClock clock_;
     std::string error_;
 };
 
@@ -202,7 +198,6 @@ void Translator::AppendValue(std::string& o, int64_t v) const {
 }
 
 void Translator::HeadUp() {
-    Rapid(0, 0, DzTo(safeZ_));
     o_ += "G0";
     Word('Z', safeZ_);
     End();
@@ -214,8 +209,6 @@ void Translator::RapidMove(const RouterRecord& r) {
     // On a laser layer a rapid carries the power the next cut starts with.
     if (laserLayer_)
         laserPower_ = r.c;
-    if (posKnown_)
-        Rapid(double(r.a - x_), double(r.b - y_), 0);
     o_ += "G0";
     Word('X', r.a);
     Word('Y', r.b);
@@ -228,8 +221,6 @@ void Translator::RapidMove(const RouterRecord& r) {
 bool Translator::LinearMove(const RouterRecord& r) {
     if (!NeedFeed(xyFeed_))
         return false;
-    const double dx = posKnown_ ? double(r.a - x_) : 0, dy = posKnown_ ? double(r.b - y_) : 0, dz = DzTo(r.c);
-    Fed(std::sqrt(dx * dx + dy * dy + dz * dz), xyFeed_);
     o_ += "G1";
     Word('X', r.a);
     Word('Y', r.b);
@@ -260,8 +251,6 @@ bool Translator::LaserMove(const RouterRecord& r) {
     laserPower_ = r.c;
     const int64_t s = LaserS(r.c);
     LaserOn(s);
-    const double dx = posKnown_ ? double(r.a - x_) : 0, dy = posKnown_ ? double(r.b - y_) : 0;
-    Fed(std::hypot(dx, dy), xyFeed_);
     o_ += "G1";
     Word('X', r.a);
     Word('Y', r.b);
@@ -282,7 +271,6 @@ bool Translator::Plunge(const RouterRecord& r) {
     const int64_t f = layerZFeed_ > 0 ? layerZFeed_ : r.b > 0 ? r.b : zFeed_;
     if (!NeedFeed(f))
         return false;
-    Fed(std::abs(DzTo(r.a)), f);
     o_ += "G1";
     Word('Z', r.a);
     Feed(f);
@@ -300,8 +288,6 @@ bool Translator::Drill(const RouterRecord& r) {
     const int64_t rPlane = std::max(retract_, bottom);
     const int64_t startZ = zKnown_ ? std::max(z_, rPlane) : rPlane;
     const int64_t peck = r.d;
-    if (posKnown_)
-        Rapid(double(r.a - x_), double(r.b - y_), 0);
     if (!grbl_) {
         o_ += peck > 0 ? "G98 G83" : "G98 G81";
         Word('X', r.a);
@@ -347,9 +333,6 @@ bool Translator::Drill(const RouterRecord& r) {
             End();
         }
     }
-    // Down and up once at the feed and rapid: near enough for an estimate.
-    Fed(double(rPlane - bottom), zFeed_);
-    Rapid(0, 0, double(startZ - bottom));
     x_ = r.a;
     y_ = r.b;
     z_ = startZ;
@@ -390,12 +373,8 @@ bool Translator::Arc(const RouterRecord& r) {
         Word('Y', ey);
         Feed(xyFeed_);
         End();
-        Fed(std::hypot(double(ex - sx), double(ey - sy)), xyFeed_);
     } else if (rs2 == re2) {
         // Both ends on the circle: the stored numbers as they are.
-        const double sweep = sweepOf(std::atan2(double(sy - cy), double(sx - cx)),
-                                     std::atan2(double(ey - cy), double(ex - cx)));
-        Fed(rs * sweep, xyFeed_);
         o_ += g;
         Word('X', ex);
         Word('Y', ey);
@@ -425,7 +404,6 @@ bool Translator::Arc(const RouterRecord& r) {
                                                      mean));
         }
         if (deviation <= 1.0) {
-            Fed(nr * sweep, xyFeed_);
             o_ += g;
             Word('X', ex);
             Word('Y', ey);
@@ -436,9 +414,6 @@ bool Translator::Arc(const RouterRecord& r) {
         } else {
             const double px = double(cx) + double(ex - cx) * rs / re,
                          py = double(cy) + double(ey - cy) * rs / re;
-            const double sweepOld = sweepOf(std::atan2(double(sy - cy), double(sx - cx)),
-                                            std::atan2(py - double(cy), px - double(cx)));
-            Fed(rs * sweepOld + std::abs(re - rs), xyFeed_);
             o_ += g;
             WordReal('X', px);
             WordReal('Y', py);
@@ -544,6 +519,7 @@ bool Translator::Run(const std::vector<RouterRecord>& records) {
     o_.reserve(o_.size() + records.size() * 24 + 256);
     for (index_ = 0; index_ < records.size(); ++index_) {
         const RouterRecord& r = records[index_];
+        clock_.Write(r);
         if (spindlePending_ && r.code != RouterCode::SpindleSpeed) {
             Line("M3");
             spindlePending_ = false;
@@ -661,7 +637,6 @@ bool Translator::Run(const std::vector<RouterRecord>& records) {
                     o_ += char('0' + ms / 10 % 10);
                     o_ += char('0' + ms % 10);
                     End();
-                    seconds_ += r.a / 1000.0;
                 }
                 break;
             case RouterCode::ProgramEnd:
@@ -716,7 +691,7 @@ std::string Translator::Header() const {
              value(extXY_.d));
     if (haveZ_ && extZ_.a <= extZ_.b)
         line("Depths Z " + value(-int64_t(extZ_.b)) + " .. " + value(-int64_t(extZ_.a)));
-    line("Estimated time " + GcodeDuration(seconds_) + " with rapids at " +
+    line("Estimated time " + GcodeDuration(seconds()) + " with rapids at " +
          FormatShortest(set_.rapidRateMmPerMin) + " mm/min");
     if (grbl_ && sawLaser_)
         line("Laser layers run in laser mode: set $32=1");

@@ -29,7 +29,7 @@ RapidFigures FormatRapidFigures(double before, double after, double unitScale, i
 
 std::string RapidDistanceLine(const RapidFigures& figures, const std::string& unitSign) {
     const std::string unit = unitSign.empty() ? std::string() : " " + unitSign;
-    return "Rapid distance " + figures.before + unit + " before sorting, " + figures.after + unit +
+    return "Rapid distance between contours " + figures.before + unit + " before sorting, " + figures.after + unit +
            " after: " + figures.saved + " saved";
 }
 

@@ -266,7 +266,7 @@ void TRouteBox::ShowStatistics() {
     RouteOptions options = routeOptions ? routeOptions() : RouteOptionsFromSettings(ws_.settings);
     options.totalVectors = totalVectors_;
     const double rapidRate = (extraSettings ? extraSettings() : ExtraSettings{}).rapidRateMmPerMin;
-    const RouteEstimate estimate = EstimateRoute(ws_, options, rapidRate);
+    const RouteEstimate estimate = EstimateRoute(ws_, options, extraSettings ? extraSettings() : ExtraSettings{});
     const std::vector<std::string> more =
         RouteEstimateLines(estimate, ws_.UnitScale, ws_.DecimalPlaces, ws_.UnitSign);
     const std::string offTable = TableWarning(ws_, options);

@@ -89,11 +89,14 @@ TEST_F(ToolpathCommands, StatsEstimateIsThatOfTheRouterFile) {
     std::string bytes;
     ASSERT_TRUE(ReadWholeFile(out, bytes));
     // Without a settings file the job is in thousandths of an inch.
-    const RouteEstimate e = EstimateRouterRecords(ParseRouterFile(bytes), 1000.0, ExtraSettings{}.rapidRateMmPerMin);
+    RouteEstimate e;
+    static_cast<JobTime&>(e) = JobTimeOfRecords(ParseRouterFile(bytes), MachineMotionFrom(1000.0, ExtraSettings{}));
     EXPECT_GT(e.cutLength, 0);
     EXPECT_GT(e.seconds, 0);
-    for (const std::string& line : RouteEstimateLines(e, 1000.0, 3, "\""))
-        EXPECT_NE(s.out.find(line + "\n"), std::string::npos) << line << "\n" << s.out;
+    // The share between contours comes from the job, not from the file: the rapid line up to it.
+    const std::vector<std::string> lines = RouteEstimateLines(e, 1000.0, 3, "\"");
+    for (const std::string& line : {lines[0] + "\n", lines[1].substr(0, lines[1].find(" (")) + " (", lines[2] + "\n"})
+        EXPECT_NE(s.out.find(line), std::string::npos) << line << "\n" << s.out;
 }
 
 // With nothing to count the extents show 0, not the start values of the search.

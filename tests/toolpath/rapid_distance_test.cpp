@@ -65,7 +65,7 @@ TEST_F(RapidDistanceTest, FiguresInUserUnitsWithTheShareSaved) {
     EXPECT_EQ(f.after, "9.000");
     EXPECT_EQ(f.saved, "25.0%");
     EXPECT_EQ(RapidDistanceLine(f, "in"),
-              "Rapid distance 12.000 in before sorting, 9.000 in after: 25.0% saved");
+              "Rapid distance between contours 12.000 in before sorting, 9.000 in after: 25.0% saved");
     EXPECT_EQ(FormatRapidFigures(0.0, 0.0, 100.0, 2).saved, "0.0%");
 }
 

@@ -122,9 +122,10 @@ class RouteDialogTest : public QObject {
         const char* const names[] = {"Numvectors", "Ncontours", "Xsize", "Ysize", "ztop", "Zbot"};
         for (int i = 0; i < 6; ++i) QCOMPARE(job.Text(names[i]), texts[i]);
         // Lengths and time: those of the records a run writes (the square in three passes of 4 inch,
-        // plunges 0.1 + 0.1 + 0.05, the line 1 inch and its plunge 0.05).
+        // plunges 0.1 + 0.1 + 0.05, the line 1 inch and its plunge 0.05; each first plunge from the
+        // raise height of 5 mm, 0.197 inch).
         if (selected) {
-            QCOMPARE(job.Text("Cutlength"), QString("Cutting length 13.300\""));
+            QCOMPARE(job.Text("Cutlength"), QString("Cutting length 13.694\""));
             QVERIFY2(job.Text("Jobtime").startsWith("Estimated time 0:"), qPrintable(job.Text("Jobtime")));
         } else {
             QCOMPARE(job.Text("Cutlength"), QString("Cutting length  0.000\""));

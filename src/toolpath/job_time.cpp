@@ -123,7 +123,7 @@ void JobClock::Write(const RouterRecord& r) {
                 const double radius = std::hypot(sx, sy);
                 double length = std::hypot(double(r.c - x_), double(r.d - y_));
                 if (radius > 0 && (r.c != r.a || r.d != r.b)) {
-                    const double from = Bearing(sx, sy), to = Bearing(double(r.c - r.a), double(r.d - r.b));
+                    const double from = Bearing(sx, sy), to = Bearing(double(r.c) - r.a, double(r.d) - r.b);
                     // Clockwise the bearing grows.
                     double span =
                         std::fmod(r.code == RouterCode::ArcCW ? to - from : from - to, 2 * std::numbers::pi);

@@ -1,12 +1,13 @@
 #include "toolpath/contour_sort.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "geometry/rounding.h"
 #include "store/page_memory.h"
 #include "toolpath/contour_direction.h"
 #include "toolpath/nearest_point_index.h"
@@ -48,17 +49,48 @@ void JoinGaps(DrawingStore& store, int layer, int64_t threshold) {
         JoinPair(r, r->next, threshold);
 }
 
+// How the sort of a layer ended.
+enum class Sorted { Done, Damaged, Stopped };
+
+// Asks the caller's check, when there is one, every SortCheckEvery contours placed in a layer. The
+// placing loops pay one comparison a contour for it.
+class PlaceWatch {
+  public:
+    PlaceWatch(const SortCheck& check, SortProgress& progress)
+        : check_(check), progress_(progress), next_(NoCheck()) {}
+    void Begin(int layer, std::size_t contours) {
+        progress_.layer = layer;
+        progress_.placed = 0;
+        progress_.contours = contours;
+        next_ = check_ ? SortCheckEvery : NoCheck();
+    }
+    // True when the sort is to stop, `placed` contours having been placed.
+    bool Stop(std::size_t placed) { return placed == next_ && Ask(placed); }
+
+  private:
+    static constexpr std::size_t NoCheck() { return std::numeric_limits<std::size_t>::max(); }
+    [[gnu::noinline]] bool Ask(std::size_t placed) {
+        next_ += SortCheckEvery;
+        progress_.placed = placed;
+        return check_(progress_);
+    }
+    const SortCheck& check_;
+    SortProgress& progress_;
+    std::size_t next_;
+};
+
 // Places the contours after the first one and, with `join`, joins them where they nearly touch
 // (a Rapid can only follow a cutting record where one contour meets the next, so the joining is
 // done as each contour is placed). False when the chain's end was found damaged. This one moves each
 // contour as it is chosen, which is what a layer needs whose contours do not all begin with a Rapid
-// (reversing one of those splits it) or whose chain end is already damaged.
-bool SortChainInPlace(DrawingStore& store, int layer, bool allowReverse, bool join, int64_t threshold,
-                      Reporter& reporter) {
+// (reversing one of those splits it) or whose chain end is already damaged. Stopped by `watch`, it
+// leaves the chain whole, the contours not yet placed in their old order after the placed ones.
+Sorted SortChainInPlace(DrawingStore& store, int layer, bool allowReverse, bool join, int64_t threshold,
+                        Reporter& reporter, PlaceWatch& watch) {
     EntityRecord* cur = store.First(layer);
     while (!store.IsNil(cur) && cur->kind >= 18) cur = cur->next;
     if (store.IsNil(cur))
-        return true;
+        return Sorted::Done;
     cur = ContourEnd(cur);
 
     struct Contour {
@@ -69,9 +101,10 @@ bool SortChainInPlace(DrawingStore& store, int layer, bool allowReverse, bool jo
     for (EntityRecord* r = cur->next; !store.IsNil(r); r = contours.back().last->next)
         contours.push_back({r, ContourEnd(r)});
     if (contours.empty())
-        return true;
+        return Sorted::Done;
     if (contours.size() > (UINT32_MAX - 2) / 2)
-        return true;  // beyond any store we can hold
+        return Sorted::Done;  // beyond any store we can hold
+    watch.Begin(layer, contours.size());
 
     // The remaining contours keep their chain order behind the placed ones, so a contour's index
     // in `contours` is its rank among them and its start and end get the keys 2i and 2i + 1.
@@ -99,6 +132,8 @@ bool SortChainInPlace(DrawingStore& store, int layer, bool allowReverse, bool jo
     const bool insertAtTail = store.insertPoint == oldTail;
     const bool tailAtTail = store.chainTail[layer] == oldTail;
     bool ok = true;
+    bool stopped = false;
+    std::size_t placed = 0;
 
     while (index.Size() > 0) {
         const auto hit = index.Nearest(cur->x, cur->y, SortReach);
@@ -135,6 +170,10 @@ bool SortChainInPlace(DrawingStore& store, int layer, bool allowReverse, bool jo
         if (join)
             JoinPair(cur, cur->next, threshold);
         cur = c.last;
+        if (watch.Stop(++placed)) {
+            stopped = true;
+            break;
+        }
     }
     if (join) {
         if (!ok) {
@@ -156,7 +195,7 @@ bool SortChainInPlace(DrawingStore& store, int layer, bool allowReverse, bool jo
         if (tailAtTail)
             store.chainTail[layer] = tail;
     }
-    return ok;
+    return !ok ? Sorted::Damaged : stopped ? Sorted::Stopped : Sorted::Done;
 }
 
 // One walk of a layer's chain that drops what the tidy-up drops. `keep` sees every record that stays,
@@ -292,10 +331,13 @@ class ContourCollector {
 // for every search. The result, reversals, copies of arc ends, joins and chain end markers included,
 // is the one SortChainInPlace gives: the same searches in the same order, and the same reversals and
 // joins of the same pairs. `firsts` receives the first and the last record of every contour after
-// the first one in the order the chain holds them at the end.
-void SortContourList(DrawingStore& store, int layer, EntityRecord* cur, PageVector<Contour>& contours,
-                     bool allowReverse, bool join, int64_t threshold, PageVector<EntityRecord*>& firsts) {
+// the first one in the order the chain holds them at the end. Stopped by `watch` while it chooses the
+// order, it returns false and leaves the chain as it found it.
+bool SortContourList(DrawingStore& store, int layer, EntityRecord* cur, PageVector<Contour>& contours,
+                     bool allowReverse, bool join, int64_t threshold, PageVector<EntityRecord*>& firsts,
+                     PlaceWatch& watch) {
     const auto count = static_cast<uint32_t>(contours.size());
+    watch.Begin(layer, count);
     PageVector<NearestPointIndex::Point> points;
     points.reserve(allowReverse ? 2 * std::size_t{count} : count);
     // A contour that ends where it starts needs no end point: at the same distance its start, with
@@ -346,6 +388,8 @@ void SortContourList(DrawingStore& store, int layer, EntityRecord* cur, PageVect
             py = contours[j].endY;
         }
         near = endsAtOther ? atOther : atHit;
+        if (watch.Stop(order.size()))
+            return false;
     }
     // The contours out of reach follow in their old order.
     for (uint32_t i = 0; i < count; ++i)
@@ -398,47 +442,44 @@ void SortContourList(DrawingStore& store, int layer, EntityRecord* cur, PageVect
         store.insertPoint = before;
     if (tailAtTail)
         store.chainTail[layer] = before;
+    return true;
 }
 
 // The sort of one layer whose chains the tidy-up has just walked, `collector` having read the layer.
-bool SortCollected(Workspace& ws, int layer, ContourCollector& collector, bool join, int64_t threshold,
-                   bool allowReverse, PageVector<EntityRecord*>& firsts) {
+Sorted SortCollected(Workspace& ws, int layer, ContourCollector& collector, bool join, int64_t threshold,
+                     bool allowReverse, PageVector<EntityRecord*>& firsts, PlaceWatch& watch) {
     DrawingStore& store = ws.store;
     firsts.clear();
-    bool ok = true;
+    Sorted sorted = Sorted::Done;
     ws.ShowPrompt("Sorting layer " + std::to_string(layer) + " ...");
     PageVector<Contour>& contours = collector.Contours();
     if (!collector.Started() || contours.empty()) {
         // Nothing to place.
     } else if (!collector.AllBeginWithRapid() || store.Nil()->next != store.Nil() ||
                contours.size() > (UINT32_MAX - 2) / 2) {
-        ok = SortChainInPlace(store, layer, allowReverse, join, threshold, ws.reporter());
-    } else {
-        SortContourList(store, layer, collector.FirstEnd(), contours, allowReverse, join, threshold, firsts);
+        sorted = SortChainInPlace(store, layer, allowReverse, join, threshold, ws.reporter(), watch);
+    } else if (!SortContourList(store, layer, collector.FirstEnd(), contours, allowReverse, join, threshold,
+                                firsts, watch)) {
+        sorted = Sorted::Stopped;
     }
-    if (join)
+    if (join && sorted != Sorted::Stopped)
         ws.ShowPrompt("Joining close contours ... ");
     ws.ShowPrompt(" ");
-    return ok;
+    return sorted;
 }
 
 bool Sortable(const Workspace& ws, int layer) {
     return ws.layers[layer].status >= LayerStatus::Hot;
 }
 
-}  // namespace
-
-void TidyChains(DrawingStore& store) {
-    for (int layer = 1; layer <= DrawingStore::LayerCount; ++layer)
-        TidyLayer(store, layer, [](EntityRecord*) {});
-}
-
-bool SortLayer(Workspace& ws, int layer, bool join, int64_t threshold, bool allowReverse) {
+// SortLayer, watched.
+Sorted SortOneLayer(Workspace& ws, int layer, bool join, int64_t threshold, bool allowReverse,
+                    PlaceWatch& watch) {
     if (layer < 1 || layer > LayerTable::LayerCount)
-        return true;
+        return Sorted::Done;
     if (!Sortable(ws, layer)) {
         ws.ShowPrompt(" ");
-        return true;
+        return Sorted::Done;
     }
     // The tidy-up is idempotent, so once does what repeated runs would; the layer to sort is read in
     // the same walk.
@@ -451,21 +492,52 @@ bool SortLayer(Workspace& ws, int layer, bool join, int64_t threshold, bool allo
     }
     collector.Finish();
     PageVector<EntityRecord*> firsts;
-    return SortCollected(ws, layer, collector, join, threshold, allowReverse, firsts);
+    return SortCollected(ws, layer, collector, join, threshold, allowReverse, firsts, watch);
 }
 
-void SortContours(Workspace& ws, const SortOptions& options) {
-    const double gap = std::round(options.joinGap * ws.UnitScale);
-    int64_t threshold = -1;  // a gap that is not a number joins nothing
-    if (gap >= 9e18)
-        threshold = INT64_MAX;
-    else if (gap > -9e18)
-        threshold = static_cast<int64_t>(gap);
-    Reporter& reporter = ws.reporter();
-    reporter.ProcessEventsAndCheckAbort();
+}  // namespace
+
+void TidyChains(DrawingStore& store) {
+    for (int layer = 1; layer <= DrawingStore::LayerCount; ++layer)
+        TidyLayer(store, layer, [](EntityRecord*) {});
+}
+
+bool SortLayer(Workspace& ws, int layer, bool join, int64_t threshold, bool allowReverse) {
+    SortProgress progress;
+    const SortCheck none;
+    PlaceWatch watch(none, progress);
+    return SortOneLayer(ws, layer, join, threshold, allowReverse, watch) != Sorted::Damaged;
+}
+
+int64_t JoinThreshold(double joinGap, double unitScale) {
+    const double gap = joinGap * unitScale;
+    if (FitsCoord(gap))
+        return RoundCoord(gap);
+    return gap > 0 ? INT64_MAX : -1;  // not a number, or below any distance: nothing joins
+}
+
+bool SortContours(Workspace& ws, const SortOptions& options, const SortCheck& check) {
+    const int64_t threshold = JoinThreshold(options.joinGap, ws.UnitScale);
+    SortProgress progress;
+    progress.layerCount = options.liveOnly ? 1 : LayerTable::LayerCount;
+    PlaceWatch watch(check, progress);
+    // Between layers the check sees no layer at work.
+    const auto layerDone = [&](int done) {
+        progress.layersDone = done;
+        progress.layer = 0;
+        progress.placed = progress.contours = 0;
+        return check && check(progress);
+    };
+    if (layerDone(0))
+        return false;
     if (options.liveOnly) {
-        if (const int live = ws.layers.LiveLayerOrNone(); live != 0)
-            SortLayer(ws, live, options.join, threshold, options.allowReverse);
+        if (const int live = ws.layers.LiveLayerOrNone(); live != 0) {
+            if (SortOneLayer(ws, live, options.join, threshold, options.allowReverse, watch) ==
+                Sorted::Stopped)
+                return false;
+        }
+        if (layerDone(1))
+            return false;
     } else {
         // Every layer's sort begins with the tidy-up of all layers. After the first, only the layer
         // sorted last can hold anything for it to drop (reversing and joining make new neighbours),
@@ -492,16 +564,19 @@ void SortContours(Workspace& ws, const SortOptions& options) {
                     TidyLayer(ws.store, changed, ChainPrefetcher(changedFirsts));
                 }
                 ContourCollector& collector = collected[static_cast<std::size_t>(layer)];
-                SortCollected(ws, layer, collector, options.join, threshold, options.allowReverse, firsts);
+                if (SortCollected(ws, layer, collector, options.join, threshold, options.allowReverse, firsts,
+                                  watch) == Sorted::Stopped)
+                    return false;
                 collector = ContourCollector();
                 changed = layer;
                 changedFirsts.swap(firsts);
             }
-            if (reporter.ProcessEventsAndCheckAbort())
-                break;
+            if (layerDone(layer))
+                return false;
         }
     }
     ws.Changed = true;
+    return true;
 }
 
 }  // namespace zarn

@@ -2,7 +2,9 @@
 // Cutting order of the contours of a layer: a tidy-up of the chains, a greedy nearest-neighbour sort
 // that may reverse contours to shorten the rapid moves, and the joining of contours that nearly touch.
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "core/workspace.h"
 
@@ -30,8 +32,27 @@ struct SortOptions {
     bool liveOnly = false;     // "Only live layer" instead of "Sort all layers"
 };
 
-// The panel's "Sort Contours" button: the live layer only, or layers 1..50 in turn, letting pending
-// events run between layers (an abort there stops before the next layer). Marks the job as changed.
-void SortContours(Workspace& ws, const SortOptions& options);
+// The join gap of the options in stored units: rounded as coordinates are; a gap beyond the coordinate
+// range joins every pair, one that is not a number joins none.
+int64_t JoinThreshold(double joinGap, double unitScale);
+
+// How far a sort has come.
+struct SortProgress {
+    int layersDone = 0;  // of layerCount: 1 for the live layer alone, else 50 (the layers not sorted count)
+    int layerCount = 0;
+    int layer = 0;             // the layer being sorted, 0 between layers
+    std::size_t placed = 0;    // its contours given their place so far
+    std::size_t contours = 0;  // its contours after the first, which keeps its place
+};
+
+// A sort asks it before the first layer, after each layer, and within a layer every SortCheckEvery
+// contours placed; true stops the sort there, leaving the chains whole but part sorted.
+using SortCheck = std::function<bool(const SortProgress&)>;
+constexpr std::size_t SortCheckEvery = 4096;
+
+// The panel's "Sort Contours" button: the live layer only, or layers 1..50 in turn, asking `check`
+// (when given) as it goes. Marks the job as changed and returns true when it ran to the end; false
+// when `check` stopped it (the job is then left unmarked, for the caller to put back).
+bool SortContours(Workspace& ws, const SortOptions& options, const SortCheck& check = {});
 
 }  // namespace zarn

@@ -159,6 +159,21 @@ TEST_F(ContourSort, JoinsRapidsWithinTheThreshold) {
     EXPECT_EQ(reporter.LastPrompt(), " ");
 }
 
+TEST(JoinThreshold, RoundsAsCoordinatesDoAndSaturates) {
+    struct Case {
+        double gap, unitScale;
+        int64_t threshold;
+    };
+    const Case cases[] = {
+        {0.005, 1000.0, 5},       {0.0025, 100.0, 0},   {0.0125, 200.0, 3},  {-0.0003, 1000.0, 0},
+        {-0.0007, 1000.0, -1},    {1e300, 1000.0, INT64_MAX},                {-1e300, 1000.0, -1},
+        {std::nan(""), 1000.0, -1},  // a gap that is not a number joins nothing
+        {2e6, 1000.0, 2000000000},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(JoinThreshold(c.gap, c.unitScale), c.threshold) << c.gap << " at " << c.unitScale;
+}
+
 TEST_F(ContourSort, ColdAndOffLayersAndTheLiveOnlyChoice) {
     const std::vector<Rec> layout = {{19, 0, 0, Z},   {10, 10, 0, Z}, {19, 500, 0, Z},
                                      {10, 510, 0, Z}, {19, 20, 0, Z}, {10, 30, 0, Z}};

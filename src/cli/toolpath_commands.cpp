@@ -8,6 +8,7 @@
 #include "cli/route_arguments.h"
 #include "cli/startup.h"
 #include "core/printable_text.h"
+#include "edit/sort_run.h"
 #include "files/extra_settings.h"
 #include "files/job_file.h"
 #include "toolpath/contour_sort.h"
@@ -47,14 +48,16 @@ int Sort(Context& c) {
     if (OutputIsAnInput(c, a.Value("-o"), {})) return ExitError;
     Workspace ws(c.reporter, c.recordLimit);
     if (!OpenInput(c, ws, a.Positional()[0])) return ExitError;
-    const double before = RapidDistance(ws.store, ws.layers);
-    SortContours(ws, options);
     // The distance after the sort is taken while the save writes the records: a sorted chain lies
     // scattered in memory, and each walk of it waits for memory at nearly every record.
+    SortRunHooks hooks;
+    hooks.measureAfter = false;
+    const SortRunResult sorted = RunContourSort(ws, options, hooks);
     RapidTally after(ws.layers);
     const bool saved = SaveJob(ws, a.Value("-o"), false, &after);
     const double afterDistance = saved ? after.Total() : RapidDistance(ws.store, ws.layers);
-    const RapidFigures rapid = FormatRapidFigures(before, afterDistance, ws.UnitScale, ws.DecimalPlaces);
+    const RapidFigures rapid =
+        FormatRapidFigures(sorted.rapidBefore, afterDistance, ws.UnitScale, ws.DecimalPlaces);
     c.out << "Rapid distance before: " << rapid.before << "\n";
     c.out << "Rapid distance after: " << rapid.after << " (" << rapid.saved << " saved)\n";
     return saved ? ExitOk : ExitError;

@@ -9,10 +9,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
-#include <cmath>
 
 #include "core/number_text.h"
-#include "toolpath/contour_sort.h"
+#include "edit/sort_run.h"
 #include "toolpath/rapid_distance.h"
 #include "ui/numeric_edit.h"
 
@@ -101,22 +100,18 @@ void TSortDialog::reject() {
 bool TSortDialog::RunSort() {
     if (sorting_)
         return false;
-    const double gapValue = JoinGap->GetValue();
-    const bool join = Joingaps->isChecked();
-    if (join && gapValue == EntryErrorValue) {
+    SortOptions options;
+    options.joinGap = JoinGap->GetValue();
+    options.join = Joingaps->isChecked();
+    if (options.join && options.joinGap == EntryErrorValue) {
         Prompt("Join threshhold is not a number: nothing was sorted");
         return false;
     }
-    const double gap = std::round(gapValue * ws_.UnitScale);
-    const int64_t threshold = gap >= 9e18 ? INT64_MAX : gap > -9e18 ? static_cast<int64_t>(gap) : -1;
-    const bool allowReverse = Dirswap->isChecked();
-    int first = 1, last = LayerTable::LayerCount;
-    if (Sort_live->isChecked()) {
-        first = last = ws_.layers.LiveLayerOrNone();
-        if (first == 0) {
-            Prompt("No layer is live: nothing was sorted");
-            return false;
-        }
+    options.allowReverse = Dirswap->isChecked();
+    options.liveOnly = Sort_live->isChecked();
+    if (options.liveOnly && ws_.layers.LiveLayerOrNone() == 0) {
+        Prompt("No layer is live: nothing was sorted");
+        return false;
     }
 
     sorting_ = true;
@@ -127,23 +122,19 @@ bool TSortDialog::RunSort() {
     for (QWidget* w :
          std::initializer_list<QWidget*>{Dirswap, Joingaps, JoinGap, Sort_all, Sort_live, After1st})
         w->setEnabled(false);
-    Sortprogress->setRange(0, last - first + 1);
+    Sortprogress->setRange(0, options.liveOnly ? 1 : LayerTable::LayerCount);
     Sortprogress->setValue(0);
 
-    const double before = RapidDistance(ws_.store, ws_.layers);
-    snapshot_.Take(ws_.store);
-    QApplication::processEvents();
-    bool completed = !cancel_;
-    for (int layer = first; layer <= last && completed; ++layer) {
-        SortLayer(ws_, layer, join, threshold, allowReverse);
-        Sortprogress->setValue(layer - first + 1);
+    // The window stays alive while the sort runs: Cancel, Esc and Close are seen between layers and
+    // every few thousand contours within one.
+    SortRunHooks hooks;
+    hooks.progress = [this](const SortProgress& progress) {
+        Sortprogress->setValue(progress.layersDone);
         QApplication::processEvents();
-        if (cancel_)
-            completed = false;
-    }
-    if (!completed)
-        snapshot_.Restore(ws_.store);
-    snapshot_.Clear();
+    };
+    hooks.cancel = [this] { return cancel_; };
+    const SortRunResult result = RunContourSort(ws_, options, hooks);
+    const bool completed = !result.cancelled;
 
     sorting_ = false;
     Sortbut->setEnabled(true);
@@ -154,10 +145,9 @@ bool TSortDialog::RunSort() {
     Sortbut->setFocus();
 
     if (completed) {
-        const double after = RapidDistance(ws_.store, ws_.layers);
-        const RapidFigures figures = FormatRapidFigures(before, after, ws_.UnitScale, ws_.DecimalPlaces);
+        const RapidFigures figures =
+            FormatRapidFigures(result.rapidBefore, result.rapidAfter, ws_.UnitScale, ws_.DecimalPlaces);
         Prompt(QString::fromStdString(RapidDistanceLine(figures, ws_.UnitSign)));
-        ws_.Changed = true;
         if (changed)
             changed();
     } else {

@@ -6,7 +6,6 @@
 #include <functional>
 
 #include "core/workspace.h"
-#include "edit/chain_snapshot.h"
 
 class QCheckBox;
 class QLabel;
@@ -51,7 +50,6 @@ class TSortDialog : public QDialog {
     void Prompt(const QString& text);
 
     Workspace& ws_;
-    ChainSnapshot snapshot_;
     bool sorting_ = false;
     bool cancel_ = false;
 };

@@ -1,11 +1,18 @@
 #include <QCheckBox>
+#include <QFile>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QtTest>
+#include <functional>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "core/workspace.h"
+#include "files/job_file.h"
 #include "store/entity_record.h"
 #include "support/records.h"
 #include "ui/numeric_edit.h"
@@ -17,8 +24,12 @@ namespace {
 
 class Silent : public zarn::Reporter {
   public:
-    void ShowPrompt(const std::string&) override {}
+    void ShowPrompt(const std::string& text) override {
+        if (onPrompt)
+            onPrompt(text);
+    }
     void ShowError(const std::string&) override {}
+    std::function<void(const std::string&)> onPrompt;  // the sort's own prompt-line texts
 };
 
 using zarn::test::Rec;
@@ -126,6 +137,60 @@ class SortPanelTest : public QObject {
         QVERIFY(job.dialog.RunSort());
         QCOMPARE(job.ws.store.First(4)->next->next->x, 1000);
         QCOMPARE(job.ws.store.First(5)->next->next->x, 3000);  // untouched
+    }
+
+    // One live layer of many thousand contours: Cancel, pressed once the layer's sort has begun,
+    // stops it within the layer (it never reaches the joining), and the job is as it was.
+    void CancelStopsTheSortWithinALayer() {
+        Job job;
+        zarn::ClearDrawing(job.ws);
+        job.ws.layers.MakeLayerLive(1);
+        job.ws.store.insertPoint = job.ws.store.LastNode(1);
+        std::mt19937 rng(3);
+        std::uniform_int_distribution<int32_t> pos(0, 40000);
+        for (int i = 0; i < 10000; ++i) {
+            const int32_t x = pos(rng), y = pos(rng);
+            job.ws.store.AppendRecord(zarn::RecordKind::Rapid, x, y, 0);
+            job.ws.store.AppendRecord(zarn::RecordKind::VectorUser, x + 100, y, 0);
+        }
+        const std::vector<Rec> before = job.Chains();
+        job.Control<QRadioButton>("Sort_live")->setChecked(true);
+        QPushButton* cancel = job.Control<QPushButton>("Cancelsort");
+        QStringList sortPrompts;
+        job.reporter.onPrompt = [&](const std::string& text) {
+            sortPrompts << QString::fromStdString(text);
+            if (text == "Sorting layer 1 ...")
+                QTest::mouseClick(cancel, Qt::LeftButton);
+        };
+        job.dialog.show();
+        QTest::mouseClick(job.Control<QPushButton>("Sortbut"), Qt::LeftButton);
+        job.reporter.onPrompt = nullptr;
+        QVERIFY(sortPrompts.contains("Sorting layer 1 ..."));
+        QVERIFY(!sortPrompts.contains("Joining close contours ... "));
+        QVERIFY(job.Chains() == before);
+        QCOMPARE(job.prompts.last(), QString("Sort cancelled: the job is as it was"));
+        QCOMPARE(job.Control<QProgressBar>("Sortprogress")->value(), 0);
+        QVERIFY(!job.ws.Changed);
+    }
+
+    // The window and the command-line tool write the same sorted job.
+    void TheWindowSortsAsTheCommandLineTool() {
+        Job job;
+        QTemporaryDir dir;
+        const QString original = dir.filePath("job.mvf");
+        QVERIFY(zarn::SaveJob(job.ws, original.toStdString()));
+        QVERIFY(job.dialog.RunSort());
+        QVERIFY(zarn::SaveJob(job.ws, dir.filePath("window.mvf").toStdString()));
+        QProcess cli;
+        cli.setWorkingDirectory(dir.path());
+        cli.start(ZARN_CLI, {"sort", original, "-o", dir.filePath("cli.mvf")});
+        QVERIFY(cli.waitForFinished(60000));
+        QCOMPARE(cli.exitCode(), 0);
+        QFile window(dir.filePath("window.mvf")), fromCli(dir.filePath("cli.mvf"));
+        QVERIFY(window.open(QIODevice::ReadOnly) && fromCli.open(QIODevice::ReadOnly));
+        const QByteArray windowBytes = window.readAll();
+        QVERIFY(windowBytes.size() > 100);
+        QVERIFY(windowBytes == fromCli.readAll());
     }
 };
 

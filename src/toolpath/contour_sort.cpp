@@ -53,30 +53,30 @@ void JoinGaps(DrawingStore& store, int layer, int64_t threshold) {
 enum class Sorted { Done, Damaged, Stopped };
 
 // Asks the caller's check, when there is one, every SortCheckEvery contours placed in a layer. The
-// placing loops pay one comparison a contour for it.
+// placing loops count down in a local of their own, so it costs them a decrement a contour:
+//     std::size_t untilCheck = watch.Begin(layer, count);
+//     ... if (--untilCheck == 0 && watch.Stop(placed, untilCheck)) stop;
 class PlaceWatch {
   public:
-    PlaceWatch(const SortCheck& check, SortProgress& progress)
-        : check_(check), progress_(progress), next_(NoCheck()) {}
-    void Begin(int layer, std::size_t contours) {
+    PlaceWatch(const SortCheck& check, SortProgress& progress) : check_(check), progress_(progress) {}
+    // The contours to place before the first check.
+    std::size_t Begin(int layer, std::size_t contours) {
         progress_.layer = layer;
         progress_.placed = 0;
         progress_.contours = contours;
-        next_ = check_ ? SortCheckEvery : NoCheck();
+        return Every();
     }
-    // True when the sort is to stop, `placed` contours having been placed.
-    bool Stop(std::size_t placed) { return placed == next_ && Ask(placed); }
+    // True when the sort is to stop, `placed` contours having been placed; else restarts the count.
+    [[gnu::noinline]] bool Stop(std::size_t placed, std::size_t& untilCheck) {
+        untilCheck = Every();
+        progress_.placed = placed;
+        return check_ && check_(progress_);
+    }
 
   private:
-    static constexpr std::size_t NoCheck() { return std::numeric_limits<std::size_t>::max(); }
-    [[gnu::noinline]] bool Ask(std::size_t placed) {
-        next_ += SortCheckEvery;
-        progress_.placed = placed;
-        return check_(progress_);
-    }
+    std::size_t Every() const { return check_ ? SortCheckEvery : std::numeric_limits<std::size_t>::max(); }
     const SortCheck& check_;
     SortProgress& progress_;
-    std::size_t next_;
 };
 
 // Places the contours after the first one and, with `join`, joins them where they nearly touch
@@ -104,7 +104,7 @@ Sorted SortChainInPlace(DrawingStore& store, int layer, bool allowReverse, bool 
         return Sorted::Done;
     if (contours.size() > (UINT32_MAX - 2) / 2)
         return Sorted::Done;  // beyond any store we can hold
-    watch.Begin(layer, contours.size());
+    std::size_t untilCheck = watch.Begin(layer, contours.size());
 
     // The remaining contours keep their chain order behind the placed ones, so a contour's index
     // in `contours` is its rank among them and its start and end get the keys 2i and 2i + 1.
@@ -170,7 +170,8 @@ Sorted SortChainInPlace(DrawingStore& store, int layer, bool allowReverse, bool 
         if (join)
             JoinPair(cur, cur->next, threshold);
         cur = c.last;
-        if (watch.Stop(++placed)) {
+        ++placed;
+        if (--untilCheck == 0 && watch.Stop(placed, untilCheck)) {
             stopped = true;
             break;
         }
@@ -337,7 +338,7 @@ bool SortContourList(DrawingStore& store, int layer, EntityRecord* cur, PageVect
                      bool allowReverse, bool join, int64_t threshold, PageVector<EntityRecord*>& firsts,
                      PlaceWatch& watch) {
     const auto count = static_cast<uint32_t>(contours.size());
-    watch.Begin(layer, count);
+    std::size_t untilCheck = watch.Begin(layer, count);
     PageVector<NearestPointIndex::Point> points;
     points.reserve(allowReverse ? 2 * std::size_t{count} : count);
     // A contour that ends where it starts needs no end point: at the same distance its start, with
@@ -388,7 +389,7 @@ bool SortContourList(DrawingStore& store, int layer, EntityRecord* cur, PageVect
             py = contours[j].endY;
         }
         near = endsAtOther ? atOther : atHit;
-        if (watch.Stop(order.size()))
+        if (--untilCheck == 0 && watch.Stop(order.size(), untilCheck))
             return false;
     }
     // The contours out of reach follow in their old order.

@@ -1,6 +1,7 @@
 // Sorting many contours: the nearest-neighbour order must not cost quadratic time, on a chain still
 // in memory order, on one whose records are scattered in memory (as after an earlier sort or a
-// paste), and through the panel's "Sort all layers", which sorts layer after layer.
+// paste), and through the panel's "Sort all layers", which sorts layer after layer (also as the window
+// runs it, ready to be cancelled).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "core/workspace.h"
+#include "edit/sort_run.h"
 #include "store/layer_ops.h"
 #include "toolpath/contour_sort.h"
 
@@ -174,6 +176,30 @@ void BM_SortContours(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * contours);
 }
 
+// The window's sort: the run with the copy of the chains for Cancel, the rapid distances, and a
+// progress and cancel check that never cancels.
+void BM_SortRunWithCancel(benchmark::State& state) {
+    NullReporter reporter;
+    std::unique_ptr<Workspace> job;
+    const int contours = int(state.range(0));
+    const int layers = int(state.range(1));
+    int64_t checks = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        job.reset();
+        job = std::make_unique<Workspace>(reporter);
+        Workspace& ws = *job;
+        FillJob(ws, contours, layers, false);
+        state.ResumeTiming();
+        SortRunHooks hooks;
+        hooks.progress = [&](const SortProgress&) { ++checks; };
+        hooks.cancel = [] { return false; };
+        benchmark::DoNotOptimize(RunContourSort(*job, SortOptions{}, hooks));
+    }
+    state.counters["checks"] = double(checks) / double(state.iterations());
+    state.SetItemsProcessed(state.iterations() * contours);
+}
+
 }  // namespace
 
 // Contours, scattered in memory (0/1).
@@ -195,4 +221,9 @@ BENCHMARK(BM_SortContours)
     ->Args({1000000, 1, 0})
     ->Args({1000000, 50, 0})
     ->Args({1000000, 50, 1})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortRunWithCancel)
+    ->ArgNames({"contours", "layers"})
+    ->Args({1000000, 1})
+    ->Args({1000000, 50})
     ->Unit(benchmark::kMillisecond);

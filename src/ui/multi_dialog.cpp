@@ -327,8 +327,12 @@ void TMulti::PrepareSingleValue(const QString& caption, const QString& label, do
     adjustSize();
 }
 
-view::WorldPoint TMulti::EntryValues() const {
-    return {view::EntryValue(Xedit->text().toStdString()), view::EntryValue(Yedit->text().toStdString())};
+std::optional<view::WorldPoint> TMulti::EntryValues() const {
+    const std::optional<double> x = view::EntryValue(Xedit->text().toStdString());
+    const std::optional<double> y = view::EntryValue(Yedit->text().toStdString());
+    if (!x || !y)
+        return std::nullopt;
+    return view::WorldPoint{*x, *y};
 }
 
 std::optional<view::WorldPoint> TMulti::RunCursorEntry(view::CursorEntryKind kind) {

@@ -41,8 +41,8 @@ class TMulti : public QDialog {
     // The parameters as the boxes stand (nullopt where a box is not a number).
     BoreParameters BoreValues() const;
 
-    // The numbers as they stand.
-    view::WorldPoint EntryValues() const;
+    // The numbers as they stand; nothing while a box does not hold one.
+    std::optional<view::WorldPoint> EntryValues() const;
 
     QWidget* Panel6 = nullptr;
     QLabel* XLabel = nullptr;

@@ -1,8 +1,9 @@
 #include "view/readouts.h"
 
-#include <cctype>
 #include <charconv>
 #include <cmath>
+
+#include "core/number_text.h"
 
 namespace zarn::view {
 
@@ -52,32 +53,13 @@ std::string StepText(double cursorStep, double unitScale) {
     return FixedText(cursorStep / unitScale, 3, 0);
 }
 
-bool ParseNumber(const std::string& text, double& value) {
-    std::size_t begin = 0, end = text.size();
-    while (begin < end && std::isspace(static_cast<unsigned char>(text[begin]))) ++begin;
-    while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
-    if (begin == end)
-        return false;
-    if (text[begin] == '+')
-        ++begin;
-    double v = 0.0;
-    const auto result = std::from_chars(text.data() + begin, text.data() + end, v);
-    if (result.ec != std::errc() || result.ptr != text.data() + end || !std::isfinite(v))
-        return false;
-    value = v;
-    return true;
+std::optional<double> EntryValue(const std::string& text) {
+    return ParseNumberTrimmed(text);
 }
 
 std::string ReformatEntry(const std::string& text) {
-    double v = 0.0;
-    if (!ParseNumber(text, v))
-        return "0.0";
-    return FixedText(v, 3, 0);
-}
-
-double EntryValue(const std::string& text) {
-    double v = 0.0;
-    return ParseNumber(text, v) ? v : 0.0;
+    const std::optional<double> v = EntryValue(text);
+    return v ? FixedText(*v, 3, 0) : std::string("0.0");
 }
 
 }  // namespace zarn::view

@@ -1,6 +1,7 @@
 #pragma once
 // The numbers the window shows: cursor position, cursor step and the measure panel.
 
+#include <optional>
 #include <string>
 
 namespace zarn::view {
@@ -22,11 +23,9 @@ std::string CursorText(double stored, double unitScale, int decimals);
 // The step box: the cursor step in user units with 3 decimals.
 std::string StepText(double cursorStep, double unitScale);
 
-// The cursor entry boxes and the single-value box: a number rewritten with 3 decimals, or "0.0".
+// The cursor entry boxes: a number rewritten with 3 decimals, or "0.0" when the text is not one.
 std::string ReformatEntry(const std::string& text);
-// The number in an entry box, 0 when it is not one.
-double EntryValue(const std::string& text);
-// Parses a whole text as a number; false when it is not one.
-bool ParseNumber(const std::string& text, double& value);
+// The number in an entry box (blanks around it allowed); nothing when the text is not a number.
+std::optional<double> EntryValue(const std::string& text);
 
 }  // namespace zarn::view

@@ -58,7 +58,24 @@ class MultiDialogTest : public QObject {
         QTest::keyClick(dialog.Yedit, Qt::Key_Return);
         QCOMPARE(dialog.Yedit->text(), QString("0.0"));
         QVERIFY(dialog.OKrel->hasFocus());
-        QCOMPARE(dialog.EntryValues(), (zarn::view::WorldPoint{1.5, 0.0}));
+        QCOMPARE(dialog.EntryValues(), std::optional(zarn::view::WorldPoint{1.5, 0.0}));
+    }
+
+    // A box whose text is not a number (not yet rewritten on leaving) gives no position, not 0.
+    void entryThatIsNotANumberGivesNoPosition() {
+        TMulti dialog;
+        dialog.PrepareCursorEntry(Kind::Absolute);
+        for (const char* text : {"abc", "", "+-5", "1e999", "3,5"}) {
+            dialog.Xedit->setText("2");
+            dialog.Yedit->setText(text);
+            QVERIFY2(!dialog.EntryValues().has_value(), text);
+            dialog.Xedit->setText(text);
+            dialog.Yedit->setText("2");
+            QVERIFY2(!dialog.EntryValues().has_value(), text);
+        }
+        dialog.Xedit->setText(" 2.5 ");
+        dialog.Yedit->setText("+3");
+        QCOMPARE(dialog.EntryValues(), std::optional(zarn::view::WorldPoint{2.5, 3.0}));
     }
 
     void runningModallyGivesTheNumbersOrNothing() {

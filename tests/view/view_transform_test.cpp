@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -235,12 +236,28 @@ TEST(Readouts, Texts) {
     EXPECT_EQ(CursorText(1500, 1000.0, 3), "  1.500");
     EXPECT_EQ(CursorText(-123456, 100.0, 2), " -1234.56");
     EXPECT_EQ(StepText(250, 1000.0), "0.250");
-    EXPECT_EQ(ReformatEntry(" 2.5 "), "2.500");
-    EXPECT_EQ(ReformatEntry("abc"), "0.0");
-    EXPECT_EQ(ReformatEntry("1e999"), "0.0");
-    EXPECT_DOUBLE_EQ(EntryValue("-0.125"), -0.125);
-    EXPECT_DOUBLE_EQ(EntryValue("+3"), 3.0);
-    EXPECT_DOUBLE_EQ(EntryValue("3,5"), 0.0);
+}
+
+// The entry boxes read numbers by the program's one rule: a text that is not a number is an error
+// (nothing), never a 0 that looks like a typed value; rewriting a box still shows "0.0" for it.
+TEST(Readouts, EntryNotANumberIsAnError) {
+    struct Case {
+        const char* text;
+        std::optional<double> value;
+        const char* reformatted;
+    };
+    const Case cases[] = {
+        {" 2.5 ", 2.5, "2.500"},     {"-0.125", -0.125, "-0.125"}, {"+3", 3.0, "3.000"},
+        {"1e3", 1000.0, "1000.000"}, {".5", 0.5, "0.500"},         {"0", 0.0, "0.000"},
+        {"abc", {}, "0.0"},          {"", {}, "0.0"},              {"  ", {}, "0.0"},
+        {"3,5", {}, "0.0"},          {"1e999", {}, "0.0"},         {"nan", {}, "0.0"},
+        {"inf", {}, "0.0"},          {"0x10", {}, "0.0"},          {"+-5", {}, "0.0"},
+        {"2 3", {}, "0.0"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(EntryValue(c.text), c.value) << '"' << c.text << '"';
+        EXPECT_EQ(ReformatEntry(c.text), c.reformatted) << '"' << c.text << '"';
+    }
 }
 
 }  // namespace

@@ -20,41 +20,18 @@ namespace {
 // A font file is a few hundred kilobytes; anything far larger is not one.
 constexpr std::size_t MaxFontBytes = 64u << 20;
 
-// Walks the font text token by token (tokens are separated by blanks and line ends).
-class Tokens {
-public:
-    explicit Tokens(std::string_view text) : text_(text) {}
-
-    // The next line without its line end (carriage returns dropped); false at the end.
-    bool Line(std::string& line) {
-        if (pos_ >= text_.size()) return false;
-        line.clear();
-        while (pos_ < text_.size() && text_[pos_] != '\n') {
-            if (text_[pos_] != '\r') line.push_back(text_[pos_]);
-            ++pos_;
-        }
-        if (pos_ < text_.size()) ++pos_;
-        ++line_;
-        return true;
+// The next word of the font text: words are separated by blanks and line ends (the ones the
+// cursor skips). Empty at the end of the text.
+std::string_view NextWord(TextCursor& cursor) {
+    cursor.SkipSpace();
+    const std::size_t start = cursor.Position();
+    for (int c = cursor.Peek(); c != TextCursor::End; c = cursor.Peek()) {
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v')
+            break;
+        cursor.Get();
     }
-    // The next token, or an empty view at the end of the text.
-    std::string_view Next() {
-        while (pos_ < text_.size() && IsSpace(text_[pos_])) {
-            if (text_[pos_] == '\n') ++line_;
-            ++pos_;
-        }
-        const std::size_t start = pos_;
-        while (pos_ < text_.size() && !IsSpace(text_[pos_])) ++pos_;
-        return text_.substr(start, pos_ - start);
-    }
-    int LineNumber() const { return line_ + 1; }
-
-private:
-    static bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
-    std::string_view text_;
-    std::size_t pos_ = 0;
-    int line_ = 0;
-};
+    return cursor.Since(start);
+}
 
 bool ParseInt(std::string_view token, int32_t& value) {
     const std::optional<int32_t> v = ParseInt32Trimmed(token);
@@ -98,11 +75,11 @@ bool Font::Empty() const {
 }
 
 bool ReadFont(Font& font, std::string_view text, std::string& problem) {
-    Tokens tokens(text);
+    TextCursor cursor(text);
     std::string line;
     // Two header lines; the second one is the name that is kept.
     for (int i = 0; i < 2; ++i) {
-        if (!tokens.Line(line)) {
+        if (!cursor.ReadLine(line)) {
             problem = "the header is incomplete";
             return false;
         }
@@ -111,25 +88,26 @@ bool ReadFont(Font& font, std::string_view text, std::string& problem) {
     const auto bad = [&](std::string_view token, const char* what) {
         problem = token.empty() ? std::string("the file ends in ") + what
                                 : std::string("bad ") + what + " " + Quoted(token) + " in line " +
-                                      std::to_string(tokens.LineNumber());
+                                      std::to_string(cursor.LineNumber());
         return false;
     };
-    std::string_view token = tokens.Next();
+    std::string_view token = NextWord(cursor);
     if (!ParseInt(token, font.value1)) return bad(token, "header value");
-    token = tokens.Next();
+    token = NextWord(cursor);
     if (!ParseInt(token, font.value2)) return bad(token, "header value");
-    token = tokens.Next();
+    token = NextWord(cursor);
     if (!ParseReal(token, font.value3)) return bad(token, "header value");
-    token = tokens.Next();
+    token = NextWord(cursor);
     if (!ParseInt(token, font.value4)) return bad(token, "header value");
 
     std::vector<StrokeNode>* glyph = nullptr;
     for (;;) {
-        token = tokens.Next();
+        token = NextWord(cursor);
         if (token.empty()) return true;
         int32_t v[4];
         for (int i = 0; i < 4; ++i) {
-            if (i > 0) token = tokens.Next();
+            if (i > 0)
+                token = NextWord(cursor);
             if (!ParseInt(token, v[i])) return bad(token, "record value");
         }
         const int32_t kind = v[0];

@@ -289,9 +289,18 @@ class DxfReader {
     void SetUnit();
     void ReadEntityList();
     void PlaceBlock(std::size_t block, const dxf::Placement& placement, const std::string& layer);
-    // Text strokes (drawing units, in the text's own frame) placed by `frame`.
-    void AddStrokes(const std::vector<std::vector<TextPoint>>& strokes, const dxf::Placement& frame,
-                    double z);
+    // Where a text's strokes go: turned by `angle` (radians) about its point (x, y, z), after being
+    // turned over in their own frame where a flip is -1, and mirrored by the extrusion.
+    struct TextPlace {
+        double x = 0, y = 0, z = 0, angle = 0;
+        double flipX = 1.0, flipY = 1.0;
+        Extrusion ext;
+    };
+    // Text strokes (drawing units, in the text's own frame) placed whole, or left out when any point
+    // lands out of range.
+    void AddStrokes(const std::vector<std::vector<TextPoint>>& strokes, const TextPlace& place);
+    // The font to draw a text with; nullptr, with the text counted as left out, when texts are turned
+    // off or there is no font.
     const Font* TextFont();
     // Whether the strokes of a long text fit the store; when they do not, the store counts as full
     // before they are laid out (a text of megabytes would otherwise take gigabytes on the way).

@@ -5,13 +5,23 @@
 namespace zarn::dxf_reading {
 
 const Font* DxfReader::TextFont() {
+    if (!options_.text) {
+        ++textTurnedOff_;
+        TextLeftOut();
+        return nullptr;
+    }
     if (options_.font)
         return options_.font;
     if (!fontLoaded_) {
         fontLoaded_ = true;
         LoadFont(ownFont_, ExecutableDir(), ws_.reporter());
     }
-    return ownFont_.Empty() ? nullptr : &ownFont_;
+    if (ownFont_.Empty()) {
+        ++textWithoutFont_;
+        TextLeftOut();
+        return nullptr;
+    }
+    return &ownFont_;
 }
 
 bool DxfReader::TextFitsStore(const Font& font, const std::vector<std::string>& lines) {
@@ -31,8 +41,24 @@ bool DxfReader::TextFitsStore(const Font& font, const std::vector<std::string>& 
     return ReserveRecordRun(ws_, points);
 }
 
-void DxfReader::AddStrokes(const std::vector<std::vector<TextPoint>>& strokes, const dxf::Placement& frame,
-                           double z) {
+void DxfReader::AddStrokes(const std::vector<std::vector<TextPoint>>& strokes, const TextPlace& at) {
+    const double cs = std::cos(at.angle), sn = std::sin(at.angle);
+    dxf::Placement frame;
+    frame.a = cs * at.flipX;
+    frame.b = -sn * at.flipY;
+    frame.c = sn * at.flipX;
+    frame.d = cs * at.flipY;
+    frame.tx = at.x;
+    frame.ty = at.y;
+    if (at.ext.Mirrored()) {
+        frame.a = -frame.a, frame.b = -frame.b, frame.tx = -frame.tx;
+        frame.zs = -1.0;
+    }
+    const double z = at.z;
+    if (!frame.Finite() || !std::isfinite(z)) {
+        OutOfRangeSkip();
+        return;
+    }
     const auto place = [&](const TextPoint& p, Vertex& v) {
         double x = p.x, y = p.y, pz = z;
         frame.Apply(x, y, pz);
@@ -140,17 +166,9 @@ void DxfReader::ReadText() {
         Imported();
         return;
     }
-    if (!options_.text) {
-        ++textTurnedOff_;
-        TextLeftOut();
-        return;
-    }
     const Font* font = TextFont();
-    if (!font) {
-        ++textWithoutFont_;
-        TextLeftOut();
+    if (!font)
         return;
-    }
     if (!(width > 0.0) || !std::isfinite(width))
         width = 1.0;
     TextLayout layout;
@@ -190,26 +208,14 @@ void DxfReader::ReadText() {
                           : vertical == 3 ? TextAlignV::Top
                                           : (horizontal == 4 ? TextAlignV::Middle : TextAlignV::Baseline);
     }
-    const std::vector<std::vector<TextPoint>> strokes = LayoutText(*font, text, layout);
     // Backwards and upside down turn the text over in its own frame, then it is turned and placed.
-    const double cs = std::cos(angle), sn = std::sin(angle);
-    const double fx = (generation & 2) != 0 ? -1.0 : 1.0, fy = (generation & 4) != 0 ? -1.0 : 1.0;
-    dxf::Placement frame;
-    frame.a = cs * fx;
-    frame.b = -sn * fy;
-    frame.c = sn * fx;
-    frame.d = cs * fy;
-    frame.tx = ax;
-    frame.ty = ay;
-    if (ext.Mirrored()) {
-        frame.a = -frame.a, frame.b = -frame.b, frame.tx = -frame.tx;
-        frame.zs = -1.0;
-    }
-    if (!frame.Finite() || !std::isfinite(az)) {
-        OutOfRangeSkip();
-        return;
-    }
-    AddStrokes(strokes, frame, az);
+    AddStrokes(LayoutText(*font, text, layout), {.x = ax,
+                                                 .y = ay,
+                                                 .z = az,
+                                                 .angle = angle,
+                                                 .flipX = (generation & 2) != 0 ? -1.0 : 1.0,
+                                                 .flipY = (generation & 4) != 0 ? -1.0 : 1.0,
+                                                 .ext = ext});
 }
 
 void DxfReader::ReadMText() {
@@ -266,17 +272,9 @@ void DxfReader::ReadMText() {
     });
     if (!EntityUsable())
         return;
-    if (!options_.text) {
-        ++textTurnedOff_;
-        TextLeftOut();
-        return;
-    }
     const Font* font = TextFont();
-    if (!font) {
-        ++textWithoutFont_;
-        TextLeftOut();
+    if (!font)
         return;
-    }
     if (attachment < 1 || attachment > 9)
         attachment = 1;
     if (!(spacing > 0.0) || !std::isfinite(spacing) || spacing > 100.0)
@@ -303,22 +301,7 @@ void DxfReader::ReadMText() {
     }
     const double angle =
         direction && (dirX != 0.0 || dirY != 0.0) ? std::atan2(dirY, dirX) : rotation * Pi / 180.0;
-    dxf::Placement frame;
-    frame.a = std::cos(angle);
-    frame.b = -std::sin(angle);
-    frame.c = std::sin(angle);
-    frame.d = std::cos(angle);
-    frame.tx = x;
-    frame.ty = y;
-    if (ext.Mirrored()) {
-        frame.a = -frame.a, frame.b = -frame.b, frame.tx = -frame.tx;
-        frame.zs = -1.0;
-    }
-    if (!frame.Finite() || !std::isfinite(z)) {
-        OutOfRangeSkip();
-        return;
-    }
-    AddStrokes(strokes, frame, z);
+    AddStrokes(strokes, {.x = x, .y = y, .z = z, .angle = angle, .ext = ext});
 }
 
 }  // namespace zarn::dxf_reading

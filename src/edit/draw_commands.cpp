@@ -35,12 +35,18 @@ void AppendHalfCircles(Workspace& ws, bool clockwise, int32_t z, int32_t r, int3
     DrawingStore& s = ws.store;
     const int32_t sweep = clockwise ? -HalfTurn : HalfTurn;
     const int32_t right = Offset(cx, r), left = Offset(cx, -static_cast<double>(r));
-    Add(s, RecordKind::ArcEndB, right, cy, z);
-    Add(s, RecordKind::ArcCenter, cx, cy, sweep);
-    Add(s, RecordKind::ArcEndA, left, cy, z);
-    Add(s, RecordKind::ArcEndB, left, cy, z);
-    Add(s, RecordKind::ArcCenter, cx, cy, sweep);
-    Add(s, RecordKind::ArcEndA, right, cy, z);
+    const FullCircle circle{.fromKind = RecordKind::ArcEndB,
+                            .centreKind = RecordKind::ArcCenter,
+                            .toKind = RecordKind::ArcEndA,
+                            .cx = cx,
+                            .cy = cy,
+                            .centreZ = sweep,
+                            .startX = right,
+                            .startY = cy,
+                            .oppositeX = left,
+                            .oppositeY = cy,
+                            .z = z};
+    for (const ArcRecord& a : FullCircleRecords(circle)) Add(s, a.kind, a.x, a.y, a.z);
 }
 
 }  // namespace

@@ -46,4 +46,13 @@ CircleFit CircleThroughThreePoints(double x1, double y1, double x2, double y2, d
     return fit;
 }
 
+std::array<ArcRecord, 6> FullCircleRecords(const FullCircle& c) {
+    return {{{c.fromKind, c.startX, c.startY, c.z},
+             {c.centreKind, c.cx, c.cy, c.centreZ},
+             {c.toKind, c.oppositeX, c.oppositeY, c.z},
+             {c.fromKind, c.oppositeX, c.oppositeY, c.z},
+             {c.centreKind, c.cx, c.cy, c.centreZ},
+             {c.toKind, c.startX, c.startY, c.z}}};
+}
+
 }  // namespace zarn

@@ -1,6 +1,9 @@
 #pragma once
 // Arc helpers shared by the drawing commands, the importers and the transforms.
 
+#include <array>
+#include <cstdint>
+
 namespace zarn {
 
 // The arc quality the program works with until a setting chooses another.
@@ -24,5 +27,25 @@ struct CircleFit {
 // Collinear points give a huge circle (a zero divisor is replaced by 0.00001), which is then
 // reported as not ok.
 CircleFit CircleThroughThreePoints(double x1, double y1, double x2, double y2, double x3, double y3);
+
+// One record of an arc as the store keeps it: its kind (the store's record kinds) and values.
+struct ArcRecord {
+    uint8_t kind = 0;
+    int32_t x = 0, y = 0, z = 0;
+    bool operator==(const ArcRecord&) const = default;
+};
+
+// A full circle is stored as two half arcs about its centre: from the start point to the point
+// opposite it, then on from there back to the start. Each half is three records (the end it starts
+// at, the centre, the end it stops at) with the kinds the caller writes arcs with; the ends carry
+// `z` and the centres `centreZ` (the sweep or the direction, as the caller keeps it).
+struct FullCircle {
+    uint8_t fromKind = 0, centreKind = 0, toKind = 0;
+    int32_t cx = 0, cy = 0, centreZ = 0;
+    int32_t startX = 0, startY = 0;
+    int32_t oppositeX = 0, oppositeY = 0;
+    int32_t z = 0;
+};
+std::array<ArcRecord, 6> FullCircleRecords(const FullCircle& circle);
 
 }  // namespace zarn

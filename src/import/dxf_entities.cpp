@@ -139,12 +139,18 @@ void DxfReader::ReadCircle() {
         const int32_t rz = useFileZ_ ? sz : ZByLayer;
         const int32_t right = x + r, left = x - r;
         Put(RecordKind::Rapid, right, y, rz);
-        Put(RecordKind::ArcEndB, right, y, rz);
-        Put(RecordKind::ArcCenter, x, y, 1800000);
-        Put(RecordKind::ArcEndA, left, y, rz);
-        Put(RecordKind::ArcEndB, left, y, rz);
-        Put(RecordKind::ArcCenter, x, y, 1800000);
-        Put(RecordKind::ArcEndA, right, y, rz);
+        const FullCircle circle{.fromKind = RecordKind::ArcEndB,
+                                .centreKind = RecordKind::ArcCenter,
+                                .toKind = RecordKind::ArcEndA,
+                                .cx = x,
+                                .cy = y,
+                                .centreZ = 1800000,
+                                .startX = right,
+                                .startY = y,
+                                .oppositeX = left,
+                                .oppositeY = y,
+                                .z = rz};
+        for (const ArcRecord& a : FullCircleRecords(circle)) Put(a.kind, a.x, a.y, a.z);
     }
     ws_.import.PenUp = true;
     Imported();

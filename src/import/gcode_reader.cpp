@@ -10,6 +10,7 @@
 #include "core/number_text.h"
 #include "core/printable_text.h"
 #include "files/text_lines.h"
+#include "geometry/arcs.h"
 #include "geometry/bearing.h"
 #include "geometry/rounding.h"
 #include "import/gcode_staging.h"
@@ -634,13 +635,18 @@ class GcodeReader {
             Append(RecordKind::VectorImport, ex, ey, z);
         } else if (fullCircle) {
             // A full circle is stored as two half circles.
-            const int32_t hx = Stored(half.x), hy = Stored(half.y);
-            Append(first, sx, sy, z);
-            Append(RecordKind::ArcCenter, cx, cy, turn);
-            Append(last, hx, hy, z);
-            Append(first, hx, hy, z);
-            Append(RecordKind::ArcCenter, cx, cy, turn);
-            Append(last, sx, sy, z);
+            const FullCircle circle{.fromKind = first,
+                                    .centreKind = RecordKind::ArcCenter,
+                                    .toKind = last,
+                                    .cx = cx,
+                                    .cy = cy,
+                                    .centreZ = turn,
+                                    .startX = sx,
+                                    .startY = sy,
+                                    .oppositeX = Stored(half.x),
+                                    .oppositeY = Stored(half.y),
+                                    .z = z};
+            for (const ArcRecord& a : FullCircleRecords(circle)) Append(a.kind, a.x, a.y, a.z);
         } else {
             Append(first, sx, sy, z);
             Append(RecordKind::ArcCenter, cx, cy, turn);

@@ -1,5 +1,6 @@
 // HPGL import: arcs, circles, Bezier curves, rectangle and wedge outlines, and polygons.
 
+#include "geometry/arcs.h"
 #include "import/hpgl_reader_state.h"
 
 namespace zarn::hpgl_reading {
@@ -87,13 +88,18 @@ HpglReader::ArcResult HpglReader::ArcRecords(const UserArc& arc) {
     const uint8_t first = ccw ? RecordKind::ArcEndB : RecordKind::ArcEndA;
     const uint8_t last = ccw ? RecordKind::ArcEndA : RecordKind::ArcEndB;
     if (full) {
-        const int32_t turn = ccw ? 1800000 : -1800000;
-        Append(first, isx, isy, ZByLayer);
-        Append(RecordKind::ArcCenter, icx, icy, turn);
-        Append(last, hx, hy, ZByLayer);
-        Append(first, hx, hy, ZByLayer);
-        Append(RecordKind::ArcCenter, icx, icy, turn);
-        Append(last, isx, isy, ZByLayer);
+        const FullCircle circle{.fromKind = first,
+                                .centreKind = RecordKind::ArcCenter,
+                                .toKind = last,
+                                .cx = icx,
+                                .cy = icy,
+                                .centreZ = ccw ? 1800000 : -1800000,
+                                .startX = isx,
+                                .startY = isy,
+                                .oppositeX = hx,
+                                .oppositeY = hy,
+                                .z = ZByLayer};
+        for (const ArcRecord& a : FullCircleRecords(circle)) Append(a.kind, a.x, a.y, a.z);
     } else {
         Append(first, isx, isy, ZByLayer);
         Append(RecordKind::ArcCenter, icx, icy, static_cast<int32_t>(std::lround(Degrees(sweep) * 10000.0)));

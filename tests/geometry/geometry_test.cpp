@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <optional>
 #include <random>
@@ -74,6 +77,34 @@ TEST(CircleThroughThreePoints, FindsTheCentreWhateverThePointOrder) {
     // Points on a line give no usable circle.
     EXPECT_FALSE(CircleThroughThreePoints(0, 0, 1000, 1000, 2000, 2000).ok);
     EXPECT_FALSE(CircleThroughThreePoints(0, 0, 0, 1000, 0, 2000).ok);
+}
+
+// The kinds are the callers' own (the store's numbers for arc ends A and B and the centre), and so
+// are the centre values: a sweep in degrees x 10000 for drawings and DXF/HPGL, a direction for G-code.
+TEST(FullCircleRecords, TwoHalvesOutAndBackToTheStart) {
+    constexpr uint8_t A = 1, Centre = 3, B = 4;
+    const FullCircle cases[] = {
+        // counter-clockwise from the right-hand point, as a drawn circle or a DXF circle
+        {B, Centre, A, 0, 0, 1800000, 500, 0, -500, 0, -10000},
+        // clockwise, direction only, from a point above the centre (a G-code circle)
+        {A, Centre, B, 1000, -2000, -1, 1000, -1000, 1000, -3000, 250},
+        // the extremes of the coordinate range
+        {B, Centre, A, 0, 0, -1800000, INT32_MAX, 0, -INT32_MAX, 0, INT32_MIN},
+    };
+    for (const FullCircle& c : cases) {
+        const std::array<ArcRecord, 6> r = FullCircleRecords(c);
+        const ArcRecord start{c.fromKind, c.startX, c.startY, c.z};
+        const ArcRecord centre{c.centreKind, c.cx, c.cy, c.centreZ};
+        const ArcRecord opposite{c.toKind, c.oppositeX, c.oppositeY, c.z};
+        // First half: start, centre, opposite point.
+        EXPECT_EQ(r[0], start) << c.startX;
+        EXPECT_EQ(r[1], centre) << c.startX;
+        EXPECT_EQ(r[2], opposite) << c.startX;
+        // The second half starts where the first stopped and closes the circle at the start.
+        EXPECT_EQ(r[3], (ArcRecord{c.fromKind, c.oppositeX, c.oppositeY, c.z})) << c.startX;
+        EXPECT_EQ(r[4], centre) << c.startX;
+        EXPECT_EQ(r[5], (ArcRecord{c.toKind, c.startX, c.startY, c.z})) << c.startX;
+    }
 }
 
 TEST(RoundCoord, SaturatesInsteadOfWrapping) {

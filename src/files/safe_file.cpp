@@ -235,4 +235,14 @@ bool ReplaceFileContents(const std::string& path, std::string_view data, std::st
     return ok;
 }
 
+bool CopyFileSafely(const std::string& from, const std::string& to, std::string* reason) {
+    InputFile source;
+    if (!source.Open(from, SIZE_MAX)) {
+        if (reason)
+            *reason = source.Reason();
+        return false;
+    }
+    return ReplaceFileContents(to, source.Data(), reason);
+}
+
 }  // namespace zarn

@@ -52,4 +52,10 @@ class SafeFileWriter {
 // `reason` when it is given.
 bool ReplaceFileContents(const std::string& path, std::string_view data, std::string* reason = nullptr);
 
+// Copies the bytes of `from` (read through InputFile) over `to` through ReplaceFileContents: `to` is
+// the whole copy or stays as it was, and nothing else is left behind. A new file gets the usual mode
+// less the umask, a replaced one keeps its own. False on any failure, with the reason in `reason`
+// when it is given.
+bool CopyFileSafely(const std::string& from, const std::string& to, std::string* reason = nullptr);
+
 }  // namespace zarn

@@ -8,6 +8,7 @@
 
 #include "files/config_folder.h"
 #include "files/extra_settings.h"
+#include "files/safe_file.h"
 
 namespace zarn::ui {
 
@@ -61,17 +62,17 @@ QStringList InstallStarterFiles(const QString& starterDir, const QString& config
         const QString target = config.absoluteFilePath(file.fileName());
         if (QFileInfo::exists(target))
             continue;
-        // Copied under a temporary name first, so that an interrupted copy never leaves half a file
-        // that the next start would take for the user's own.
-        const QString part = target + QStringLiteral(".part");
-        QFile::remove(part);
-        if (!QFile::copy(file.absoluteFilePath(), part) || !QFile::rename(part, target)) {
-            QFile::remove(part);
-            problems << QStringLiteral("Cannot copy %1 to %2").arg(file.absoluteFilePath(), target);
+        // Written whole before it takes the target's name, so that an interrupted or failed copy
+        // never leaves half a file (or a temporary one) that the next start would take for the user's.
+        std::string reason;
+        if (!CopyFileSafely(file.absoluteFilePath().toStdString(), target.toStdString(), &reason)) {
+            problems << QStringLiteral("Cannot copy %1 to %2: %3")
+                            .arg(file.absoluteFilePath(), target, QString::fromStdString(reason));
             continue;
         }
-        // The installed files are read-only; the user's copies are the user's to change.
-        QFile::setPermissions(target, QFile::permissions(target) | QFile::WriteOwner | QFile::ReadOwner);
+        // The copy has the starter file's permissions, and since the installed files are read-only,
+        // the owner's right to change it too.
+        QFile::setPermissions(target, file.permissions() | QFile::WriteOwner | QFile::ReadOwner);
     }
     return problems;
 }

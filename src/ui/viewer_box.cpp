@@ -1,5 +1,6 @@
 #include "ui/viewer_box.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -11,7 +12,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QSlider>
 #include <QTimer>
@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "files/safe_file.h"
 #include "ui/dialog_parts.h"
 
 namespace zarn::ui {
@@ -574,11 +575,16 @@ void TViewer_box::Save_pictureClick() {
         CanvasPaint(painter);
         Canvas->panOffset = saved;
     }
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && image.save(&file, "PNG") && file.commit())
-        Label1->setText("Picture saved: " + path);
-    else
-        Label1->setText("Cannot write " + path + ": " + file.errorString());
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    // Written whole or not at all: a failed save leaves no half picture and no temporary file.
+    std::string reason = "the picture cannot be encoded";
+    const bool saved =
+        image.save(&buffer, "PNG") &&
+        ReplaceFileContents(path.toStdString(), std::string_view(bytes.constData(), bytes.size()), &reason);
+    Label1->setText(saved ? "Picture saved: " + path
+                          : "Cannot write " + path + ": " + QString::fromStdString(reason));
 }
 
 }  // namespace zarn::ui

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "support/read_only_folder.h"
 #include "support/test_support.h"
 
 namespace zarn {
@@ -197,6 +198,42 @@ TEST(SafeFile, FailedWriteKeepsTheOldFile) {
     EXPECT_EQ(reason, "File too large");
     EXPECT_EQ(test::ReadFile(path), "keep");
     EXPECT_EQ(Entries(dir.path()), 1);
+}
+
+// A copy is the whole source under the target's name, or nothing: a copy that fails leaves no part of
+// itself (no temporary, no half file) and names the reason.
+TEST(CopyFileSafely, CopiesWholeOrLeavesNothingBehind) {
+    test::TempDir dir;
+    const std::string source = dir.Path("starter.cfg");
+    test::WriteFile(source, std::string(100000, 's'));
+    ASSERT_TRUE(CopyFileSafely(source, dir.Path("copy.cfg")));
+    EXPECT_EQ(test::ReadFile(dir.Path("copy.cfg")), std::string(100000, 's'));
+    // An existing target is replaced whole.
+    test::WriteFile(dir.Path("old.cfg"), "old contents, longer than the new");
+    test::WriteFile(source, "new");
+    ASSERT_TRUE(CopyFileSafely(source, dir.Path("old.cfg")));
+    EXPECT_EQ(test::ReadFile(dir.Path("old.cfg")), "new");
+    EXPECT_EQ(Entries(dir.path()), 3);
+
+    std::string reason;
+    EXPECT_FALSE(CopyFileSafely(dir.Path("missing.cfg"), dir.Path("never.cfg"), &reason));
+    EXPECT_EQ(reason, "No such file or directory");
+    EXPECT_FALSE(CopyFileSafely(dir.path().string(), dir.Path("never.cfg"), &reason));
+    EXPECT_FALSE(reason.empty());
+    EXPECT_EQ(Entries(dir.path()), 3);
+}
+
+TEST(CopyFileSafely, TargetInAReadOnlyFolderLeavesNothingBehind) {
+    test::TempDir dir;
+    const std::string source = dir.Path("starter.cfg");
+    test::WriteFile(source, "starter");
+    const test::ReadOnlyFolder locked(dir.path(), dir.path() / "locked");
+    if (!locked.Works())
+        GTEST_SKIP() << "writes into a read-only folder cannot be refused here";
+    std::string reason;
+    EXPECT_FALSE(CopyFileSafely(source, dir.Path("locked/starter.cfg"), &reason));
+    EXPECT_EQ(reason, "Permission denied");
+    EXPECT_EQ(locked.Entries(), 0);
 }
 
 }  // namespace

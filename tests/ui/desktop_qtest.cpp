@@ -10,6 +10,7 @@
 #include <QTextBrowser>
 #include <QtTest>
 
+#include "support/read_only_folder.h"
 #include "ui/command_table.h"
 #include "ui/desktop_setup.h"
 #include "ui/help_window.h"
@@ -173,6 +174,23 @@ class DesktopTest : public QObject {
         // A configuration folder that cannot be made is reported, not ignored.
         WriteFile(dir.filePath("blocked"), "a file, not a folder");
         QCOMPARE(InstallStarterFiles(starter, dir.filePath("blocked/zarncam")).size(), 1);
+    }
+
+    // A starter file that cannot be copied is named with the reason, and leaves nothing in the
+    // folder: no temporary file and no half copy that the next start would take for the user's.
+    void aStarterFileThatCannotBeCopiedLeavesNothingBehind() {
+        QTemporaryDir dir;
+        const QString starter = dir.filePath("starter");
+        QVERIFY(QDir().mkpath(starter));
+        WriteFile(starter + "/Zarncam.cfg", "starter settings");
+        const QString config = dir.filePath("config");
+        const zarn::test::ReadOnlyFolder locked(dir.path().toStdString(), config.toStdString());
+        if (!locked.Works())
+            QSKIP("writes into a read-only folder cannot be refused here");
+        const QStringList problems = InstallStarterFiles(starter, config);
+        QCOMPARE(problems, QStringList{"Cannot copy " + starter + "/Zarncam.cfg to " + config +
+                                       "/Zarncam.cfg: Permission denied"});
+        QCOMPARE(locked.Entries(), 0);
     }
 
     void anInstalledProgramKeepsItsFilesInTheConfigurationFolder() {

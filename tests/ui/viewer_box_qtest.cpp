@@ -1,9 +1,9 @@
 // The toolpath viewer on a small job and on its router file: labels, turning and zooming, Slow Draw,
 // Save Picture, and opening it from the main window.
-#include <QPainter>
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
@@ -17,6 +17,7 @@
 
 #include "core/workspace.h"
 #include "store/entity_record.h"
+#include "support/read_only_folder.h"
 #include "toolpath/route_stats.h"
 #include "toolpath/router_file.h"
 #include "ui/viewer_box.h"
@@ -385,6 +386,23 @@ class ViewerBoxTest : public QObject {
         QTest::mouseClick(job.Control<QPushButton>("Save_picture"), Qt::LeftButton);
         QVERIFY(job.Text("Label1").startsWith("Cannot write "));
         QVERIFY(!QFileInfo::exists(job.dir.filePath("no")));
+    }
+
+    // A picture that cannot be written says why and leaves nothing in the folder (no temporary file,
+    // no half picture).
+    void SavePictureIntoAReadOnlyFolderLeavesNothingBehind() {
+        Job job;
+        job.Open(TViewer_box::SourceJob);
+        const QString folder = job.dir.filePath("locked");
+        const zarn::test::ReadOnlyFolder locked(job.dir.path().toStdString(), folder.toStdString());
+        if (!locked.Works())
+            QSKIP("writes into a read-only folder cannot be refused here");
+        job.box.chooseSaveFile = [&](const QString&, const QString&, const QString&) {
+            return folder + "/plate.png";
+        };
+        QTest::mouseClick(job.Control<QPushButton>("Save_picture"), Qt::LeftButton);
+        QCOMPARE(job.Text("Label1"), "Cannot write " + folder + "/plate.png: Permission denied");
+        QCOMPARE(locked.Entries(), 0);
     }
 
     void OpensFromTheMainWindow() {

@@ -299,6 +299,9 @@ class DxfReader {
     // Text strokes (drawing units, in the text's own frame) placed whole, or left out when any point
     // lands out of range.
     void AddStrokes(const std::vector<std::vector<TextPoint>>& strokes, const TextPlace& place);
+    // The group codes TEXT and MTEXT read alike: the insertion point and the extrusion (into `at`),
+    // the height and the rotation in degrees. False for any other code.
+    bool TextGroup(int code, TextPlace& at, double& height, double& rotation);
     // The font to draw a text with; nullptr, with the text counted as left out, when texts are turned
     // off or there is no font.
     const Font* TextFont();

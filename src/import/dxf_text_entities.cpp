@@ -87,26 +87,50 @@ void DxfReader::AddStrokes(const std::vector<std::vector<TextPoint>>& strokes, c
     Imported();
 }
 
+bool DxfReader::TextGroup(int code, TextPlace& at, double& height, double& rotation) {
+    switch (code) {
+        case 10:
+            Number(at.x);
+            return true;
+        case 20:
+            Number(at.y);
+            return true;
+        case 30:
+            Number(at.z);
+            return true;
+        case 40:
+            Number(height);
+            return true;
+        case 50:
+            Number(rotation);
+            return true;
+        case 210:
+            Number(at.ext.x);
+            return true;
+        case 220:
+            Number(at.ext.y);
+            return true;
+        case 230:
+            Number(at.ext.z);
+            return true;
+        default:
+            return false;
+    }
+}
+
 void DxfReader::ReadText() {
     const bool attribute = entityName_ == "ATTRIB";
     std::string value;
-    double x = 0, y = 0, z = 0, x2 = 0, y2 = 0, z2 = 0, height = 0, rotation = 0, width = 1, oblique = 0;
+    TextPlace at;
+    double x2 = 0, y2 = 0, z2 = 0, height = 0, rotation = 0, width = 1, oblique = 0;
     bool second = false;
     int generation = 0, horizontal = 0, vertical = 0, flags = 0;
-    Extrusion ext;
     ReadEntity([&](int code) {
+        if (TextGroup(code, at, height, rotation))
+            return;
         switch (code) {
             case 1:
                 value = std::string(in_->value);
-                break;
-            case 10:
-                Number(x);
-                break;
-            case 20:
-                Number(y);
-                break;
-            case 30:
-                Number(z);
                 break;
             case 11:
                 Number(x2), second = true;
@@ -117,14 +141,8 @@ void DxfReader::ReadText() {
             case 31:
                 Number(z2);
                 break;
-            case 40:
-                Number(height);
-                break;
             case 41:
                 Number(width);
-                break;
-            case 50:
-                Number(rotation);
                 break;
             case 51:
                 Number(oblique);
@@ -145,15 +163,6 @@ void DxfReader::ReadText() {
             case 74:
                 if (attribute)
                     Flags(vertical);
-                break;
-            case 210:
-                Number(ext.x);
-                break;
-            case 220:
-                Number(ext.y);
-                break;
-            case 230:
-                Number(ext.z);
                 break;
             default:
                 break;
@@ -179,6 +188,7 @@ void DxfReader::ReadText() {
     if (!TextFitsStore(*font, lines))
         return;
     const std::string& text = lines[0];
+    const double x = at.x, y = at.y, z = at.z;
     double ax = x, ay = y, az = z, angle = rotation * Pi / 180.0;
     const bool twoPoints = (horizontal == 3 || horizontal == 5) && second && vertical == 0;
     if (twoPoints) {
@@ -215,29 +225,22 @@ void DxfReader::ReadText() {
                                                  .angle = angle,
                                                  .flipX = (generation & 2) != 0 ? -1.0 : 1.0,
                                                  .flipY = (generation & 4) != 0 ? -1.0 : 1.0,
-                                                 .ext = ext});
+                                                 .ext = at.ext});
 }
 
 void DxfReader::ReadMText() {
     std::string value;
-    double x = 0, y = 0, z = 0, height = 0, rotation = 0, dirX = 0, dirY = 0, spacing = 1;
+    TextPlace at;
+    double height = 0, rotation = 0, dirX = 0, dirY = 0, spacing = 1;
     bool direction = false;
     int attachment = 1;
-    Extrusion ext;
     ReadEntity([&](int code) {
+        if (TextGroup(code, at, height, rotation))
+            return;
         switch (code) {
             case 1:
             case 3:
                 value += in_->value;
-                break;
-            case 10:
-                Number(x);
-                break;
-            case 20:
-                Number(y);
-                break;
-            case 30:
-                Number(z);
                 break;
             case 11:
                 Number(dirX), direction = true;
@@ -245,26 +248,11 @@ void DxfReader::ReadMText() {
             case 21:
                 Number(dirY);
                 break;
-            case 40:
-                Number(height);
-                break;
             case 44:
                 Number(spacing);
                 break;
-            case 50:
-                Number(rotation);
-                break;
             case 71:
                 Flags(attachment);
-                break;
-            case 210:
-                Number(ext.x);
-                break;
-            case 220:
-                Number(ext.y);
-                break;
-            case 230:
-                Number(ext.z);
                 break;
             default:
                 break;
@@ -301,7 +289,8 @@ void DxfReader::ReadMText() {
     }
     const double angle =
         direction && (dirX != 0.0 || dirY != 0.0) ? std::atan2(dirY, dirX) : rotation * Pi / 180.0;
-    AddStrokes(strokes, {.x = x, .y = y, .z = z, .angle = angle, .ext = ext});
+    at.angle = angle;
+    AddStrokes(strokes, at);
 }
 
 }  // namespace zarn::dxf_reading

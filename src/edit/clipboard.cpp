@@ -297,6 +297,12 @@ ArrayPasteResult PasteArray(Workspace& ws, int32_t px, int32_t py, const ArrayLa
     return result;
 }
 
+int CountPastedSelection(Workspace& ws, const std::function<int()>& countSelection) {
+    const int selected = countSelection ? countSelection() : 0;
+    ws.undo = UndoKind::Paste;
+    return selected;
+}
+
 void TakeModifySnapshot(Workspace& ws) {
     ws.store.BackupCoordinates();
     ws.undo = UndoKind::Modify;

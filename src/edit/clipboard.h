@@ -6,6 +6,7 @@
 // the two chains' heads exchanges their contents at once.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "core/workspace.h"
@@ -68,6 +69,12 @@ inline void RememberCoordinates(EntityRecord& r) {
     r.savedY = r.y;
     r.savedZ = r.z;
 }
+
+// After a paste (a single one, an array, a laser raster) the pasted objects are selected, and
+// counting them (`countSelection`, the selection count of the front end) may begin a selection
+// whose modify snapshot would take the place of "Undo Paste", leaving the paste impossible to take
+// back. The paste stays the action to undo. Returns what countSelection returned.
+int CountPastedSelection(Workspace& ws, const std::function<int()>& countSelection);
 
 // Remembers every coordinate so that "Undo Modify" can bring it back.
 void TakeModifySnapshot(Workspace& ws);

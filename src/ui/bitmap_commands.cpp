@@ -1,4 +1,5 @@
 // File > "Import Bitmap": the bitmap window, made once and kept beside the main window.
+#include "edit/clipboard.h"
 #include "ui/bitmap_form.h"
 #include "ui/form_view.h"
 #include "ui/zarnform.h"
@@ -11,8 +12,7 @@ TBitform* TZarnform::Bitform() {
     auto* form = new TBitform(*ws_, this);
     // The raster is a paste into the live layer: "Undo Paste" takes it out again.
     form->vectorsCreated = [this](int64_t) {
-        engine_->UpdateSelectionStatus();
-        ws_->undo = UndoKind::Paste;
+        CountPastedSelection(*ws_, [this] { return engine_->UpdateSelectionStatus(); });
         ShowUndoCaption();
         RedrawAll();
         view_->MarkChanged(true);

@@ -77,10 +77,7 @@ void TZarnform::PasteAt(int32_t x, int32_t y) {
     if (ws_->store.ChainEmpty(DrawingStore::ClipboardChain))
         return;
     PasteClipboard(*ws_, x, y);
-    // The pasted objects are selected; counting them may start a new selection, whose modify
-    // snapshot must not take the place of "Undo Paste".
-    engine_->UpdateSelectionStatus();
-    ws_->undo = UndoKind::Paste;
+    CountPastedSelection(*ws_, [this] { return engine_->UpdateSelectionStatus(); });
     ShowUndoCaption();
     RedrawAll();
     view_->MarkChanged(true);
@@ -166,9 +163,7 @@ void TZarnform::PasteArray1Click() {
         const ArrayPasteResult result = PasteArray(*ws_, RoundCoord(s.CurX), RoundCoord(s.CurY), layout);
         if (!result.problem.empty())
             return result.problem;
-        // As for a single paste: counting the copies must not replace "Undo Paste".
-        engine_->UpdateSelectionStatus();
-        ws_->undo = UndoKind::Paste;
+        CountPastedSelection(*ws_, [this] { return engine_->UpdateSelectionStatus(); });
         ShowUndoCaption();
         RedrawAll();
         view_->MarkChanged(true);

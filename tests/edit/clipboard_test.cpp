@@ -126,6 +126,26 @@ TEST_F(ClipboardTest, RelinkingAfterAPasteDropsItsUndo) {
     EXPECT_EQ(ws.store.ChainLength(1), 4u);
 }
 
+TEST_F(ClipboardTest, CountingThePastedObjectsKeepsUndoPaste) {
+    // The pasted objects are selected; the front end's count begins a selection and takes the modify
+    // snapshot as it does (TakeModifySnapshot). Undo must still take the paste back, not the snapshot.
+    PutSquare(ws, 1, 0, 0, 100);
+    Select(1, 0);
+    CopyToClipboard(ws);
+    DeselectAll(ws.store);
+    const auto before = Drawing(ws);
+    PasteClipboard(ws, 1000, 0);
+    const int counted = CountPastedSelection(ws, [&] {
+        TakeModifySnapshot(ws);
+        return ScanSelection(ws.store).selectedObjects;
+    });
+    EXPECT_EQ(counted, 1);
+    EXPECT_EQ(ws.undo, UndoKind::Paste);
+    EXPECT_STREQ(UndoCaption(ws.undo), "Undo Paste");
+    EXPECT_TRUE(UndoLastAction(ws));
+    EXPECT_EQ(Drawing(ws), before);
+}
+
 TEST_F(ClipboardTest, PasteWithAnEmptyClipboardTouchesNothing) {
     PutSquare(ws, 1, 0, 0, 100);
     Select(1, 0);

@@ -25,4 +25,16 @@ bool ClipSegment(double ax, double ay, double bx, double by, const ClipBox& box,
     return true;
 }
 
+bool CutSegment(double& ax, double& ay, double& bx, double& by, const ClipBox& box) {
+    double t0 = 0.0, t1 = 1.0;
+    if (!ClipSegment(ax, ay, bx, by, box, t0, t1))
+        return false;
+    const double ox = ax, oy = ay, dx = bx - ax, dy = by - ay;
+    ax = ox + t0 * dx;
+    ay = oy + t0 * dy;
+    bx = ox + t1 * dx;
+    by = oy + t1 * dy;
+    return true;
+}
+
 }  // namespace zarn

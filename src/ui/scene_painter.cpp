@@ -156,27 +156,13 @@ view::SceneResult RenderScene(QImage& image, const Workspace& ws, const view::Vi
     return result;
 }
 
-namespace {
-
-// Cuts a segment down to a box well round the image; false when nothing of it is left.
-bool ClipSegment(QPointF& a, QPointF& b, const QRectF& box) {
-    double t0 = 0.0, t1 = 1.0;
-    if (!zarn::ClipSegment(a.x(), a.y(), b.x(), b.y(), {box.left(), box.top(), box.right(), box.bottom()}, t0, t1))
-        return false;
-    const QPointF start = a, delta = b - a;
-    a = start + delta * t0;
-    b = start + delta * t1;
-    return true;
-}
-
-}  // namespace
-
 void XorFigures(QImage& image, const view::ViewState& v, const std::vector<view::Figure>& figures) {
     if (figures.empty())
         return;
     QPainter painter(&image);
     painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
     const QRectF box(-64, -64, image.width() + 128, image.height() + 128);
+    const ClipBox cut{box.left(), box.top(), box.right(), box.bottom()};
     for (const view::Figure& f : figures) {
         painter.setPen(QPen(ToQColor(f.colour), 0));
         QPolygon polyline;
@@ -193,7 +179,7 @@ void XorFigures(QImage& image, const view::ViewState& v, const std::vector<view:
         // Reaching far outside: each segment on its own, cut down to the image.
         for (int i = 0; i + 1 < polyline.size(); ++i) {
             QPointF a = polyline[i], b = polyline[i + 1];
-            if (ClipSegment(a, b, box))
+            if (CutSegment(a.rx(), a.ry(), b.rx(), b.ry(), cut))
                 painter.drawLine(a.toPoint(), b.toPoint());
         }
     }

@@ -7,7 +7,10 @@
 #include <cmath>
 #include <vector>
 
+#include "geometry/clip.h"
 #include "ui/cosmetic_line.h"
+#include "ui/scene_painter.h"
+#include "view/viewer_cull.h"
 
 namespace zarn::ui {
 
@@ -34,35 +37,6 @@ class LineBatch {
     std::vector<QLine> lines_;
 };
 
-// Cuts a segment to the rectangle (Liang-Barsky); false when nothing of it is inside.
-bool ClipSegment(double& x0, double& y0, double& x1, double& y1, double left, double top, double right,
-                 double bottom) {
-    const double dx = x1 - x0, dy = y1 - y0;
-    double t0 = 0.0, t1 = 1.0;
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {x0 - left, right - x0, y0 - top, bottom - y0};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0) {
-            if (q[i] < 0)
-                return false;
-            continue;
-        }
-        const double t = q[i] / p[i];
-        if (p[i] < 0)
-            t0 = std::max(t0, t);
-        else
-            t1 = std::min(t1, t);
-        if (t0 > t1)
-            return false;
-    }
-    const double ox = x0, oy = y0;
-    x0 = ox + t0 * dx;
-    y0 = oy + t0 * dy;
-    x1 = ox + t1 * dx;
-    y1 = oy + t1 * dy;
-    return true;
-}
-
 // Turns projected segments into screen lines: drops what lies wholly outside the picture or inside
 // one pixel, cuts what reaches far beyond it (so huge zooms stay exact and within QPainter's range).
 class SegmentClipper {
@@ -78,16 +52,18 @@ class SegmentClipper {
             return false;
         if (a.x == b.x && a.y == b.y)
             return false;
-        if ((a.x < left_ && b.x < left_) || (a.x > right_ && b.x > right_) || (a.y < top_ && b.y < top_) ||
-            (a.y > bottom_ && b.y > bottom_))
-            return false;
-        if (Inside(a) && Inside(b)) {
-            // Projected points are whole pixels already.
-            out = QLine(static_cast<int>(a.x), static_cast<int>(a.y), static_cast<int>(b.x),
-                        static_cast<int>(b.y));
-            return true;
+        switch (PlaceSegment(a.x, a.y, b.x, b.y, left_, top_, right_, bottom_)) {
+            case SegmentPlace::Beside:
+                return false;
+            case SegmentPlace::Within:
+                // Projected points are whole pixels already.
+                out = QLine(static_cast<int>(a.x), static_cast<int>(a.y), static_cast<int>(b.x),
+                            static_cast<int>(b.y));
+                return true;
+            case SegmentPlace::Crossing:
+                break;
         }
-        if (!ClipSegment(a.x, a.y, b.x, b.y, left_, top_, right_, bottom_))
+        if (!CutSegment(a.x, a.y, b.x, b.y, {left_, top_, right_, bottom_}))
             return false;
         out = QLine(static_cast<int>(std::lround(a.x)), static_cast<int>(std::lround(a.y)),
                     static_cast<int>(std::lround(b.x)), static_cast<int>(std::lround(b.y)));
@@ -96,9 +72,6 @@ class SegmentClipper {
 
   private:
     static constexpr double Margin = 4.0;
-    bool Inside(const ViewerScreenPoint& p) const {
-        return p.x >= left_ && p.x <= right_ && p.y >= top_ && p.y <= bottom_;
-    }
     double left_, top_, right_, bottom_;
 };
 
@@ -225,30 +198,8 @@ void PaintViewerPath(QPainter& painter, const ViewerPath& path, const ViewerCame
                 break;
         }
     };
-    // A run whose box (its eight corners projected) lies wholly beside the picture, or inside one
-    // pixel, has no line to draw: every point of the box lands within the corners' outline.
     const bool bounded = path.HasChunks();
-    const auto passOver = [&](std::size_t run) {
-        const ViewerPath::ChunkBounds& c = path.chunks[run];
-        double minX = 0, maxX = 0, minY = 0, maxY = 0;
-        bool first = true;
-        for (const int32_t x : {c.minX, c.maxX})
-            for (const int32_t y : {c.minY, c.maxY})
-                for (const int32_t z : {c.minZ, c.maxZ}) {
-                    const ViewerScreenPoint q = projector.Project(x, y, z);
-                    if (!q.valid)
-                        return false;
-                    minX = first ? q.x : std::min(minX, q.x);
-                    maxX = first ? q.x : std::max(maxX, q.x);
-                    minY = first ? q.y : std::min(minY, q.y);
-                    maxY = first ? q.y : std::max(maxY, q.y);
-                    first = false;
-                }
-        if (minX == maxX && minY == maxY)
-            return true;
-        // A pixel of slack for the rounding of the corners against that of the points.
-        return maxX < left - 1 || minX > right + 1 || maxY < top - 1 || minY > bottom + 1;
-    };
+    const ClipBox linesArea{double(left), double(top), double(right), double(bottom)};
     constexpr int32_t Far = ViewerProjector::FarPoint;
     // Runs end on multiples of Chunk, so that each lies within one set of bounds. Point i - 1 of
     // each run sits in slot 0, point i in slot i - base + 1.
@@ -257,7 +208,7 @@ void PaintViewerPath(QPainter& painter, const ViewerPath& path, const ViewerCame
         const std::size_t run = base / Chunk;
         const std::size_t end = std::min(to, (run + 1) * Chunk);
         const std::size_t n = end - base;
-        if (bounded && passOver(run)) {
+        if (bounded && ViewerRunPassesOver(projector, path.chunks[run], linesArea)) {
             base = end;
             continue;
         }
@@ -276,14 +227,16 @@ void PaintViewerPath(QPainter& painter, const ViewerPath& path, const ViewerCame
             }
             if (x0 == x1 && y0 == y1)
                 continue;
-            if ((x0 < left && x1 < left) || (x0 > right && x1 > right) || (y0 < top && y1 < top) ||
-                (y0 > bottom && y1 > bottom))
-                continue;
-            if (x0 >= left && x0 <= right && x1 >= left && x1 <= right && y0 >= top && y0 <= bottom &&
-                y1 >= top && y1 <= bottom) {
-                drawLine(i, QLine(x0, y0, x1, y1));
-            } else if (clipper.Line({double(x0), double(y0), true}, {double(x1), double(y1), true}, line)) {
-                drawLine(i, line);
+            switch (PlaceSegment(x0, y0, x1, y1, left, top, right, bottom)) {
+                case SegmentPlace::Beside:
+                    break;
+                case SegmentPlace::Within:
+                    drawLine(i, QLine(x0, y0, x1, y1));
+                    break;
+                case SegmentPlace::Crossing:
+                    if (clipper.Line({double(x0), double(y0), true}, {double(x1), double(y1), true}, line))
+                        drawLine(i, line);
+                    break;
             }
         }
         base = end;

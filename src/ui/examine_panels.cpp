@@ -1,6 +1,5 @@
 #include "ui/examine_panels.h"
 
-#include <QColor>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -12,6 +11,7 @@
 
 #include "edit/path_examine.h"
 #include "ui/dialog_parts.h"
+#include "view/colour.h"
 #include "view/scene.h"
 
 namespace zarn::ui {
@@ -30,12 +30,12 @@ QLineEdit* ValueBox(QWidget* parent, const char* name, QLabel* label) {
 // A legend entry: the colour the table draws the direction mark in, and the direction it stands for.
 QLabel* Swatch(QWidget* parent, const char* name, uint8_t mark) {
     const view::Colour c = view::DirectionMarkColour(mark).value_or(0);
-    const QColor colour(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
     auto* l = new QLabel(DirectionName(MarkedDirection(mark)), parent);
     l->setObjectName(name);
     l->setAlignment(Qt::AlignCenter);
     l->setMinimumWidth(60);
-    l->setStyleSheet(QString("background: %1; color: white; border: 1px solid black").arg(colour.name()));
+    l->setStyleSheet(QString("background: %1; color: white; border: 1px solid black")
+                         .arg(QString::fromStdString(view::ColourWord(c))));
     return l;
 }
 

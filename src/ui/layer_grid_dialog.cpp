@@ -16,17 +16,14 @@
 #include "edit/edit_ops.h"
 #include "edit/layer_grid_rules.h"
 #include "store/layer_ops.h"
+#include "ui/scene_painter.h"
+#include "view/colour.h"
 
 namespace zarn::ui {
 
 namespace {
 
 const QColor DataShade(222, 222, 222);
-
-QColor LayerColour(uint32_t bgr) {
-    return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
-                  static_cast<int>((bgr >> 16) & 0xFF));
-}
 
 bool IsEnter(const QKeyEvent* key) {
     return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
@@ -42,7 +39,7 @@ class LayerCellDelegate : public QStyledItemDelegate {
                const QModelIndex& index) const override {
         const int layer = index.row() + 1;
         if (index.column() == LayerColumn::Colour) {
-            painter->fillRect(option.rect.adjusted(2, 2, -2, -2), LayerColour(ws_.layers[layer].colour));
+            painter->fillRect(option.rect.adjusted(2, 2, -2, -2), ToQColor(ws_.layers[layer].colour));
             if (option.state & QStyle::State_HasFocus) {
                 painter->setPen(QPen(option.palette.highlight().color(), 2));
                 painter->drawRect(option.rect.adjusted(1, 1, -1, -1));
@@ -175,9 +172,10 @@ void TLayers::FillRow(int layer) {
             Layergrid->setItem(row, column, item);
         }
         if (column == LayerColumn::Colour) {
-            item->setData(Qt::AccessibleTextRole, QString("Layer %1 colour %2, drag to swap")
-                                                      .arg(layer)
-                                                      .arg(LayerColour(record.colour).name()));
+            item->setData(Qt::AccessibleTextRole,
+                          QString("Layer %1 colour %2, drag to swap")
+                              .arg(layer)
+                              .arg(QString::fromStdString(view::ColourWord(record.colour))));
         } else if (column == LayerColumn::Live) {
             QString text = record.status == LayerStatus::Live ? "live" : "not live";
             if (record.dataFlag == 'D')

@@ -13,7 +13,8 @@
 namespace zarn::ui {
 
 QColor ToQColor(view::Colour c) {
-    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+    const view::ColourParts p = view::PartsOf(c);
+    return QColor(p.red, p.green, p.blue);
 }
 
 namespace {

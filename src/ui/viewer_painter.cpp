@@ -85,8 +85,7 @@ QPen CosmeticPen(const QColor& colour, Qt::PenStyle style) {
 
 void ViewerColours::SetLayerColours(const LayerTable& table) {
     for (int layer = 1; layer <= LayerTable::LayerCount; ++layer) {
-        const uint32_t c = table[layer].colour;
-        QColor q(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+        QColor q = ToQColor(table[layer].colour);
         // A white layer on a white picture would vanish.
         if (std::abs(q.lightness() - background.lightness()) < 40)
             q = q.lightness() > 128 ? q.darker(200) : q.lighter(200);

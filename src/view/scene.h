@@ -8,11 +8,10 @@
 #include <optional>
 
 #include "core/workspace.h"
+#include "view/colour.h"
 #include "view/view_transform.h"
 
 namespace zarn::view {
-
-using Colour = uint32_t;  // 0xBBGGRR
 
 constexpr Colour BackgroundWhite = 0xFFFFFF;
 constexpr Colour BackgroundGray = 0xC0C0C0;

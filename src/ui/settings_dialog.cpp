@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "core/number_text.h"
+#include "files/key_value_line.h"
 #include "ui/directory_chooser.h"
 #include "ui/numeric_edit.h"
 
@@ -333,9 +334,7 @@ void Tzarnsettings::ExtraToDialog() {
 void Tzarnsettings::DialogToExtra() {
     // Each box goes through the file's own rule for its key.
     const auto take = [this](const char* key, const QString& text) {
-        zarn::ExtraSettings trial = extra_;
-        if (zarn::ParseExtraSettings(std::string(key) + " = " + S(text) + "\n", trial).problems.empty())
-            extra_ = trial;
+        zarn::SetExtraSetting(extra_, key, S(text));
     };
     extra_.outputType = Out2_gcode->isChecked() ? zarn::OutputType::Gcode : zarn::OutputType::Spooler;
     extra_.gcodeDialect = Gcode_GRBL->isChecked() ? zarn::GcodeDialect::Grbl : zarn::GcodeDialect::LinuxCnc;

@@ -29,17 +29,56 @@ ImportFormat ParseImportFormat(const std::string& name) {
     return ImportFormat::Unknown;
 }
 
+namespace {
+constexpr std::string_view DxfExtensions[] = {"dxf"};
+constexpr std::string_view HpglExtensions[] = {"plt", "hpgl", "hpg"};
+constexpr std::string_view GcodeExtensions[] = {"nc", "tap", "ngc", "gcode"};
+constexpr std::string_view ExcellonExtensions[] = {"drl", "xln"};
+constexpr std::string_view EpsExtensions[] = {"eps", "ai", "ps"};
+constexpr std::string_view TopoExtensions[] = {"txt"};
+constexpr std::string_view MvfExtensions[] = {"mvf"};
+constexpr std::string_view BitmapExtensions[] = {"bmp", "png", "jpg", "jpeg"};
+
+constexpr ImportFormat FormatsByExtension[] = {
+    ImportFormat::Dxf, ImportFormat::Hpgl, ImportFormat::Gcode, ImportFormat::Excellon,
+    ImportFormat::Eps, ImportFormat::Topo, ImportFormat::Mvf,   ImportFormat::Bitmap};
+}  // namespace
+
+std::span<const std::string_view> FormatExtensions(ImportFormat format) {
+    switch (format) {
+        case ImportFormat::Dxf:
+            return DxfExtensions;
+        case ImportFormat::Hpgl:
+            return HpglExtensions;
+        case ImportFormat::Gcode:
+            return GcodeExtensions;
+        case ImportFormat::Excellon:
+            return ExcellonExtensions;
+        case ImportFormat::Eps:
+            return EpsExtensions;
+        case ImportFormat::Topo:
+            return TopoExtensions;
+        case ImportFormat::Mvf:
+            return MvfExtensions;
+        case ImportFormat::Bitmap:
+            return BitmapExtensions;
+        case ImportFormat::Unknown:
+        case ImportFormat::Text:
+            break;
+    }
+    return {};
+}
+
 ImportFormat FormatFromExtension(const std::string& path) {
     std::string ext = std::filesystem::path(path).extension().string();
+    if (ext.size() < 2)
+        return ImportFormat::Unknown;
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (ext == ".dxf") return ImportFormat::Dxf;
-    if (ext == ".plt" || ext == ".hpgl" || ext == ".hpg") return ImportFormat::Hpgl;
-    if (ext == ".nc" || ext == ".tap" || ext == ".ngc" || ext == ".gcode") return ImportFormat::Gcode;
-    if (ext == ".drl" || ext == ".xln") return ImportFormat::Excellon;
-    if (ext == ".eps" || ext == ".ai" || ext == ".ps") return ImportFormat::Eps;
-    if (ext == ".txt") return ImportFormat::Topo;
-    if (ext == ".mvf") return ImportFormat::Mvf;
-    if (ext == ".bmp" || ext == ".png" || ext == ".jpg" || ext == ".jpeg") return ImportFormat::Bitmap;
+    const std::string_view bare = std::string_view(ext).substr(1);
+    for (const ImportFormat format : FormatsByExtension)
+        for (const std::string_view known : FormatExtensions(format))
+            if (bare == known)
+                return format;
     return ImportFormat::Unknown;
 }
 

@@ -3,7 +3,9 @@
 // the steps that follow every import. The window adds its own (zoom, layer grid) from
 // FollowUpAfter; the file dialogs and the Z value dialog stay in the window.
 
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "core/import_report.h"
 #include "core/workspace.h"
@@ -16,7 +18,11 @@ enum class ImportFormat { Unknown, Dxf, Hpgl, Gcode, Excellon, Eps, Topo, Mvf, B
 
 // "dxf", "hpgl", "gcode", "excellon", "eps", "topo", "mvf", "bitmap", "text".
 ImportFormat ParseImportFormat(const std::string& name);
+// The kind of file by its extension (any case), from FormatExtensions; Unknown for any other.
 ImportFormat FormatFromExtension(const std::string& path);
+// The extensions each kind of file is known by, lower case and without the dot, the format's own first,
+// then those other programs write. The one list: the window's file dialogs build their filters from it.
+std::span<const std::string_view> FormatExtensions(ImportFormat format);
 
 struct ImportOptions {
     bool useFileZ = false;      // the Z value dialog's choice for DXF: depths from the file, not the layer

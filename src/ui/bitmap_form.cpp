@@ -41,6 +41,7 @@
 #include "core/printable_text.h"
 #include "files/safe_file.h"
 #include "store/layer_ops.h"
+#include "ui/file_dialogs.h"
 #include "ui/numeric_edit.h"
 
 namespace zarn::ui {
@@ -598,9 +599,7 @@ void TBitform::SpinEdit1Change() {
 void TBitform::Open1Click() {
     if (busy_)
         return;
-    const QString filter =
-        "Bitmaps (*.bmp *.BMP);;PNG and JPEG pictures (*.png *.PNG *.jpg *.JPG *.jpeg *.JPEG);;"
-        "All pictures (*.bmp *.BMP *.png *.PNG *.jpg *.JPG *.jpeg *.JPEG);;All files (*)";
+    const QString filter = Filters::Pictures();
     const QString folder = lastFolder_.isEmpty() ? QDir::currentPath() : lastFolder_;
     QString path;
     if (chooseOpenFile) {

@@ -1,6 +1,7 @@
 #include "ui/file_dialogs.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace zarn::ui {
 
@@ -23,35 +24,81 @@ QString QtFilter(const QString& pairs, const QStringList& more, bool allFiles) {
     return filters.join(";;");
 }
 
+namespace {
+
+// True when one of the filter's patterns ("*.NC*", "*.PLT") takes a file with this extension.
+bool PairsTake(const QStringList& parts, const QString& extension) {
+    for (qsizetype i = 1; i < parts.size(); i += 2)
+        for (const QString& pattern : parts[i].split(';', Qt::SkipEmptyParts)) {
+            const QRegularExpression match(QRegularExpression::wildcardToRegularExpression(pattern.trimmed()),
+                                           QRegularExpression::CaseInsensitiveOption);
+            if (match.match("file." + extension).hasMatch())
+                return true;
+        }
+    return false;
+}
+
+}  // namespace
+
+QString ImportFilter(const QString& pairs, ImportFormat format, const QString& othersCaption) {
+    const QStringList parts = pairs.split('|');
+    QStringList lower, upper;
+    for (const std::string_view ext : FormatExtensions(format)) {
+        const QString e = QString::fromLatin1(ext.data(), static_cast<qsizetype>(ext.size()));
+        if (PairsTake(parts, e))
+            continue;
+        lower << "*." + e;
+        upper << "*." + e.toUpper();
+    }
+    QStringList more;
+    if (!lower.isEmpty())
+        more << othersCaption + " (" + (lower + upper).join(' ') + ")";
+    return QtFilter(pairs, more, true);
+}
+
 namespace Filters {
 QString Gcode() {
-    return QtFilter("G-Code file(*.NC)|*.NC*|G-Code file(*.tap)|*.TAP*",
-                    {"G-Code file (*.ngc *.gcode *.NGC *.GCODE)"}, true);
+    return ImportFilter("G-Code file(*.NC)|*.NC*|G-Code file(*.tap)|*.TAP*", ImportFormat::Gcode,
+                        "G-Code file");
 }
 QString Hpgl() {
-    return QtFilter("HPGL plotter file|*.PLT", {"HPGL plotter file (*.hpgl *.hpg *.HPGL *.HPG)"}, true);
+    return ImportFilter("HPGL plotter file|*.PLT", ImportFormat::Hpgl, "HPGL plotter file");
 }
 QString Dxf() {
-    return QtFilter("DXF (autoCad)|*.DXF", {}, true);
+    return ImportFilter("DXF (autoCad)|*.DXF", ImportFormat::Dxf, "DXF");
 }
 QString Excellon() {
-    return QtFilter("Excellon Drill|*.NC*", {"Excellon Drill (*.drl *.xln *.DRL *.XLN)"}, true);
+    return ImportFilter("Excellon Drill|*.NC*", ImportFormat::Excellon, "Excellon Drill");
 }
 QString Eps() {
-    return QtFilter("EPS Postscript file (*.eps)  |*.EPS|AI Adobe Illistrator file (*.ai) |*.AI",
-                    {"PostScript file (*.ps *.PS)"}, true);
+    return ImportFilter("EPS Postscript file (*.eps)  |*.EPS|AI Adobe Illistrator file (*.ai) |*.AI",
+                        ImportFormat::Eps, "PostScript file");
 }
 QString Topo() {
-    return QtFilter("Data (data)|*.txt", {}, true);
+    return ImportFilter("Data (data)|*.txt", ImportFormat::Topo, "Data");
 }
 QString Job() {
-    return QtFilter("Mirvex MVF|*.MVF", {}, true);
+    return ImportFilter("Mirvex MVF|*.MVF", ImportFormat::Mvf, "Mirvex MVF");
 }
 QString JobSaveAs() {
-    return QtFilter("ZarnCam  (Mirvex )  ( .MVF)|*.MVF", {}, true);
+    return ImportFilter("ZarnCam  (Mirvex )  ( .MVF)|*.MVF", ImportFormat::Mvf, "ZarnCam");
 }
 QString DxfExport() {
-    return QtFilter("DXF (autoCad)|*.DXF", {}, true);
+    return ImportFilter("DXF (autoCad)|*.DXF", ImportFormat::Dxf, "DXF");
+}
+QString Pictures() {
+    // Each extension as it is written and in capitals, side by side.
+    const auto patterns = [](std::span<const std::string_view> extensions) {
+        QStringList list;
+        for (const std::string_view ext : extensions) {
+            const QString e = QString::fromLatin1(ext.data(), static_cast<qsizetype>(ext.size()));
+            list << "*." + e << "*." + e.toUpper();
+        }
+        return list.join(' ');
+    };
+    const std::span<const std::string_view> all = FormatExtensions(ImportFormat::Bitmap);
+    return "Bitmaps (" + patterns(all.first(1)) + ");;PNG and JPEG pictures (" + patterns(all.subspan(1)) +
+           ");;All pictures (" + patterns(all) + ");;All files (*)";
 }
 }  // namespace Filters
 

@@ -7,12 +7,18 @@
 #include <QString>
 #include <QStringList>
 
+#include "import/import_driver.h"
+
 namespace zarn::ui {
 
 // "Desc|*.X|Desc|*.Y" pairs as a Qt filter, one "Desc (*.X *.x)" per pair (the files of a Linux folder
 // are as often lower case as upper case), then `more` as they are (Qt filters already) and last
 // "All files (*)" when `allFiles` is set.
 QString QtFilter(const QString& pairs, const QStringList& more = {}, bool allFiles = false);
+
+// The filter of a dialog for one kind of file: the pairs as QtFilter takes them, then under
+// `othersCaption` the format's extensions (FormatExtensions) that no pair takes, then all files.
+QString ImportFilter(const QString& pairs, ImportFormat format, const QString& othersCaption);
 
 // The filters of the window's dialogs: each format's own pairs first, then the extensions other
 // programs write for it, then all files.
@@ -26,6 +32,8 @@ QString Topo();
 QString Job();
 QString JobSaveAs();
 QString DxfExport();
+// The bitmap window's: bitmaps, the other pictures, all pictures, all files.
+QString Pictures();
 }  // namespace Filters
 
 // The last folder of each dialog, kept for the session (one per window).

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -32,6 +34,27 @@ TEST(ImportFormats, FromNameAndExtension) {
                           Case{"x.MVF", ImportFormat::Mvf}, Case{"x.jpeg", ImportFormat::Bitmap},
                           Case{"x.dxf.bak", ImportFormat::Unknown}, Case{"dxf", ImportFormat::Unknown}})
         EXPECT_EQ(FormatFromExtension(c.name), c.format) << c.name;
+}
+
+TEST(ImportFormat, EveryListedExtensionLeadsBackToItsOwnFormat) {
+    // The file dialogs offer what this list holds: an extension listed under two formats, or one
+    // the choice by extension did not take, would open the file with the wrong reader or none.
+    std::set<std::string> seen;
+    for (const ImportFormat format :
+         {ImportFormat::Dxf, ImportFormat::Hpgl, ImportFormat::Gcode, ImportFormat::Excellon,
+          ImportFormat::Eps, ImportFormat::Topo, ImportFormat::Mvf, ImportFormat::Bitmap}) {
+        EXPECT_FALSE(FormatExtensions(format).empty());
+        for (const std::string_view ext : FormatExtensions(format)) {
+            std::string upper(ext);
+            for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            EXPECT_TRUE(seen.insert(std::string(ext)).second) << ext;
+            EXPECT_EQ(FormatFromExtension("dir/part." + std::string(ext)), format) << ext;
+            EXPECT_EQ(FormatFromExtension("part." + upper), format) << upper;
+        }
+    }
+    EXPECT_TRUE(FormatExtensions(ImportFormat::Text).empty());
+    EXPECT_TRUE(FormatExtensions(ImportFormat::Unknown).empty());
+    EXPECT_EQ(FormatFromExtension("part."), ImportFormat::Unknown);
 }
 
 class Import : public ::testing::Test {

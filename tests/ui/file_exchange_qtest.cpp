@@ -14,6 +14,7 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -24,9 +25,11 @@
 
 #include "files/job_file.h"
 #include "files/settings_file.h"
+#include "import/import_driver.h"
 #include "store/entity_record.h"
 #include "store/layer_table.h"
 #include "ui/bitmap_form.h"
+#include "ui/file_dialogs.h"
 #include "ui/import_progress.h"
 #include "ui/profile_import_panel.h"
 #include "ui/zarnform.h"
@@ -496,6 +499,45 @@ class FileExchangeTest : public QObject {
         QVERIFY(f.form.RunAction("SaveAs1"));
         QCOMPARE(f.asked.last(),
                  "Save as|" + f.dir.path() + "|ZarnCam  (Mirvex )  ( .MVF) (*.MVF *.mvf);;All files (*)");
+    }
+
+    // Every extension an import is chosen by shows in its dialog under a filter of its own, not only
+    // under "All files" (the dialog's own matching ignores case).
+    void everyImportExtensionIsOfferedByItsDialog() {
+        using zarn::ImportFormat;
+        namespace F = zarn::ui::Filters;
+        const std::pair<ImportFormat, QString> dialogs[] = {
+            {ImportFormat::Gcode, F::Gcode()}, {ImportFormat::Hpgl, F::Hpgl()},
+            {ImportFormat::Dxf, F::Dxf()},     {ImportFormat::Excellon, F::Excellon()},
+            {ImportFormat::Eps, F::Eps()},     {ImportFormat::Topo, F::Topo()},
+            {ImportFormat::Mvf, F::Job()},     {ImportFormat::Bitmap, F::Pictures()}};
+        for (const auto& [format, filter] : dialogs) {
+            QStringList patterns;
+            for (const QString& entry : filter.split(";;")) {
+                if (entry.startsWith("All files"))
+                    continue;
+                const qsizetype open = entry.lastIndexOf('(');
+                patterns << entry.mid(open + 1).chopped(1).split(' ', Qt::SkipEmptyParts);
+            }
+            for (const std::string_view ext : zarn::FormatExtensions(format)) {
+                const QString e = QString::fromLatin1(ext.data(), static_cast<qsizetype>(ext.size()));
+                const QString name = "part." + e;
+                const bool offered = std::any_of(patterns.begin(), patterns.end(), [&](const QString& p) {
+                    return QRegularExpression(QRegularExpression::wildcardToRegularExpression(p),
+                                              QRegularExpression::CaseInsensitiveOption)
+                        .match(name)
+                        .hasMatch();
+                });
+                QVERIFY2(offered, qPrintable(name + " in " + filter));
+            }
+        }
+        // The filters built from the list read as they always did.
+        QCOMPARE(F::Dxf(), "DXF (autoCad) (*.DXF *.dxf);;All files (*)");
+        QCOMPARE(F::Topo(), "Data (data) (*.txt);;All files (*)");
+        QCOMPARE(F::Job(), "Mirvex MVF (*.MVF *.mvf);;All files (*)");
+        QCOMPARE(F::Pictures(),
+                 "Bitmaps (*.bmp *.BMP);;PNG and JPEG pictures (*.png *.PNG *.jpg *.JPG *.jpeg *.JPEG);;"
+                 "All pictures (*.bmp *.BMP *.png *.PNG *.jpg *.JPG *.jpeg *.JPEG);;All files (*)");
     }
 };
 

@@ -33,8 +33,6 @@ bool SaveJobForDos(Workspace& ws, const std::string& name) {
         ws.ShowPrompt(SaveErrorText(name, reason));
         return false;
     }
-    ws.ImportFileName = name;
-    ws.JobName = name;
     ws.ShowPrompt(" ");
     return true;
 }

@@ -11,8 +11,8 @@ namespace zarn {
 // The bytes of the export.
 std::string DosJobFileBytes(Workspace& ws);
 
-// Writes the export to `name`, which becomes the job's name (and ImportFileName) once written.
-// False, after "  Error saving file !!" with the file and the reason, when it could not be
+// Writes the export to `name`. The job keeps its own name: the export is a copy in another
+// program's format, and a later Save must not write a normal job over it. False, after "  Error saving file !!" with the file and the reason, when it could not be
 // written; the old file then stays.
 bool SaveJobForDos(Workspace& ws, const std::string& name);
 

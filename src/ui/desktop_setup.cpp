@@ -72,12 +72,14 @@ void AddRecentJobsMenu(TZarnform& form, WindowMemory& memory) {
     QObject::connect(recent, &QMenu::aboutToShow, &form,
                      [&form, &memory] { FillRecentJobsMenu(form, memory); });
     FillRecentJobsMenu(form, memory);
-    // The caption changes whenever a job is opened, imported or saved under a new name.
-    QObject::connect(&form, &QWidget::windowTitleChanged, &form, [&form, &memory] {
-        const QString job = QString::fromStdString(form.workspace().JobName);
-        if (job != QStringLiteral("untitled") && QFileInfo(job).isFile())
-            memory.AddRecentJob(job);
-    });
+    // Only a job file that was read or written goes on the list.
+    auto inner = form.jobFileUsed;
+    form.jobFileUsed = [&memory, inner](const QString& path) {
+        if (inner)
+            inner(path);
+        if (QFileInfo(path).isFile())
+            memory.AddRecentJob(path);
+    };
 }
 
 // "Open Recent": the File menu's Open with the job chosen already, so that unsaved changes are asked

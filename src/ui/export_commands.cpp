@@ -37,10 +37,9 @@ void TZarnform::SaveasMcamforDos1Click() {
         AskSaveFile("job", "Export as (Mcam for Dos)", ws_->settings.JobDir, Filters::JobSaveAs());
     if (path.isEmpty())
         return;
-    if (!SaveJobForDos(*ws_, path.toStdString()))
-        return;
-    SetTitle(path);
-    SetFileCommandsEnabled(true, true);
+    // The job keeps its own file: the export is a copy for the other program.
+    if (SaveJobForDos(*ws_, path.toStdString()))
+        ShowPrompt("Exported for Mcam for Dos: " + path);
 }
 
 }  // namespace zarn::ui

@@ -275,13 +275,18 @@ bool TZarnform::SaveChangesFirst() {
         if (!SaveJob(*ws_, ws_->JobName))
             return false;
         SetChanged(false);
+        if (jobFileUsed)
+            jobFileUsed(QString::fromStdString(ws_->JobName));
         return true;
     }
     SaveAs1Click();
     return !ws_->Changed;
 }
 
+// Unsaved changes are offered a Save first, as on Open and on closing; an empty job is not unsaved.
 void TZarnform::New1Click() {
+    if (!SaveChangesFirst())
+        return;
     if (askYesNoCancel("Clear Drawing from memory, Are you sure ?") != QMessageBox::Yes)
         return;
     if (engine_->state().CommandActive)
@@ -292,6 +297,7 @@ void TZarnform::New1Click() {
     SetFileCommandsEnabled(false, false);
     ws_->JobName = ws_->ImportFileName = Untitled.toStdString();
     SetTitle(Untitled);
+    SetChanged(false);
 }
 
 bool TZarnform::OpenJobFile(const QString& path, bool clearChanged) {
@@ -308,6 +314,8 @@ bool TZarnform::OpenJobFile(const QString& path, bool clearChanged) {
     ZoomAll();
     if (clearChanged)
         SetChanged(false);
+    if (jobFileUsed)
+        jobFileUsed(path);
     return true;
 }
 
@@ -341,6 +349,8 @@ void TZarnform::ImportJobMVF1Click() {
     SetChanged(true);
     SetFileCommandsEnabled(true, true);
     ZoomAll();
+    if (jobFileUsed)
+        jobFileUsed(path);
 }
 
 // A job that has no name yet is saved through Save As, never into a file called "untitled".
@@ -349,8 +359,11 @@ void TZarnform::Save1Click() {
         SaveAs1Click();
         return;
     }
-    if (SaveJob(*ws_, ws_->JobName))
+    if (SaveJob(*ws_, ws_->JobName)) {
         SetChanged(false);
+        if (jobFileUsed)
+            jobFileUsed(QString::fromStdString(ws_->JobName));
+    }
 }
 
 void TZarnform::SaveMVF_SBClick() {
@@ -361,12 +374,16 @@ void TZarnform::SaveAs1Click() {
     const QString path = AskSaveFile("job", "Save as", ws_->settings.JobDir, Filters::JobSaveAs());
     if (path.isEmpty())
         return;
+    // The job takes the new name only once it is written there; a failed write leaves the name,
+    // the caption and the recent jobs as they were.
+    if (!SaveJob(*ws_, path.toStdString()))
+        return;
     ws_->ImportFileName = ws_->JobName = path.toStdString();
-    const bool saved = SaveJob(*ws_, ws_->JobName);
     SetTitle(path);
     SetFileCommandsEnabled(true, true);
-    if (saved)
-        SetChanged(false);
+    SetChanged(false);
+    if (jobFileUsed)
+        jobFileUsed(path);
 }
 
 void TZarnform::Exit1Click() {

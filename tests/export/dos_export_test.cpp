@@ -65,10 +65,12 @@ TEST_F(DosExport, KeepsTheSettingsOfTwentyLayersAndTheWholeDrawing) {
 TEST_F(DosExport, ReadBackLayers21To50HaveTheirStartValues) {
     test::TempDir dir;
     const std::string path = dir.Path("MCAM.MVF");
+    ws.JobName = ws.ImportFileName = "job.mvf";
     ASSERT_TRUE(SaveJobForDos(ws, path));
     EXPECT_EQ(reporter.prompts, (std::vector<std::string>{"SAVING " + path + " ...", " "}));
-    EXPECT_EQ(ws.JobName, path);
-    EXPECT_EQ(ws.ImportFileName, path);
+    // The export does not become the job's file: a later Save must not overwrite it.
+    EXPECT_EQ(ws.JobName, "job.mvf");
+    EXPECT_EQ(ws.ImportFileName, "job.mvf");
 
     test::RecordingReporter quiet;
     Workspace back(quiet);

@@ -184,7 +184,9 @@ class FileExchangeTest : public QObject {
         const QByteArray written = ReadAll(f.save);
         QVERIFY(!written.isEmpty());
         QCOMPARE(written, ReadAll(f.dir.filePath("cli." + extension)));
-        QCOMPARE(QString::fromStdString(f.W().ImportFileName), f.save);
+        // The DXF export becomes the last file chosen; the DOS export is a copy that leaves the job its names.
+        QCOMPARE(QString::fromStdString(f.W().ImportFileName),
+                 extension == "MVF" ? f.dir.filePath("part.dxf") : f.save);
     }
 
     void dxfExportDialogAndCancel() {
@@ -199,24 +201,26 @@ class FileExchangeTest : public QObject {
         QCOMPARE(QString::fromStdString(f.W().ImportFileName), f.dir.filePath("part.dxf"));
     }
 
-    // The DOS export becomes the job's file: caption, Save and the save button follow it; the job
-    // stays unsaved (the layers beyond 20 are not in the file). A failed write changes nothing.
-    void dosExportBecomesTheJobFile() {
+    // The DOS export is a copy for the other program: the caption, the job's name and Save stay with
+    // the job, so a later Save cannot write a normal job over the export. A failed write changes nothing.
+    void dosExportLeavesTheJobItsFile() {
         Fixture f;
         f.ImportDxf();
+        const QString title = f.form.windowTitle();
+        const std::string job = f.W().JobName;
         f.save = f.dir.filePath("dos.MVF");
         QVERIFY(f.form.RunAction("SaveasMcamforDos1"));
         QCOMPARE(f.asked.last(),
                  "Export as (Mcam for Dos)||ZarnCam  (Mirvex )  ( .MVF) (*.MVF *.mvf);;All files (*)");
-        QCOMPARE(f.form.windowTitle(), "ZarnCam Layout (" + f.save + ")");
-        QCOMPARE(QString::fromStdString(f.W().JobName), f.save);
-        QVERIFY(f.form.Action("Save1")->isEnabled());
-        QVERIFY(f.form.SaveMVF_SB->isEnabled());
+        QVERIFY(QFile::exists(f.save));
+        QCOMPARE(f.form.windowTitle(), title);
+        QCOMPARE(f.W().JobName, job);
+        QCOMPARE(f.form.Prompt->text(), "Exported for Mcam for Dos: " + f.save);
         QVERIFY(f.W().Changed);
 
         f.save = f.dir.filePath("no such folder/dos.MVF");
         QVERIFY(f.form.RunAction("SaveasMcamforDos1"));
-        QCOMPARE(QString::fromStdString(f.W().JobName), f.dir.filePath("dos.MVF"));
+        QCOMPARE(f.W().JobName, job);
         QCOMPARE(f.form.Prompt->text(), "  Error saving file !!: " + f.save + ": No such file or directory");
         QVERIFY(!QFile::exists(f.save));
     }
@@ -245,7 +249,10 @@ class FileExchangeTest : public QObject {
 
         f.form.Tools2Layers->click();
         QVERIFY(!f.form.Tools2Layers->isChecked());
-        f.form.askYesNoCancel = [](const QString&) { return int(QMessageBox::Yes); };
+        f.form.askYesNoCancel = [](const QString& q) {
+            // Clear without saving first.
+            return int(q.startsWith("Drawing has changed") ? QMessageBox::No : QMessageBox::Yes);
+        };
         QVERIFY(f.form.RunAction("New1"));
         QVERIFY(f.form.RunAction("GCodeImport2"));
         QCOMPARE(layersUsed(), (std::set<int>{1}));

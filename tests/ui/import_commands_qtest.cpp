@@ -206,7 +206,10 @@ class ImportCommandsTest : public QObject {
 
         Fixture sameJob;
         leaveThePenDown(sameJob);
-        sameJob.form.askYesNoCancel = [](const QString&) { return int(QMessageBox::Yes); };
+        sameJob.form.askYesNoCancel = [](const QString& q) {
+            // Clear without saving first.
+            return int(q.startsWith("Drawing has changed") ? QMessageBox::No : QMessageBox::Yes);
+        };
         QVERIFY(sameJob.form.RunAction("New1"));
         QVERIFY(sameJob.W().import.PenUp);
         sameJob.file = sameJob.Write("plot.plt", plot);

@@ -57,6 +57,7 @@ struct CommandRow {
     bool keyShownOnly = false;  // the key belongs to the command engine; the menu only shows it
     bool noCommand = false;     // the item does nothing of its own but stays enabled
     const char* hint = "";      // tool tip (tool bar buttons)
+    const char* why = "";       // why an item that is never available is shown disabled (status tip)
 };
 
 const std::vector<CommandRow>& CommandTable();

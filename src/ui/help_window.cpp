@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QKeySequence>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTextBrowser>
@@ -75,24 +76,81 @@ std::vector<HotKey> HotKeyList(const TZarnform& form) {
     return keys;
 }
 
+namespace {
+
+// A read-only table of the hot keys, one row per key.
+QTableWidget* HotKeyTable(const TZarnform& form, QWidget* parent) {
+    const std::vector<HotKey> keys = HotKeyList(form);
+    auto* table = new QTableWidget(static_cast<int>(keys.size()), 3, parent);
+    table->setObjectName("KeyTable");
+    table->setAccessibleName("Hot keys");
+    table->setHorizontalHeaderLabels({"Key", "Command", "Menu"});
+    table->verticalHeader()->hide();
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setTabKeyNavigation(false);
+    for (int i = 0; i < static_cast<int>(keys.size()); ++i) {
+        const HotKey& k = keys[static_cast<std::size_t>(i)];
+        table->setItem(i, 0, new QTableWidgetItem(k.key));
+        table->setItem(i, 1, new QTableWidgetItem(k.command));
+        table->setItem(i, 2, new QTableWidgetItem(k.menu));
+    }
+    table->resizeColumnsToContents();
+    table->horizontalHeader()->setStretchLastSection(true);
+    return table;
+}
+
+}  // namespace
+
+const char* const ProgramLicence =
+    "Copyright 2026 the ZarnCam Layout developers. All rights reserved. "
+    "Built with Qt 6, used under the GNU Lesser General Public License version 3.";
+
+TAbout::TAbout(const TZarnform& form, QWidget* parent) : QDialog(parent) {
+    setObjectName("TAbout");
+    setWindowTitle("About ZarnCam Layout");
+    Title = new QLabel(QStringLiteral("<b>ZarnCam Layout</b> %1").arg(QStringLiteral(ZARN_VERSION)), this);
+    Title->setObjectName("Title");
+    auto* purpose = new QLabel(
+        "Layout of drawings on the machine table, and the router file for CNC routers, mills, "
+        "plasma cutters and laser engravers.",
+        this);
+    purpose->setWordWrap(true);
+    auto* licence = new QLabel(QString::fromUtf8(ProgramLicence), this);
+    licence->setObjectName("Licence");
+    licence->setWordWrap(true);
+    licence->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* keysLabel = new QLabel("&Hot keys:", this);
+    KeyTable = HotKeyTable(form, this);
+    keysLabel->setBuddy(KeyTable);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    HelpButton = buttons->addButton("&Help...", QDialogButtonBox::HelpRole);
+    HelpButton->setObjectName("HelpButton");
+    HelpButton->setToolTip("The user guide (F1)");
+    auto* aboutQt = buttons->addButton("About &Qt", QDialogButtonBox::ActionRole);
+    connect(aboutQt, &QPushButton::clicked, this, [this] { QMessageBox::aboutQt(this); });
+    // The guide opens through the Help menu's own entry, so there is one way to it.
+    QAction* help = form.Action("Help1");
+    connect(HelpButton, &QPushButton::clicked, this, [help] {
+        if (help)
+            help->trigger();
+    });
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Title);
+    layout->addWidget(purpose);
+    layout->addWidget(licence);
+    layout->addWidget(keysLabel);
+    layout->addWidget(KeyTable, 1);
+    layout->addWidget(buttons);
+    buttons->button(QDialogButtonBox::Close)->setDefault(true);
+    resize(540, 600);
+}
+
 THotKeys::THotKeys(const TZarnform& form, QWidget* parent) : QDialog(parent) {
     setObjectName("THotKeys");
     setWindowTitle("Hot Keys");
-    const std::vector<HotKey> keys = HotKeyList(form);
-    KeyTable = new QTableWidget(static_cast<int>(keys.size()), 3, this);
-    KeyTable->setObjectName("KeyTable");
-    KeyTable->setHorizontalHeaderLabels({"Key", "Command", "Menu"});
-    KeyTable->verticalHeader()->hide();
-    KeyTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    KeyTable->setSelectionBehavior(QAbstractItemView::SelectRows);
-    for (int i = 0; i < static_cast<int>(keys.size()); ++i) {
-        const HotKey& k = keys[static_cast<std::size_t>(i)];
-        KeyTable->setItem(i, 0, new QTableWidgetItem(k.key));
-        KeyTable->setItem(i, 1, new QTableWidgetItem(k.command));
-        KeyTable->setItem(i, 2, new QTableWidgetItem(k.menu));
-    }
-    KeyTable->resizeColumnsToContents();
-    KeyTable->horizontalHeader()->setStretchLastSection(true);
+    KeyTable = HotKeyTable(form, this);
     auto* note = new QLabel("Keys of the drawing area (arrows, Enter, Esc ...): Help > Help (F1).", this);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -123,6 +181,15 @@ void InstallHelpWindows(TZarnform& form) {
         keys->raise();
         keys->activateWindow();
     });
+}
+
+void TZarnform::About1Click() {
+    delete findChild<TAbout*>("TAbout", Qt::FindDirectChildrenOnly);
+    auto* about = new TAbout(*this, this);
+    about->setAttribute(Qt::WA_DeleteOnClose);
+    about->show();
+    about->raise();
+    about->activateWindow();
 }
 
 }  // namespace zarn::ui

@@ -7,6 +7,8 @@
 #include <vector>
 
 class QTextBrowser;
+class QLabel;
+class QPushButton;
 class QTableWidget;
 
 namespace zarn::ui {
@@ -39,6 +41,20 @@ struct HotKey {
 // Every key of the command table as the menus bind it: a key claimed twice is listed for the item
 // that has it; a key the drawing area handles itself is listed as the menu shows it.
 std::vector<HotKey> HotKeyList(const TZarnform& form);
+
+// The licence line of the About box.
+extern const char* const ProgramLicence;
+
+// "About": the program's name, version and licence, the hot-key list, and a button to the guide.
+class TAbout : public QDialog {
+    Q_OBJECT
+  public:
+    explicit TAbout(const TZarnform& form, QWidget* parent = nullptr);
+
+    QLabel* Title = nullptr;
+    QTableWidget* KeyTable = nullptr;
+    QPushButton* HelpButton = nullptr;
+};
 
 class THotKeys : public QDialog {
     Q_OBJECT

@@ -157,6 +157,19 @@ void TZarnform::Repeat_Command1Click() {
     engine_->Repeat();
 }
 
+void TZarnform::Mousedisable1Click() {
+    engine_->ToggleMouseFollow();
+}
+
+void TZarnform::TextSetup1Click() {
+    if (textDialog)
+        textDialog();
+}
+
+void TZarnform::QuickText1Click() {
+    engine_->StartParameterPoint('T');
+}
+
 void TZarnform::stepeditClick() {
     if (const auto value =
             askSingleValue("Change Cursor Step", "Cursor Step", ws_->settings.CursorStep / ws_->UnitScale))

@@ -25,11 +25,14 @@ QLabel* NamedLabel(QWidget* parent, const char* name, const QString& text) {
     return label;
 }
 
-QLineEdit* NamedBox(QWidget* parent, const char* name, const QString& text, const QString& hint = {}) {
+// A read-only readout; `spoken` is its name for screen readers.
+QLineEdit* NamedBox(QWidget* parent, const char* name, const QString& text, const QString& hint,
+                    const QString& spoken) {
     auto* box = new QLineEdit(text, parent);
     box->setObjectName(name);
     box->setReadOnly(true);
     box->setToolTip(hint);
+    box->setAccessibleName(spoken);
     box->setFocusPolicy(Qt::NoFocus);
     box->setMaximumWidth(90);
     return box;
@@ -98,13 +101,18 @@ void TZarnform::BuildTopPanel(QWidget* parent) {
     measures->setContentsMargins(0, 0, 0, 0);
     const char* names[] = {"xdis", "ydis", "distedit", "Angedit"};
     const char* hints[] = {"Xdist", "Ydist", "Distance", "Angle"};
+    // The angle is a bearing, not a mathematical angle: its caption says so.
+    const char* captions[] = {"Xdist", "Ydist", "Distance", "Bearing"};
+    const char* spoken[] = {"Measured X distance", "Measured Y distance", "Measured distance",
+                            "Measured bearing, degrees clockwise from +Y"};
     QLineEdit** boxes[] = {&xdis, &ydis, &distedit, &Angedit};
     for (int i = 0; i < 4; ++i) {
         auto* cell = new QVBoxLayout();
         cell->setSpacing(0);
-        auto* caption = new QLabel(hints[i], Measures);
+        auto* caption = new QLabel(captions[i], Measures);
         caption->setStyleSheet("font-size: 9px;");
-        *boxes[i] = NamedBox(Measures, names[i], "0.0", hints[i]);
+        *boxes[i] = NamedBox(Measures, names[i], "0.0", hints[i], spoken[i]);
+        caption->setBuddy(*boxes[i]);
         cell->addWidget(caption);
         cell->addWidget(*boxes[i]);
         measures->addLayout(cell);
@@ -173,11 +181,11 @@ void TZarnform::BuildStatusPanel(QWidget* parent) {
     changed_lab->setStyleSheet("color: #b00000;");
     Mouseon_lab->setGeometry(4, 3, 80, 18);
     changed_lab->setGeometry(4, 23, 80, 18);
-    XEDIT = NamedBox(CoordinatePanel, "XEDIT", "  0.000", "X");
-    YEdit = NamedBox(CoordinatePanel, "YEdit", "  0.000", "Y");
-    Zedit = NamedBox(CoordinatePanel, "Zedit", "  0.000", "Z");
+    XEDIT = NamedBox(CoordinatePanel, "XEDIT", "  0.000", "X", "Cursor X");
+    YEdit = NamedBox(CoordinatePanel, "YEdit", "  0.000", "Y", "Cursor Y");
+    Zedit = NamedBox(CoordinatePanel, "Zedit", "  0.000", "Z", "Cursor Z");
     Zedit->setEnabled(false);
-    stepedit = NamedBox(CoordinatePanel, "stepedit", "0.250", "Click to Change");
+    stepedit = NamedBox(CoordinatePanel, "stepedit", "0.250", "Click to Change", "Cursor step, click to change");
     stepedit->installEventFilter(this);
     int x = 88;
     for (QLineEdit* box : {XEDIT, YEdit, Zedit, stepedit}) {
@@ -257,6 +265,12 @@ void TZarnform::BuildMenus() {
         }
         action->setCheckable(row.checkable);
         action->setChecked(row.checked);
+        if (*row.why) {
+            // Shown as the item's tool tip in its menu, and on the status line when it is hovered.
+            action->setStatusTip(QString::fromUtf8(row.why));
+            action->setToolTip(QString::fromUtf8(row.why));
+            menu->setToolTipsVisible(true);
+        }
         action->setVisible(!row.hidden);
         if (row.handler) {
             const Handler handler = row.handler;

@@ -116,6 +116,9 @@ class TZarnform : public QMainWindow {
     // The parameter dialog of a circle ('C'), flat bore ('F'), spiral bore ('S') or bolt circle ('D') at
     // the picked point; while it is not set those commands stay disabled.
     std::function<void(char kind, view::WorldPoint at)> parameterDialog;
+    // Told the job file each time one is opened, imported or written under the job's name (the
+    // recent-jobs list follows it); never for an export or a write that failed.
+    std::function<void(const QString&)> jobFileUsed;
     // The text dialog ('T' key); nothing happens while it is not set.
     std::function<void()> textDialog;
     std::function<void()> beep;
@@ -176,6 +179,12 @@ class TZarnform : public QMainWindow {
     void Addentryvector1Click();
     void Addexitvestors();
     void Repeat_Command1Click();
+    void Mousedisable1Click();
+    // Draw > Text Setup opens the text window as the T key does; Quick Text first asks for the point.
+    void TextSetup1Click();
+    void QuickText1Click();
+    // Help > About: name, version, licence, the hot keys and the way to the guide.
+    void About1Click();
     // Layout windows (layout_commands.cpp).
     void Layermenu1Click();
     void SortContours1Click();

@@ -67,6 +67,8 @@ class CommandEngine {
     void StartExitPath();
     // F3 and the pop-up "Repeat Command".
     void Repeat();
+    // Mouse moves move the cursor, or no longer do (F2, Ctrl+F5, Edit > Mouse disable).
+    void ToggleMouseFollow();
 
     void BeginCommand(CommandMode mode, const std::string& prompt);
     void EndCommand();

@@ -15,6 +15,12 @@ constexpr double PanStep = 200.0;  // stored units per Ctrl+arrow
 
 // ---- Keys ----
 
+void CommandEngine::ToggleMouseFollow() {
+    s_.MouseFollow = !s_.MouseFollow;
+    out_.ShowMouseState(s_.MouseFollow ? "Mouse On" : "Mouse Off");
+    out_.Beep();
+}
+
 void CommandEngine::KeyDown(Key key, Modifiers m) {
     s_.MouseMovedSinceKey = false;
     const double oldX = s_.CurX, oldY = s_.CurY;
@@ -22,15 +28,17 @@ void CommandEngine::KeyDown(Key key, Modifiers m) {
     const double step = ws_.settings.CursorStep;
     switch (key) {
         case Key::F2:
-            s_.MouseFollow = !s_.MouseFollow;
-            out_.ShowMouseState(s_.MouseFollow ? "Mouse On" : "Mouse Off");
-            out_.Beep();
+            ToggleMouseFollow();
             break;
         case Key::F3:
             Repeat();
             break;
         case Key::F5:
-            StartMeasure();
+            // Ctrl+F5 is the key the "Mouse disable" menu item shows.
+            if (ctrlAlone)
+                ToggleMouseFollow();
+            else
+                StartMeasure();
             break;
         case Key::F6:
             out_.OpenProperties();

@@ -344,10 +344,8 @@ class DrawDialogsTest : public QObject {
         for (const char* name :
              {"singleline1", "Polyline1", "CenterStartEnd1", "Circle1", "Box1", "GuitarFretwizzard1",
               "Drillhole1", "SpiralBore1", "FlatBore1", "BoltCircle1", "Addentryvector1", "Addexitvectors1",
-              "Move2", "Scale2d1", "Rotate2", "Stretch2"})
+              "Move2", "Scale2d1", "Rotate2", "Stretch2", "TextSetup1", "QuickText1"})
             QVERIFY2(f.form.Action(name)->isEnabled(), name);
-        // Quick Text and Text Setup stay disabled.
-        QVERIFY(!f.form.Action("QuickText1")->isEnabled());
     }
 };
 

@@ -5,12 +5,15 @@
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QRegularExpression>
+#include <QTableWidget>
 #include <QtTest>
 #include <QTimer>
 #include <QDir>
 #include <QFile>
 
 #include "files/job_file.h"
+#include "ui/help_window.h"
 #include "ui/settings_dialog.h"
 #include "ui/tool_dialog.h"
 #include "ui/zarnform.h"
@@ -163,6 +166,50 @@ class ZarnformTest : public QObject {
             QVERIFY2(!enabled(name), name);
     }
 
+    // Every menu entry either does something or is disabled and says why.
+    void everyEntryWorksOrSaysWhyNot() {
+        Fixture f;
+        for (const zarn::ui::CommandRow& row : zarn::ui::CommandTable()) {
+            if (!*row.caption || row.place == zarn::ui::Place::ToolBar)
+                continue;
+            QAction* a = f.form.Action(row.name);
+            QVERIFY2(a, row.name);
+            const bool works = row.handler || row.checkable || row.noCommand;
+            if (row.enable == zarn::ui::EnableRule::Never) {
+                QVERIFY2(!a->isEnabled(), row.name);
+                QVERIFY2(!a->statusTip().isEmpty(), row.name);
+            } else {
+                QVERIFY2(works, row.name);
+            }
+        }
+        // Entries that used to be enabled yet do nothing now run their command.
+        f.form.Action("ZoomWindow2")->trigger();
+        QVERIFY(f.form.engine().state().ZoomWindowActive);
+        f.form.engine().EndCommand();
+        int texts = 0;
+        f.form.textDialog = [&texts] { ++texts; };
+        QVERIFY(f.form.RunAction("TextSetup1"));
+        QCOMPARE(texts, 1);
+        QVERIFY(f.form.RunAction("QuickText1"));
+        QVERIFY(f.form.engine().state().CommandActive);
+        f.form.engine().EndCommand();
+        QVERIFY(f.form.RunAction("Mousedisable1"));
+        QCOMPARE(f.Label("Mouseon_lab"), QString("Mouse Off"));
+        QVERIFY(f.form.RunAction("Mousedisable1"));
+        QCOMPARE(f.Label("Mouseon_lab"), QString("Mouse On"));
+        QVERIFY(!f.form.Action("Taphole1")->isEnabled());
+
+        // About: name, version, licence and the hot keys.
+        QVERIFY(f.form.RunAction("About1"));
+        auto* about = f.form.findChild<zarn::ui::TAbout*>("TAbout");
+        QVERIFY(about && about->isVisible());
+        QVERIFY(about->Title->text().contains("ZarnCam Layout"));
+        QVERIFY(about->Title->text().contains(QRegularExpression("\\d+\\.\\d+")));
+        QVERIFY(about->findChild<QLabel*>("Licence"));
+        QCOMPARE(about->KeyTable->rowCount(), static_cast<int>(zarn::ui::HotKeyList(f.form).size()));
+        about->close();
+    }
+
     void menusCaptionsAndKeys() {
         Fixture f;
         QStringList titles;
@@ -278,6 +325,65 @@ class ZarnformTest : public QObject {
         f.savePath = dir.filePath("closing.mvf");
         QVERIFY(f.form.close());
         QVERIFY(QFile::exists(f.savePath));
+    }
+
+    // The job's name, caption and recent list follow only a job file that was written or read: not
+    // an export for the DOS program, not a Save As that failed.
+    void theJobKeepsItsOwnFile() {
+        QTemporaryDir dir;
+        Fixture f;
+        QStringList used;
+        f.form.jobFileUsed = [&used](const QString& path) { used << path; };
+        f.AddGeometry();
+        f.form.SetChanged(true);
+        f.form.RedrawAll();
+        f.savePath = dir.filePath("job.mvf");
+        f.form.Action("SaveAs1")->trigger();
+        QCOMPARE(used, QStringList{f.savePath});
+        const QString title = f.form.windowTitle();
+
+        f.savePath = dir.filePath("dos.mvf");
+        f.form.Action("SaveasMcamforDos1")->trigger();
+        QVERIFY(QFile::exists(f.savePath));
+        QCOMPARE(f.form.windowTitle(), title);
+        QCOMPARE(QString::fromStdString(f.form.workspace().JobName), dir.filePath("job.mvf"));
+        QFile dos(f.savePath);
+        QVERIFY(dos.open(QIODevice::ReadOnly));
+        const QByteArray exported = dos.readAll();
+        dos.close();
+        f.form.SetChanged(true);
+        f.form.Action("Save1")->trigger();
+        QFile again(f.savePath);
+        QVERIFY(again.open(QIODevice::ReadOnly));
+        QCOMPARE(again.readAll(), exported);
+
+        f.savePath = dir.filePath("no such folder/other.mvf");
+        f.form.SetChanged(true);
+        f.form.Action("SaveAs1")->trigger();
+        QCOMPARE(f.form.windowTitle(), title);
+        QCOMPARE(QString::fromStdString(f.form.workspace().JobName), dir.filePath("job.mvf"));
+        QCOMPARE(f.Label("changed_lab"), QString("unsaved"));
+        QCOMPARE(used, (QStringList{dir.filePath("job.mvf"), dir.filePath("job.mvf")}));
+    }
+
+    // New offers to save unsaved changes first, and the empty job it leaves is not unsaved.
+    void newOffersSaveFirst() {
+        QTemporaryDir dir;
+        Fixture f;
+        f.AddGeometry();
+        f.form.SetChanged(true);
+        f.answer = QMessageBox::Cancel;
+        f.form.Action("New1")->trigger();
+        QCOMPARE(f.questions, QStringList{"Drawing has changed , Save first  ?"});
+        QVERIFY(!f.form.workspace().store.ChainEmpty(1));
+
+        f.answer = QMessageBox::Yes;
+        f.savePath = dir.filePath("kept.mvf");
+        f.form.Action("New1")->trigger();
+        QVERIFY(QFile::exists(f.savePath));
+        QCOMPARE(f.questions.last(), QString("Clear Drawing from memory, Are you sure ?"));
+        QVERIFY(f.form.workspace().store.ChainEmpty(1));
+        QCOMPARE(f.Label("changed_lab"), QString(" "));
     }
 
     void saveWithoutANameAsksForOne() {

@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QListWidget>
 #include <QMessageBox>
+#include <utility>
+
+#include "ui/code_list_model.h"
 
 namespace zarn::ui {
 
@@ -15,10 +17,27 @@ void FormReporter::ShowPrompt(const std::string& text) { prompt_->setText(QStrin
 void FormReporter::ShowError(const std::string& text) { errprompt_->setText(QString::fromStdString(text)); }
 
 void FormReporter::AddCodeLine(const std::string& text) {
-    if (codeList_) codeList_->addItem(QString::fromStdString(text));
+    if (codeList_) codeList_->Append(text);
+}
+
+void FormReporter::ShowImportReport(const ImportReport& report, bool /*codeListOn*/) {
+    ShowPrompt(report.Summary());
+}
+
+void FormReporter::HoldWarnings(bool hold) {
+    holdWarnings_ = hold;
+    if (hold) heldWarnings_.clear();
+}
+
+std::vector<std::string> FormReporter::TakeHeldWarnings() {
+    return std::exchange(heldWarnings_, {});
 }
 
 void FormReporter::Warning(const std::string& text) {
+    if (holdWarnings_) {
+        heldWarnings_.push_back(text);
+        return;
+    }
     QMessageBox::warning(window_, QApplication::applicationName(), QString::fromStdString(text));
 }
 

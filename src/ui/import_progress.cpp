@@ -7,19 +7,39 @@
 #include <QProgressDialog>
 #include <QTimer>
 
+#include <filesystem>
+
 #include "core/import_report.h"
+#include "core/printable_text.h"
 #include "core/workspace.h"
 #include "ui/form_reporter.h"
 
 namespace zarn::ui {
 
-void ShowImportOutcome(QWidget* window, const ImportReport& report) {
+QString ImportErrorText(const ImportReport& report) {
+    if (!report.opened) {
+        QString text = "Error opening " + QString::fromStdString(PrintableText(report.file));
+        if (!report.problems.empty())
+            text += ": " + QString::fromStdString(report.problems.front().text);
+        return text;
+    }
+    if (!report.Failed())
+        return {};
+    const std::string name = std::filesystem::path(report.file).filename().string();
+    return QString::fromStdString(PrintableText(name) + ": " + report.Shortfall());
+}
+
+void ShowImportOutcome(QWidget* window, const ImportReport& report, const std::vector<std::string>& warnings) {
     const bool failed = report.Failed();
     const bool notable = failed || report.unitAssumed || report.skipped > 0 || report.approximated > 0 ||
-                         report.problemCount > 0 || !report.notRead.empty();
-    if (!notable)
-        return;
+                         report.problemCount > 0 || !report.notRead.empty() || !warnings.empty();
     auto* box = window->findChild<QMessageBox*>("ImportReportBox", Qt::FindDirectChildrenOnly);
+    if (!notable) {
+        // The box of an earlier import would pass for this one's.
+        if (box)
+            box->hide();
+        return;
+    }
     if (!box) {
         box = new QMessageBox(window);
         box->setObjectName("ImportReportBox");
@@ -27,12 +47,13 @@ void ShowImportOutcome(QWidget* window, const ImportReport& report) {
         box->setStandardButtons(QMessageBox::Ok);
         box->setWindowModality(Qt::NonModal);
     }
-    box->setIcon(failed ? QMessageBox::Warning : QMessageBox::Information);
+    box->setIcon(failed || !warnings.empty() ? QMessageBox::Warning : QMessageBox::Information);
     // The first lines say what matters; the rest of the report goes under "Show Details...".
     QString text = QString::fromStdString(report.Summary());
     if (failed)
         text = QString::fromStdString(report.Shortfall()) + ":\n" + text;
     QStringList lines;
+    for (const std::string& warning : warnings) lines << QString::fromStdString(warning);
     if (report.unitAssumed)
         lines << "The file names no unit: its numbers were taken in the job's unit.";
     for (const std::string& line : report.DetailLines()) lines << QString::fromStdString(line);

@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QProgressDialog>
 #include <QString>
+#include <string>
+#include <vector>
 
 class QTimer;
 class QWidget;
@@ -26,9 +28,15 @@ class FormReporter;
 
 // After an import, what the user must not miss of its report, in a box beside the main window
 // (not modal, one box for every import, "ImportReportBox"): an import that failed or came in only in
-// part, a unit taken from the job because the file names none, and what was left out or
-// approximated. An import that went through whole and as written shows nothing.
-void ShowImportOutcome(QWidget* window, const ImportReport& report);
+// part, a unit taken from the job because the file names none, what was left out or approximated,
+// and the warnings the reader gave (`warnings`). An import that went through whole and as written
+// shows nothing (and hides the box of an earlier one).
+void ShowImportOutcome(QWidget* window, const ImportReport& report,
+                       const std::vector<std::string>& warnings = {});
+// The error line for an import that failed, the same for every kind of file: "Error opening FILE:
+// REASON" for a file that could not be read, "NAME: what fell short" for one that gave nothing or
+// came in only in part; empty when it did not fail.
+QString ImportErrorText(const ImportReport& report);
 
 class ImportProgress : public QObject {
     Q_OBJECT

@@ -9,7 +9,6 @@
 
 #include "import/topo_reader.h"
 #include "ui/dialog_parts.h"
-#include "ui/import_progress.h"
 #include "ui/zarnform.h"
 
 namespace zarn::ui {
@@ -68,16 +67,20 @@ void TProfileImport::ImportClick() {
     // Nothing else of the panel while the file is read.
     Import->setEnabled(false);
     Close_bt->setEnabled(false);
-    if (form_.engine().state().CommandActive)
-        form_.engine().EndCommand();
     TopoResult result;
-    bool read = false;
-    {
-        ImportProgress progress(&form_, form_.reporter(), ws, path_, false);
-        read = ImportTopo(ws, path_.toStdString(), TopoOptions{}, result);
-    }
+    const std::optional<ImportReport> report = form_.RunImport(path_, false, true, [&] {
+        ws.ImportFileName = path_.toStdString();
+        const bool read = ImportTopo(ws, path_.toStdString(), TopoOptions{}, result);
+        if (result.declined)
+            return std::optional<ImportReport>();
+        result.report.opened = read;
+        // The drawing was cleared, and then filled with what the file gave.
+        if (read)
+            ws.Changed = true;
+        return std::optional<ImportReport>(result.report);
+    });
     Close_bt->setEnabled(true);
-    if (result.declined || !read) {
+    if (!report || !report->opened) {
         Import->setEnabled(true);
         return;
     }
@@ -86,10 +89,6 @@ void TProfileImport::ImportClick() {
     for (const std::string& line : result.listLines) lines << QString::fromStdString(line);
     ListBox1->addItems(lines);
     Piece_lab->setText(QString::fromStdString(result.PieceLabel()));
-    ws.reporter().ShowImportReport(result.report, ws.import.CodeListOn);
-    form_.SetChanged(true);
-    form_.engine().UpdateSelectionStatus();
-    form_.ZoomAll();
     Close_bt->setFocus();
 }
 

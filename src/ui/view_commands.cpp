@@ -4,11 +4,11 @@
 #include <QFileInfo>
 #include <QLayout>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPainter>
 #include <QPrinter>
 
 #include "core/number_text.h"
+#include "ui/code_list_model.h"
 #include "ui/draw_canvas.h"
 #include "ui/zarnform.h"
 
@@ -92,7 +92,7 @@ void TZarnform::HideClick() {
 }
 
 void TZarnform::Clear_boxClick() {
-    Spoollist->clear();
+    codeLines_->Clear();
 }
 
 void TZarnform::Analyze_Vectorlength1Click() {

@@ -5,7 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "ui/code_list_model.h"
 #include "ui/draw_canvas.h"
 #include "ui/zarnform.h"
 
@@ -128,12 +129,18 @@ void TZarnform::BuildCodeList(QWidget* parent) {
     column->setContentsMargins(4, 4, 4, 4);
     auto* caption = new QLabel("Import file Code list", Code_view);
     column->addWidget(caption);
-    Spoollist = new QListWidget(Code_view);
+    // The list keeps the tail of what the readers echo (CodeListModel).
+    codeLines_ = new CodeListModel(this);
+    Spoollist = new QListView(Code_view);
+    Spoollist->setModel(codeLines_);
     caption->setBuddy(Spoollist);
     Spoollist->setObjectName("Spoollist");
     Spoollist->setFocusPolicy(Qt::TabFocus);
-    // Every line of a large file goes in: rows of one height lay out without measuring each.
+    Spoollist->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Rows of one height lay out without measuring each.
     Spoollist->setUniformItemSizes(true);
+    // The newest lines stay in sight while a file is read.
+    connect(codeLines_, &CodeListModel::Flushed, Spoollist, &QListView::scrollToBottom);
     column->addWidget(Spoollist, 1);
     Tools2Layers = new QCheckBox("Separate Tools to Layers", Code_view);
     Tools2Layers->setObjectName("Tools2Layers");

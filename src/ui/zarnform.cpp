@@ -19,6 +19,7 @@
 #include "files/job_file.h"
 #include "files/startup_files.h"
 #include "import/import_driver.h"
+#include "ui/code_list_model.h"
 #include "ui/draw_canvas.h"
 #include "ui/form_view.h"
 #include "ui/help_window.h"
@@ -40,7 +41,7 @@ TZarnform::TZarnform(QWidget* parent) : QMainWindow(parent) {
     setObjectName("Zarnform");
     BuildWindow();
     reporter_ = std::make_unique<FormReporter>(this, Prompt, errprompt);
-    reporter_->SetCodeList(Spoollist);
+    reporter_->SetCodeList(codeLines_);
     ws_ = std::make_unique<Workspace>(*reporter_);
     view_ = std::make_unique<FormView>(*this);
     engine_ = std::make_unique<view::CommandEngine>(*ws_, *view_);
@@ -293,6 +294,7 @@ void TZarnform::New1Click() {
         engine_->EndCommand();
     ClearDrawing(*ws_);
     ResetImportState(*ws_);
+    codeLines_->Clear();
     ZoomAll();
     SetFileCommandsEnabled(false, false);
     ws_->JobName = ws_->ImportFileName = Untitled.toStdString();
@@ -335,22 +337,6 @@ void TZarnform::OpenMVF_SBClick() {
     if (path.isEmpty())
         return;
     OpenJobFile(path, false);
-}
-
-void TZarnform::ImportJobMVF1Click() {
-    const QString path = AskOpenFile("job", "Open", ws_->settings.JobDir, Filters::Job());
-    if (path.isEmpty())
-        return;
-    ws_->ImportFileName = path.toStdString();
-    if (!ImportJob(*ws_, path.toStdString()))
-        return;
-    SetTitle(path);
-    ws_->JobName = path.toStdString();
-    SetChanged(true);
-    SetFileCommandsEnabled(true, true);
-    ZoomAll();
-    if (jobFileUsed)
-        jobFileUsed(path);
 }
 
 // A job that has no name yet is saved through Save As, never into a file called "untitled".
@@ -409,27 +395,6 @@ bool TZarnform::eventFilter(QObject* watched, QEvent* event) {
             stepeditExit();
     }
     return QMainWindow::eventFilter(watched, event);
-}
-
-void TZarnform::OpenFromCommandLine(const QString& path) {
-    const QFileInfo info(path);
-    const std::string file = info.absoluteFilePath().toStdString();
-    const ImportFormat format = FormatFromExtension(file);
-    if (format == ImportFormat::Mvf) {
-        OpenJobFile(info.absoluteFilePath(), true);
-        return;
-    }
-    ws_->ImportFileName = file;
-    ImportOptions options;
-    options.toolsToLayers = Tools2Layers->isChecked();
-    ImportSession session(*ws_, options);
-    // A file read in part still shows what came in, with its report.
-    if (!session.Import(file, format) && !session.Report().opened)
-        return;
-    ShowImportOutcome(this, session.Report());
-    SetTitle(info.absoluteFilePath());
-    SetChanged(true);
-    ZoomAll();
 }
 
 }  // namespace zarn::ui

@@ -19,7 +19,7 @@ class QAction;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
-class QListWidget;
+class QListView;
 class QMenu;
 class QPrinter;
 class QPushButton;
@@ -33,6 +33,7 @@ enum class ImportFormat;
 
 namespace zarn::ui {
 
+class CodeListModel;
 class DrawCanvas;
 class FormView;
 class TBitform;
@@ -229,6 +230,12 @@ class TZarnform : public QMainWindow {
     void Topographicaldata1Click();
     // A drawing from a dialog or a drop, through its entry's steps; false for a kind not imported.
     bool ImportDrawingFile(const QString& path, ImportFormat format);
+    // The one routine around every import of the window (import_commands.cpp): the report, or
+    // nothing when the import was cancelled or declined.
+    std::optional<ImportReport> RunImport(const QString& path, bool cancellable, bool zoomToExtents,
+                                          const std::function<std::optional<ImportReport>()>& reader);
+    // The lines of the import code list (Spoollist shows them).
+    CodeListModel* CodeLines() const { return codeLines_; }
     // Files dropped on the window: job files open, drawings are imported (file_drop.cpp).
     void OpenDroppedFiles(const QStringList& files);
     // Exports (export_commands.cpp).
@@ -274,7 +281,7 @@ class TZarnform : public QMainWindow {
     QLineEdit* Angedit = nullptr;
     DrawCanvas* DrawArea = nullptr;
     QWidget* Code_view = nullptr;
-    QListWidget* Spoollist = nullptr;
+    QListView* Spoollist = nullptr;
     QCheckBox* Tools2Layers = nullptr;
     QPushButton* Hide = nullptr;
     QPushButton* Clear_box = nullptr;
@@ -347,11 +354,15 @@ class TZarnform : public QMainWindow {
     QString ExportProposal(const QString& dialog, const std::string& configured, const QString& extension);
     void InstallFileDrop();
     void ImportChosenFile(const QString& path, ImportFormat format, bool useFileZ);
+    void ReportImport(const ImportReport& report, const std::vector<std::string>& warnings);
+    void StartCodeList(const QString& path);
+    void ShowCodeLinesEnd();
 
     std::unique_ptr<FormReporter> reporter_;
     std::unique_ptr<Workspace> ws_;
     std::unique_ptr<FormView> view_;
     std::unique_ptr<view::CommandEngine> engine_;
+    CodeListModel* codeLines_ = nullptr;
     TMulti* multi_ = nullptr;
     TToolmenu* toolmenu_ = nullptr;
     Tzarnsettings* settingsDialog_ = nullptr;

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
+#include <QListView>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QProcess>
@@ -29,6 +30,7 @@
 #include "store/entity_record.h"
 #include "store/layer_table.h"
 #include "ui/bitmap_form.h"
+#include "ui/code_list_model.h"
 #include "ui/file_dialogs.h"
 #include "ui/import_progress.h"
 #include "ui/profile_import_panel.h"
@@ -118,11 +120,7 @@ class FileExchangeTest : public QObject {
             open = Write("part.dxf", text);
             QVERIFY(form.RunAction("DXFImport1"));
         }
-        QStringList CodeList() {
-            QStringList lines;
-            for (int i = 0; i < form.Spoollist->count(); ++i) lines << form.Spoollist->item(i)->text();
-            return lines;
-        }
+        QStringList CodeList() { return form.CodeLines()->Lines(); }
         // Runs the command-line tool in the temporary folder (no settings files there, as for the
         // window here); its exit status.
         int Cli(const QStringList& arguments) {
@@ -243,7 +241,8 @@ class FileExchangeTest : public QObject {
 
         // Clear empties the list and keeps the panel and the echo.
         f.form.Clear_box->click();
-        QCOMPARE(f.form.Spoollist->count(), 0);
+        QVERIFY(f.CodeList().isEmpty());
+        QCOMPARE(f.form.Spoollist->model()->rowCount(), 0);
         QVERIFY(f.form.Code_view->isVisible());
         QVERIFY(f.W().import.CodeListOn);
 
@@ -263,11 +262,16 @@ class FileExchangeTest : public QObject {
         QVERIFY(!f.form.Code_view->isVisible());
         QVERIFY(!f.W().import.CodeListOn);
         QVERIFY(f.form.Action("GcodeViewer1")->isChecked());
-        const QStringList shown = f.CodeList();
-        QCOMPARE(shown.first(), f.open);
+        QCOMPARE(f.CodeList().first(), f.open);
+        // Hidden, it echoes nothing of the next import, which starts it again with its name and
+        // its report.
         f.open = f.Write("part.dxf", TwoLayerDxf);
         QVERIFY(f.form.RunAction("DXFImport1"));
-        QCOMPARE(f.CodeList(), shown);
+        const QStringList hidden = f.CodeList();
+        QCOMPARE(hidden.first(), f.open);
+        QVERIFY(!hidden.contains("ENTITIES"));
+        QVERIFY(!hidden.contains("G1 X6 Y5 Z-0.5"));
+        QVERIFY(hidden.contains(f.form.Prompt->text()));
         // The menu item toggles the panel.
         QVERIFY(f.form.RunAction("GcodeViewer1"));
         QVERIFY(!f.form.Code_view->isVisible());

@@ -5,7 +5,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -17,6 +17,9 @@
 #include "files/job_file.h"
 #include "store/entity_record.h"
 #include "store/layer_table.h"
+#include "ui/code_list_model.h"
+#include "ui/import_progress.h"
+#include "ui/profile_import_panel.h"
 #include "ui/zarnform.h"
 #include "ui/zvalue_dialog.h"
 
@@ -62,11 +65,7 @@ class ImportCommandsTest : public QObject {
                 W().store.ForEach(layer, [&](const zarn::EntityRecord& r) { z.push_back(r.z); });
             return z;
         }
-        QStringList CodeList() {
-            QStringList lines;
-            for (int i = 0; i < form.Spoollist->count(); ++i) lines << form.Spoollist->item(i)->text();
-            return lines;
-        }
+        QStringList CodeList() { return form.CodeLines()->Lines(); }
         QString Unsaved() { return form.findChild<QLabel*>("changed_lab")->text(); }
     };
 
@@ -104,7 +103,7 @@ class ImportCommandsTest : public QObject {
         f.W().settings.GcodeDir = "/g";
         f.W().settings.HpglDir = "/h";
         f.W().settings.DxfDir = "/d";
-        f.form.Spoollist->addItem("kept");
+        f.form.CodeLines()->Append(QString("kept"));
         QVERIFY(f.form.RunAction(action));
         QCOMPARE(f.dialogs, QStringList{expected});
         QCOMPARE(f.zAsked, 0);
@@ -145,7 +144,7 @@ class ImportCommandsTest : public QObject {
     void gcodeFillsTheCodeListWhenTheViewerIsOn() {
         Fixture f;
         f.file = f.Write("part.nc", "G0 X1 Y1\nG1 X2 Y2 Z-0.5\nM30\n");
-        f.form.Spoollist->addItem("old");
+        f.form.CodeLines()->Append(QString("old"));
         f.form.HideClick();
         QVERIFY(f.form.Action("GcodeViewer1")->isChecked());
         // The tool bar button is the same entry.
@@ -162,16 +161,53 @@ class ImportCommandsTest : public QObject {
         QCOMPARE(f.Unsaved(), "unsaved");
     }
 
-    void gcodeLeavesTheCodeListAloneWhenTheViewerIsOff() {
+    // With the viewer off nothing read is echoed, but the list still starts again with the import
+    // and ends with its report, so that showing it afterwards tells about this import.
+    void gcodeEchoesNothingWhenTheViewerIsOff() {
         Fixture f;
         f.file = f.Write("part.nc", "G0 X1 Y1\nG1 X2 Y2 Z-0.5\nM30\n");
         QVERIFY(f.form.RunAction("GcodeViewer1"));  // unchecks it
         QVERIFY(!f.form.Action("GcodeViewer1")->isChecked());
-        f.form.Spoollist->addItem("old");
+        f.form.CodeLines()->Append(QString("old"));
         QVERIFY(f.form.RunAction("GCodeImport2"));
-        QCOMPARE(f.CodeList(), QStringList{"old"});
+        QCOMPARE(f.CodeList(), (QStringList{f.file, "part.nc: 2 read"}));
         QVERIFY(!f.form.Code_view->isVisible());
         QVERIFY(!f.AllZ().empty());
+    }
+
+    // The list holds the tail of what was read: a file longer than the list keeps its last lines
+    // and the report after them; each import and New start it again.
+    void codeListKeepsTheTailOfEachImportOnly() {
+        Fixture f;
+        QVERIFY(f.form.Code_view->isVisible());
+        const int limit = f.form.CodeLines()->Limit();
+        QByteArray program;
+        for (int i = 0; i < limit + 100; ++i) program += "G1 X" + QByteArray::number(i) + " Y1\n";
+        f.file = f.Write("long.nc", program);
+        QVERIFY(f.form.RunAction("GCodeImport2"));
+        QStringList lines = f.CodeList();
+        QCOMPARE(lines.size(), limit);
+        QCOMPARE(f.form.CodeLines()->rowCount(), limit);
+        QVERIFY(!lines.contains("G1 X99 Y1"));
+        QVERIFY(lines.contains("G1 X" + QString::number(limit + 99) + " Y1"));
+        QCOMPARE(lines.last(), "long.nc: " + QString::number(limit + 100) + " read");
+
+        f.file = f.Write("short.nc", "G0 X1 Y1\nG1 X2 Y2\n");
+        QVERIFY(f.form.RunAction("GCodeImport2"));
+        QCOMPARE(f.CodeList(), (QStringList{f.file, "G0 X1 Y1", "G1 X2 Y2", "short.nc: 2 read"}));
+        // Another kind of file starts it again too.
+        f.file = f.Write("part.dxf", Dxf());
+        f.zAnswer = true;
+        QVERIFY(f.form.RunAction("DXFImport1"));
+        lines = f.CodeList();
+        QCOMPARE(lines.first(), f.file);
+        QVERIFY(!lines.contains("G0 X1 Y1"));
+        QVERIFY(lines.contains("LINE"));
+
+        f.form.askYesNoCancel = [](const QString&) { return int(QMessageBox::Yes); };
+        QVERIFY(f.form.RunAction("New1"));
+        QVERIFY(f.CodeList().isEmpty());
+        QCOMPARE(f.form.CodeLines()->rowCount(), 0);
     }
 
     // "New" and "Open" start another job: an import afterwards must not begin at the pen of the last
@@ -251,32 +287,51 @@ class ImportCommandsTest : public QObject {
     // unit taken for a drawing that names none, a file that gave nothing or came in only in part.
     // An import that went through whole and as written shows no box.
     void importReportIsShownWhereItIsSeen_data() {
+        QTest::addColumn<bool>("listShown");
         QTest::addColumn<QByteArray>("dxf");
         QTest::addColumn<int>("icon");  // 0: no box
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("more");  // the start of the lines under it
         const QByteArray inch = "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n1\n0\nENDSEC\n";
         const QByteArray point = "0\nSECTION\n2\nENTITIES\n0\nPOINT\n10\n1\n20\n1\n";
-        QTest::newRow("whole, unit named")
-            << inch + point + "0\nENDSEC\n0\nEOF\n" << 0 << QString() << QString();
-        QTest::newRow("unit assumed") << Dxf() << int(QMessageBox::Information) << "part.dxf: 1 read"
-                                      << "The file names no unit: its numbers were taken in the job's unit.";
-        QTest::newRow("cut off") << inch + point + "0\n" << int(QMessageBox::Warning)
-                                 << "only part of the file was imported (the file is cut off):\n"
-                                    "part.dxf: 1 read; the file is cut off"
-                                 << "imported: 1 POINT";
-        QTest::newRow("nothing") << inch + "0\nENDSEC\n0\nEOF\n" << int(QMessageBox::Warning)
-                                 << "nothing was imported:\npart.dxf: nothing read" << "unit: inch";
+        struct Row {
+            const char* name;
+            QByteArray dxf;
+            int icon;
+            QString text;
+            QString more;
+        };
+        const Row rows[] = {
+            {"whole, unit named", inch + point + "0\nENDSEC\n0\nEOF\n", 0, QString(), QString()},
+            {"unit assumed", Dxf(), int(QMessageBox::Information), "part.dxf: 1 read",
+             "The file names no unit: its numbers were taken in the job's unit."},
+            {"cut off", inch + point + "0\n", int(QMessageBox::Warning),
+             "only part of the file was imported (the file is cut off):\npart.dxf: 1 read; the file is cut off",
+             "imported: 1 POINT"},
+            {"nothing", inch + "0\nENDSEC\n0\nEOF\n", int(QMessageBox::Warning),
+             "nothing was imported:\npart.dxf: nothing read", "unit: inch"},
+        };
+        for (bool listShown : {true, false})
+            for (const Row& row : rows)
+                QTest::newRow(qPrintable(QString(row.name) + (listShown ? ", list shown" : ", list hidden")))
+                    << listShown << row.dxf << row.icon << row.text << row.more;
     }
     void importReportIsShownWhereItIsSeen() {
+        QFETCH(bool, listShown);
         QFETCH(QByteArray, dxf);
         QFETCH(int, icon);
         QFETCH(QString, text);
         QFETCH(QString, more);
         Fixture f;
+        if (!listShown)
+            QVERIFY(f.form.RunAction("GcodeViewer1"));
+        QCOMPARE(f.form.Code_view->isVisible(), listShown);
         f.file = f.Write("part.dxf", dxf);
         f.zAnswer = true;
         QVERIFY(f.form.RunAction("DXFImport1"));
+        // The summary stands on the prompt line and at the end of the list's report, shown or not.
+        QVERIFY2(f.form.Prompt->text().startsWith("part.dxf: "), qPrintable(f.form.Prompt->text()));
+        QVERIFY(f.CodeList().contains(f.form.Prompt->text()));
         auto* box = f.form.findChild<QMessageBox*>("ImportReportBox");
         if (icon == 0) {
             QVERIFY(!box || !box->isVisible());
@@ -291,6 +346,59 @@ class ImportCommandsTest : public QObject {
         // The next import reuses the box.
         QVERIFY(f.form.RunAction("DXFImport1"));
         QCOMPARE(f.form.findChildren<QMessageBox*>("ImportReportBox").size(), 1);
+    }
+
+    // A file that cannot be read, or gives nothing, is told the same way whichever entry read it: on
+    // the error line, at the end of the code list and in the report box, with no box that holds up
+    // the reader.
+    void failedImportIsToldTheSameWayForEveryKind_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("exists");  // an empty file; else none at all
+        const struct {
+            const char* action;
+            const char* ext;
+            bool empty;  // the kind reads an empty file as one that gave nothing
+        } kinds[] = {{"DXFImport1", "dxf", true},        {"HPGLImport1", "plt", true},
+                     {"GCodeImport2", "nc", true},       {"ExcellonPCBDrill1", "drl", true},
+                     {"EPSorAI1", "eps", true},          {"Topographicaldata1", "txt", true},
+                     {"ImportJobMVF1", "MVF", false}};
+        for (const auto& kind : kinds) {
+            QTest::newRow(qPrintable(QString(kind.action) + " missing"))
+                << kind.action << QString("missing.") + kind.ext << false;
+            if (kind.empty)
+                QTest::newRow(qPrintable(QString(kind.action) + " empty"))
+                    << kind.action << QString("empty.") + kind.ext << true;
+        }
+    }
+    void failedImportIsToldTheSameWayForEveryKind() {
+        QFETCH(QString, action);
+        QFETCH(QString, name);
+        QFETCH(bool, exists);
+        Fixture f;
+        f.zAnswer = true;
+        f.form.reporter().askYesNo = [](const QString&) { return true; };
+        f.file = exists ? f.Write(qPrintable(name), "") : f.dir.filePath(name);
+        // The profile data panel waits for its own buttons.
+        QTimer::singleShot(0, &f.form, [&f] {
+            if (auto* panel = f.form.findChild<zarn::ui::TProfileImport*>()) {
+                panel->ImportClick();
+                panel->Close_bt->click();
+            }
+        });
+        QVERIFY(f.form.RunAction(action));
+        QVERIFY(!QApplication::activeModalWidget());
+        const QString error = exists ? name + ": nothing was imported"
+                                     : "Error opening " + f.file + ": No such file or directory";
+        QCOMPARE(f.form.errprompt->text(), error);
+        QCOMPARE(f.CodeList().first(), f.file);
+        QCOMPARE(f.CodeList().last(), error);
+        auto* box = f.form.findChild<QMessageBox*>("ImportReportBox");
+        QVERIFY(box);
+        QVERIFY(box->isVisible());
+        QCOMPARE(box->icon(), QMessageBox::Warning);
+        QCOMPARE(box->text(), (exists ? "nothing was imported:\n" : "the file could not be read:\n") + name +
+                                  ": nothing read");
     }
 
     // The question itself: its texts, layer Z chosen at first, the choice kept only with "OK".

@@ -220,7 +220,10 @@ void TZarnform::OpenFromCommandLine(const QString& path) {
         return;
     }
     if (format == ImportFormat::Unknown || format == ImportFormat::Bitmap) {
-        ShowError("Cannot import " + absolute + ": this kind of file is not read here");
+        // Nothing else is shown at start: the prompt line says it too.
+        const QString text = "Cannot import " + absolute + ": this kind of file is not read here";
+        ShowError(text);
+        ShowPrompt(text);
         return;
     }
     const std::optional<ImportReport> report = RunImport(absolute, ReaderCanStop(format), true, [&] {

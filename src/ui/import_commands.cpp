@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QListView>
 
+#include "core/printable_text.h"
 #include "import/import_driver.h"
 #include "import/import_mark.h"
 #include "ui/bitmap_form.h"
@@ -119,7 +120,7 @@ void TZarnform::ReportImport(const ImportReport& report, const std::vector<std::
 
 void TZarnform::StartCodeList(const QString& path) {
     codeLines_->Clear();
-    codeLines_->Append(path);
+    codeLines_->Append(PrintableText(path.toStdString()));
 }
 
 void TZarnform::ShowCodeLinesEnd() {

@@ -32,8 +32,8 @@ int Gcode(Context& c) {
 
     Workspace ws(c.reporter, c.recordLimit);
     LoadStartupFiles(c, ws);
-    // The extra settings live beside the settings file in use.
-    ExtraSettings extra = c.startup.extra;
+    // The extra settings read at start-up (beside the settings file in use), with this run's dialect.
+    ExtraSettings& extra = ws.extra;
     if (a.Has("--dialect") && !GcodeDialectFromName(a.Value("--dialect"), extra.gcodeDialect))
         return c.Usage(GcodeUsage, "--dialect takes linuxcnc or grbl");
 

@@ -7,7 +7,8 @@
 
 namespace zarn::cli {
 
-// Sets the start values and reads the start-up files into `ws`; every file that could not be read,
+// Sets the start values and reads the start-up files into `ws` (the extra settings into ws.extra,
+// which every command then asks); every file that could not be read,
 // or only in part, is named on standard error with the line and the reason. What was found stays
 // in context.startup. Without `needsTools` (a command that makes no use of the tool library or the
 // machine's settings) the settings file and the tool library that are in neither folder are passed

@@ -160,7 +160,7 @@ int Stats(Context& c) {
     LoadStartupFiles(c, ws);
     // The rapid rate and the heights of the time model live in the extra settings beside the settings
     // file in use: the same the G-code header reckons with.
-    const ExtraSettings& extra = c.startup.extra;
+    const ExtraSettings& extra = ws.extra;
     RouteOptions options = RouteOptionsFromSettings(ws.settings);
     if (!ApplyRouteArguments(a, options, error)) return c.Usage(StatsUsage, error);
     if (!OpenJob(ws, a.Positional()[0], true)) return ExitError;

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/extra_settings_record.h"
 #include "core/reporter.h"
 #include "core/settings_record.h"
 #include "core/tool_library.h"
@@ -62,6 +63,11 @@ public:
     SettingsRecord settings;
     ToolLibrary tools;
     ImportState import;
+    // "Zarncam.ext" as read at start-up and as the settings dialog last took it: the one copy the
+    // route dialog, the G-code export and the command line ask. When the file was there but could not
+    // be read, extraUnreadable is set and the file is never written over (its lines are unknown).
+    ExtraSettings extra;
+    bool extraUnreadable = false;
 
     double UnitScale = 1000.0;
     int DecimalPlaces = 3;

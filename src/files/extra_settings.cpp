@@ -205,6 +205,24 @@ ExtraSettingsReadResult ReadExtraSettings(const std::string& path, ExtraSettings
     return ParseExtraSettings(data, settings, std::filesystem::path(path).filename().string());
 }
 
+ExtraSettingsReadResult ReadExtraSettings(Workspace& ws, const std::string& path) {
+    ws.extra = ExtraSettings{};
+    const ExtraSettingsReadResult result = ReadExtraSettings(path, ws.extra);
+    ws.extraUnreadable = result.unreadable;
+    return result;
+}
+
+std::string KeptExtraSetting(const ExtraSettings& settings, std::string_view key) {
+    std::string value;
+    for (const std::string& line : settings.otherLines) {
+        const std::size_t eq = line.find('=');
+        if (eq != std::string::npos && eq > 0 &&
+            Lower(Trim(std::string_view(line).substr(0, eq))) == Lower(key))
+            value = std::string(Trim(std::string_view(line).substr(eq + 1)));
+    }
+    return value;
+}
+
 std::string ExtraSettingsText(const ExtraSettings& s) {
     std::string out = std::string(Heading) + ": key = value, lengths in mm\n";
     out += std::string("output_type = ") + (s.outputType == OutputType::Gcode ? "gcode" : "spooler") + "\n";

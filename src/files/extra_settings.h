@@ -7,33 +7,12 @@
 #include <string_view>
 #include <vector>
 
+#include "core/extra_settings_record.h"
+#include "core/workspace.h"
+
 namespace zarn {
 
 constexpr const char* ExtraSettingsFileName = "Zarncam.ext";
-
-enum class OutputType { Spooler, Gcode };    // "ZarnCNC spooler", "Gcode file"
-enum class GcodeDialect { LinuxCnc, Grbl };  // RS274/NGC as LinuxCNC runs it; GRBL 1.1
-
-// Every default gives a program a standard machine runs as it is. Lengths and rates are in
-// millimetres whatever the job's unit; they are converted when a program is written.
-struct ExtraSettings {
-    OutputType outputType = OutputType::Spooler;
-    GcodeDialect gcodeDialect = GcodeDialect::LinuxCnc;
-    std::string gcodeExtension = "nc";  // letters and digits only
-    double safeZMm = 5.0;               // height of every raise, above the surface
-    double drillRetractMm = 1.0;        // R plane of drill cycles, above the surface
-    double rapidRateMmPerMin = 5000.0;  // rapid traverse, for time estimates
-    double spindleScale = 1.0;          // S = tool rpm x scale
-    double laserSMax = 1000.0;          // S for laser power 600 (grey levels scale alike)
-    double torchS = 1000.0;             // S written with M3 when the plasma torch is lit
-    int aux1Output = 0;                 // LinuxCNC digital output of "Auxillary 1" (M64/M65 P)
-    int aux2Output = 1;                 // ... of "Auxillary 2"
-    int preheatOutput = 2;              // ... of the torch preheat
-    bool grblM7 = false;                // GRBL built with M7: "Auxillary 2" becomes M7
-
-    // Lines of the file that are not one of the keys above, in their order.
-    std::vector<std::string> otherLines;
-};
 
 struct ExtraSettingsReadResult {
     bool opened = false;
@@ -52,6 +31,14 @@ ExtraSettingsReadResult ParseExtraSettings(std::string_view text, ExtraSettings&
 // Reads the file; a missing file leaves the defaults (opened = false, no problem). One that cannot
 // be read leaves them too, with the reason as a problem.
 ExtraSettingsReadResult ReadExtraSettings(const std::string& path, ExtraSettings& settings);
+
+// The start-up reading: the file at `path` into the workspace's one copy (ws.extra, from the
+// defaults), and ws.extraUnreadable when it is there but could not be read.
+ExtraSettingsReadResult ReadExtraSettings(Workspace& ws, const std::string& path);
+
+// The value of a kept line `key = value` (the key in any case; blanks around key and value dropped;
+// the last such line wins); empty when there is none.
+std::string KeptExtraSetting(const ExtraSettings& settings, std::string_view key);
 
 // The file's text: every key with its value, then the kept lines.
 std::string ExtraSettingsText(const ExtraSettings& settings);

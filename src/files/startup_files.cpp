@@ -30,7 +30,7 @@ StartupReport ReadStartupFiles(Workspace& ws, const StartupFiles& files) {
     report.extraPath =
         files.extra.empty() ? ExtraSettingsPath(std::filesystem::path(settingsPath).parent_path().string())
                             : files.extra;
-    ExtraSettingsReadResult extra = ReadExtraSettings(report.extraPath, report.extra);
+    ExtraSettingsReadResult extra = ReadExtraSettings(ws, report.extraPath);
     report.extraUnreadable = extra.unreadable;
     report.problems.insert(report.problems.end(), extra.problems.begin(), extra.problems.end());
     return report;

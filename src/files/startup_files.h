@@ -31,9 +31,9 @@ struct StartupReport {
     // file should have given.
     bool settingsRead = false;
     bool toolsRead = false;
-    // The extra settings, and whether the file was there but could not be read at all (a bad
-    // value keeps its default and names it in problems; a missing file gives the defaults).
-    ExtraSettings extra;
+    // The extra settings file, and whether it was there but could not be read at all (a bad value
+    // keeps its default and names it in problems; a missing file gives the defaults). The values
+    // themselves go to the workspace (ws.extra).
     std::string extraPath;
     bool extraUnreadable = false;
 };

@@ -10,7 +10,7 @@ namespace zarn::ui {
 
 // The selection when objects are selected, else the whole job as "Route All" takes it.
 void TZarnform::ExportGcode1Click() {
-    const ExtraSettings& extra = settingsDialog_->Extra();
+    const ExtraSettings& extra = ws_->extra;
     const QString suffix = QString::fromStdString(extra.gcodeExtension);
     const QString filter = QStringLiteral("G-code (*.%1 *.nc *.ngc *.gcode *.tap);;All files (*)").arg(suffix);
     const QString path = chooseExportFile("Export G-code", ExportProposal("gcodeexport", {}, suffix), filter, suffix);

@@ -94,22 +94,21 @@ QString ConfiguredRouterFolder(const QString& programDir) {
     // does not edit.
     ExtraSettings extra;
     ReadExtraSettings(ExtraSettingsPath(programDir.toStdString()), extra);
-    QString folder;
-    for (const std::string& line : extra.otherLines) {
-        const QString text = QString::fromStdString(line);
-        const qsizetype eq = text.indexOf(QLatin1Char('='));
-        if (eq > 0 && text.left(eq).trimmed().toLower() == QStringLiteral("router_folder"))
-            folder = text.mid(eq + 1).trimmed();
-    }
-    return folder;
+    return QString::fromStdString(KeptExtraSetting(extra, "router_folder"));
 }
 
-QString RouterFilesFolder(const QString& programDir) {
+QString RouterFilesFolder(const QString& programDir, const ExtraSettings& extra) {
     ProgramFolders folders;
     folders.dataDir = InstalledDataDir(QCoreApplication::applicationDirPath());
     folders.installed = !folders.dataDir.isEmpty();
     folders.programDir = programDir;
-    return RouterFolder(ConfiguredRouterFolder(programDir), folders);
+    return RouterFolder(QString::fromStdString(KeptExtraSetting(extra, "router_folder")), folders);
+}
+
+QString RouterFilesFolder(const QString& programDir) {
+    ExtraSettings extra;
+    ReadExtraSettings(ExtraSettingsPath(programDir.toStdString()), extra);
+    return RouterFilesFolder(programDir, extra);
 }
 
 }  // namespace zarn::ui

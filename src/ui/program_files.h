@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/extra_settings_record.h"
+
 namespace zarn::ui {
 
 // The installed data folder (<prefix>/share/zarncam) of a program in `executableDir`, when there is
@@ -46,7 +48,9 @@ QString RouterFolder(const QString& configured, const ProgramFolders& folders);
 // `programDir`; empty when there is none.
 QString ConfiguredRouterFolder(const QString& programDir);
 
-// The folder router files of this running program go to (the route dialog writes "Temp0.MVS" there).
+// The folder router files of this running program go to (the route dialog writes "Temp0.MVS" there),
+// by the extra settings the program works with (the workspace's) or by those in `programDir`.
+QString RouterFilesFolder(const QString& programDir, const ExtraSettings& extra);
 QString RouterFilesFolder(const QString& programDir);
 
 }  // namespace zarn::ui

@@ -68,8 +68,10 @@ TRouteBox* TZarnform::RouteBox() {
             o.ending = EndingDialog()->Choice();
             return o;
         };
-        box->extraSettings = [this] { return settingsDialog_->Extra(); };
-        box->routerFolder = [this] { return RouterFilesFolder(QString::fromStdString(ws_->ProgramDir)); };
+        box->extraSettings = [this] { return ws_->extra; };
+        box->routerFolder = [this] {
+            return RouterFilesFolder(QString::fromStdString(ws_->ProgramDir), ws_->extra);
+        };
         connect(box, &TRouteBox::ToolpathViewerRequested, this,
                 [this](const QString& routerFile) { OpenToolpathViewer(routerFile); });
         box->closing = [this] {

@@ -63,7 +63,7 @@ void SetRadio(QAbstractButton* button, bool on) {
 }  // namespace
 
 Tzarnsettings::Tzarnsettings(zarn::Workspace& ws, QWidget* parent)
-    : QDialog(parent), browseDirectory(BrowseDirectory), ws_(ws) {
+    : QDialog(parent), browseDirectory(BrowseDirectory), ws_(ws), extra_(ws.extra) {
     setObjectName("Tzarnsettings");
     setWindowTitle("Zarncam Configuration");
 
@@ -94,8 +94,7 @@ Tzarnsettings::Tzarnsettings(zarn::Workspace& ws, QWidget* parent)
     const zarn::SettingsReadResult read = zarn::ReadSettings(ws_);
     SettingsToDialog();
     const zarn::ExtraSettingsReadResult extraRead =
-        zarn::ReadExtraSettings(zarn::ExtraSettingsPath(ws_.ProgramDir), extra_);
-    extraUnreadable_ = extraRead.unreadable;
+        zarn::ReadExtraSettings(ws_, zarn::ExtraSettingsPath(ws_.ProgramDir));
     for (const std::string& problem : extraRead.problems)
         ws_.ShowError(problem);
     ExtraToDialog();
@@ -428,6 +427,7 @@ void Tzarnsettings::SettingsToDialog() {
     ws_.settings.ShowGrid = s.Flag(zarn::CheckFlag::ShowGrid);
     ws_.settings.ShowRapidLine = s.Flag(zarn::CheckFlag::ShowRapidLine);
     ws_.settings.ShowTableBlank = s.Flag(zarn::CheckFlag::ShowTableBlank);
+    ExtraToDialog();
 }
 
 zarn::SettingsDialogValues Tzarnsettings::Values() {
@@ -492,7 +492,7 @@ void Tzarnsettings::SaveClick() {
     zarn::WriteSettings(ws_, values);
     DialogToExtra();
     // A file that could not be read holds lines the dialog never saw: writing it would lose them.
-    if (extraUnreadable_)
+    if (ws_.extraUnreadable)
         ws_.ShowError("Error saving Zarncam.ext !: it could not be read at start, so it is left as it is");
     else if (!zarn::WriteExtraSettings(zarn::ExtraSettingsPath(ws_.ProgramDir), extra_))
         ws_.ShowError("Error saving Zarncam.ext !");

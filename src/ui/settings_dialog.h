@@ -40,7 +40,7 @@ class Tzarnsettings : public QDialog {
     zarn::SettingsDialogValues Values();
 
     // The settings of "Zarncam.ext" as last taken by "OK" or "Save" (read when the dialog is
-    // created): output type, G-code dialect and machine values, rapid rate.
+    // created): output type, G-code dialect and machine values, rapid rate. The workspace's copy.
     const zarn::ExtraSettings& Extra() const { return extra_; }
     void ExtraToDialog();
     // Takes the G-code page and the output type into Extra(); a box whose value the file would
@@ -138,8 +138,7 @@ class Tzarnsettings : public QDialog {
     void RestoreSnapshot();
 
     zarn::Workspace& ws_;
-    zarn::ExtraSettings extra_;
-    bool extraUnreadable_ = false;  // Zarncam.ext was there but could not be read
+    zarn::ExtraSettings& extra_;  // the workspace's (ws.extra)
     QList<QPair<QLineEdit*, QString>> savedTexts_;
     QList<QPair<QAbstractButton*, bool>> savedChecks_;
 };

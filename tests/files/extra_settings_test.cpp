@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "support/test_support.h"
 
 namespace zarn::test {
@@ -112,6 +114,37 @@ TEST(ExtraSettings, BadValuesAreReportedAndTheDefaultUsed) {
             EXPECT_EQ(s.gcodeExtension, defaults.gcodeExtension);
         }
     }
+}
+
+// The workspace holds the one copy: each reading replaces it whole (a key the new file lacks falls back
+// to its default), and a file that is there but cannot be read is marked so that nothing writes over it.
+TEST(ExtraSettings, ReadingIntoTheWorkspaceReplacesItsCopyWhole) {
+    TempDir dir;
+    RecordingReporter reporter;
+    Workspace ws(reporter);
+    const std::string path = dir.Path("Zarncam.ext");
+    WriteFile(path, "output_type = gcode\ngcode_safe_z_mm = 8\n  Router_Folder =  routed \nrouter_folder=later\n");
+    EXPECT_TRUE(ReadExtraSettings(ws, path).opened);
+    EXPECT_EQ(ws.extra.outputType, OutputType::Gcode);
+    EXPECT_EQ(ws.extra.safeZMm, 8.0);
+    EXPECT_FALSE(ws.extraUnreadable);
+    // Kept lines by key, in any case; the last one counts.
+    EXPECT_EQ(KeptExtraSetting(ws.extra, "router_folder"), "later");
+    EXPECT_EQ(KeptExtraSetting(ws.extra, "ROUTER_FOLDER"), "later");
+    EXPECT_EQ(KeptExtraSetting(ws.extra, "gcode_safe_z_mm"), "");  // a key of its own, not a kept line
+
+    WriteFile(path, "gcode_dialect = grbl\n");
+    ReadExtraSettings(ws, path);
+    EXPECT_EQ(ws.extra.outputType, OutputType::Spooler);
+    EXPECT_EQ(ws.extra.gcodeDialect, GcodeDialect::Grbl);
+    EXPECT_EQ(ws.extra.safeZMm, 5.0);
+    EXPECT_TRUE(ws.extra.otherLines.empty());
+
+    std::filesystem::remove(path);
+    std::filesystem::create_directory(path);  // there, but not a file that reads
+    const ExtraSettingsReadResult r = ReadExtraSettings(ws, path);
+    EXPECT_TRUE(r.unreadable && ws.extraUnreadable);
+    EXPECT_EQ(ws.extra.gcodeDialect, GcodeDialect::LinuxCnc);
 }
 
 TEST(ExtraSettings, WriteReplacesTheFileWhole) {

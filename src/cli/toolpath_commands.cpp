@@ -12,6 +12,7 @@
 #include "files/extra_settings.h"
 #include "files/job_file.h"
 #include "toolpath/contour_sort.h"
+#include "toolpath/gcode_export.h"
 #include "toolpath/rapid_distance.h"
 #include "toolpath/planer_file.h"
 #include "toolpath/route_estimate.h"
@@ -98,6 +99,14 @@ int64_t SelectAllForRoute(Workspace& ws) {
     return ComputeRouteStatistics(ws.store, ws.layers).totalVectors;
 }
 
+// The router or planer file through the window's routine: the same file, and with output type
+// "Gcode file" the same G-code beside it, which standard output names.
+int WriteRoute(Context& c, Workspace& ws, const RouterFileJob& job) {
+    const RouterFileOutcome outcome = WriteRouterFile(ws, job);
+    if (outcome.gcodeBeside && outcome.gcode.ok) c.out << GcodeWrittenText(outcome.gcode) << "\n";
+    return outcome.Succeeded() ? ExitOk : ExitError;
+}
+
 int Route(Context& c) {
     Arguments a;
     std::string error;
@@ -115,7 +124,7 @@ int Route(Context& c) {
     // A job off the table is the operator's call: said, not refused.
     if (const std::string warning = TableWarning(ws, options); !warning.empty()) c.reporter.ShowError(warning);
     // The job is not kept, so the selection the route leaves behind needs no clearing.
-    return GenerateRouterFile(ws, options, a.Value("-o")).failed ? ExitError : ExitOk;
+    return WriteRoute(c, ws, RouterFileJob{a.Value("-o"), options, ws.extra, std::nullopt});
 }
 
 const char* const PlanerUsage =
@@ -142,9 +151,9 @@ int Planer(Context& c) {
     if (!MachineOutputAllowed(c) || !OpenJob(ws, a.Positional()[0], true)) return ExitError;
     RouteOptions options = RouteOptionsFromSettings(ws.settings);
     options.totalVectors = SelectAllForRoute(ws);
-    const RouteResult result = GeneratePlanerFile(ws, options, planer, a.Value("-o"));
+    const int status = WriteRoute(c, ws, RouterFileJob{a.Value("-o"), options, ws.extra, planer});
     ClearRouteSelection(ws);
-    return result.failed ? ExitError : ExitOk;
+    return status;
 }
 
 const char* const StatsUsage = "stats IN.mvf [--no-auto-z] [--machine router|plasma|laser] [--park MODE[,X,Y]]";

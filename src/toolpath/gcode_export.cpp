@@ -40,12 +40,16 @@ GcodeJobInfo GcodeJobInfoFromWorkspace(const Workspace& ws, const RouteOptions& 
     return job;
 }
 
+std::string GcodeWrittenText(const GcodeResult& r) {
+    return "G-code written to " + PrintableText(r.path) + " (" + std::to_string(r.lines) + " lines, about " +
+           GcodeDuration(r.estimatedSeconds) + ")";
+}
+
 namespace {
 
 void Report(const Workspace& ws, const GcodeResult& r) {
     if (r.ok)
-        ws.ShowPrompt("G-code written to " + PrintableText(r.path) + " (" + std::to_string(r.lines) + " lines, about " +
-                      GcodeDuration(r.estimatedSeconds) + ")");
+        ws.ShowPrompt(GcodeWrittenText(r));
     else
         ws.ShowError(r.error);
 }

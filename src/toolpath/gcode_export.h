@@ -14,6 +14,9 @@ namespace zarn {
 // The job's name, unit, layer names and tools, the machine type and automatic Z of a run.
 GcodeJobInfo GcodeJobInfoFromWorkspace(const Workspace& ws, const RouteOptions& options);
 
+// "G-code written to PATH (N lines, about h:mm:ss)": what a program that was written is reported as.
+std::string GcodeWrittenText(const GcodeResult& result);
+
 // The route dialog's "Create toolpath file" with "Gcode file" chosen: after the router file at
 // `routerPath` was written, reads it back and writes its G-code beside it. Reports on the
 // prompt line (success) or the error line (failure).

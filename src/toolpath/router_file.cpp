@@ -5,7 +5,9 @@
 #include <string>
 #include <utility>
 
+#include "core/printable_text.h"
 #include "geometry/rounding.h"
+#include "toolpath/gcode_export.h"
 
 namespace zarn {
 
@@ -194,6 +196,33 @@ RouteResult GenerateRouterFile(Workspace& ws, const RouteOptions& options, const
 
 RouteResult GenerateRouterRecords(Workspace& ws, const RouteOptions& options, RouterSink& sink) {
     return RunRouteGenerator(ws, options, RouterGenerator(), sink);
+}
+
+RouterFileOutcome WriteRouterFile(Workspace& ws, const RouterFileJob& job) {
+    RouterFileOutcome outcome;
+    outcome.route = job.planer ? GeneratePlanerFile(ws, job.options, *job.planer, job.path)
+                               : GenerateRouterFile(ws, job.options, job.path);
+    if (!outcome.route.created) {
+        std::error_code ec;
+        outcome.oldFileKept = std::filesystem::exists(job.path, ec);
+        return outcome;
+    }
+    if (job.extra.outputType == OutputType::Gcode) {
+        outcome.gcodeBeside = true;
+        outcome.gcode = WriteGcodeBesideRouterFile(ws, job.options, job.extra, job.path);
+    }
+    return outcome;
+}
+
+std::string RouterFileReport(const RouterFileOutcome& outcome, const std::string& path) {
+    const RouteResult& route = outcome.route;
+    if (route.failed) {
+        const std::string name = PrintableText(path);
+        return "Failed: " + (route.error.empty() ? std::string("The run failed") : route.error) + "\n" +
+               name + " was not written" + (outcome.oldFileKept ? ", the old file is kept" : "");
+    }
+    if (outcome.gcodeBeside && !outcome.gcode.ok) return "G-code not written: " + outcome.gcode.error;
+    return {};
 }
 
 }  // namespace zarn

@@ -262,12 +262,17 @@ RouteResult Run(Workspace& ws, const RouteOptions& options, const RouteGenerator
                 RouterFileWriter* file, const std::string& path) {
     RouteResult result;
     const std::string name = PrintableText(path);
+    // Said after a run that wrote nothing, when a file of that name is still there.
+    const auto kept = [&] {
+        std::error_code ec;
+        return file && std::filesystem::exists(path, ec) ? ", the old file is kept" : "";
+    };
     const auto refuse = [&](const std::string& why) {
         ClearRouteSelection(ws);
         result.failed = true;
         result.error = why;
-        // Into a sink the caller reports it; a file says so itself.
-        if (file) ws.ShowError(why + ": " + name + " not written");
+        // Into a sink the caller reports it; a file says so itself, as for a run that failed.
+        if (file) ws.ShowError("Failed: " + why + " - " + name + " not written" + kept());
         return result;
     };
     MarkRoutableLayers(ws);
@@ -306,14 +311,12 @@ RouteResult Run(Workspace& ws, const RouteOptions& options, const RouteGenerator
     }
     ws.ShowPrompt(" ");
     ClearRouteSelection(ws);
-    std::error_code ec;
-    const std::string kept = file && std::filesystem::exists(path, ec) ? ", the old file is kept" : "";
     if (s.failed) {
         result.error = s.failure.empty() ? std::string("The run stopped on an error") : s.failure;
-        if (file) ws.ShowError("Failed: " + result.error + " - " + name + " not written" + kept);
+        if (file) ws.ShowError("Failed: " + result.error + " - " + name + " not written" + kept());
     } else if (s.aborted) {
         result.error = "Stopped";
-        if (file) ws.ShowPrompt("Stopped: " + name + " was not written" + kept);
+        if (file) ws.ShowPrompt("Stopped: " + name + " was not written" + kept());
     } else if (!written) {
         result.error = "Error writing " + name + ": " + file->Error();
         ws.ShowPrompt(result.error);

@@ -3,7 +3,6 @@
 #include "toolpath/gcode_export.h"
 #include "toolpath/router_session.h"
 #include "ui/draw_canvas.h"
-#include "ui/settings_dialog.h"
 #include "ui/zarnform.h"
 
 namespace zarn::ui {
@@ -18,8 +17,9 @@ void TZarnform::ExportGcode1Click() {
         return;
     dialogFolders.Remember("gcodeexport", path);
     const bool wholeJob = commands_.selected == 0;
-    const RouteOptions options = RouteOptionsFromSettings(ws_->settings);
-    ExportGcode(*ws_, options, extra, path.toStdString(), wholeJob);
+    // The options "Create toolpath file" would route by now, so that the program equals the G-code
+    // the route dialog writes beside its router file.
+    ExportGcode(*ws_, RouteOptionsNow(), extra, path.toStdString(), wholeJob);
     DrawArea->update();
 }
 

@@ -50,25 +50,26 @@ TEndingDialog* TZarnform::EndingDialog() {
     return dialog;
 }
 
+// The switches of the settings dialog as they stand, the ending position's working copy.
+RouteOptions TZarnform::RouteOptionsNow() {
+    Tzarnsettings& s = *settingsDialog_;
+    RouteOptions o = RouteOptionsFromSettings(ws_->settings);
+    o.autoZ = s.MV_autoZck->isChecked();
+    o.preheatOnDrop = s.Aux2_tooldrop->isChecked();
+    o.keypressOnDrop = s.Confirmation_on_drop->isChecked();
+    o.tool3Aux1 = s.Tool3_Aux1->isChecked();
+    o.tool4Aux2 = s.Tool4_Aux2->isChecked();
+    const double dwell = s.Aux2_dwell->GetValue();
+    o.dwellSeconds = dwell == EntryErrorValue ? 0.0 : dwell;
+    o.ending = EndingDialog()->Choice();
+    return o;
+}
+
 TRouteBox* TZarnform::RouteBox() {
     auto* box = findChild<TRouteBox*>("TRouteBox", Qt::FindDirectChildrenOnly);
     if (!box) {
         box = new TRouteBox(*ws_, this);
-        // The switches of the settings dialog as they stand, the ending position's working copy.
-        box->routeOptions = [this] {
-            Tzarnsettings& s = *settingsDialog_;
-            RouteOptions o = RouteOptionsFromSettings(ws_->settings);
-            o.autoZ = s.MV_autoZck->isChecked();
-            o.preheatOnDrop = s.Aux2_tooldrop->isChecked();
-            o.keypressOnDrop = s.Confirmation_on_drop->isChecked();
-            o.tool3Aux1 = s.Tool3_Aux1->isChecked();
-            o.tool4Aux2 = s.Tool4_Aux2->isChecked();
-            const double dwell = s.Aux2_dwell->GetValue();
-            o.dwellSeconds = dwell == EntryErrorValue ? 0.0 : dwell;
-            o.ending = EndingDialog()->Choice();
-            return o;
-        };
-        box->extraSettings = [this] { return ws_->extra; };
+        box->routeOptions = [this] { return RouteOptionsNow(); };
         box->routerFolder = [this] {
             return RouterFilesFolder(QString::fromStdString(ws_->ProgramDir), ws_->extra);
         };

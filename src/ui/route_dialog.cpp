@@ -20,7 +20,6 @@
 #include <QVBoxLayout>
 
 #include "core/printable_text.h"
-#include "toolpath/gcode_export.h"
 #include "toolpath/route_estimate.h"
 #include "toolpath/route_stats.h"
 #include "toolpath/router_file.h"
@@ -265,8 +264,8 @@ void TRouteBox::ShowStatistics() {
         return;
     RouteOptions options = routeOptions ? routeOptions() : RouteOptionsFromSettings(ws_.settings);
     options.totalVectors = totalVectors_;
-    const double rapidRate = (extraSettings ? extraSettings() : ExtraSettings{}).rapidRateMmPerMin;
-    const RouteEstimate estimate = EstimateRoute(ws_, options, extraSettings ? extraSettings() : ExtraSettings{});
+    const double rapidRate = ws_.extra.rapidRateMmPerMin;
+    const RouteEstimate estimate = EstimateRoute(ws_, options, ws_.extra);
     const std::vector<std::string> more =
         RouteEstimateLines(estimate, ws_.UnitScale, ws_.DecimalPlaces, ws_.UnitSign);
     const std::string offTable = TableWarning(ws_, options);
@@ -278,9 +277,7 @@ void TRouteBox::ShowStatistics() {
     Jobtime->setToolTip(QString("Feeds of the layers and tools, rapids at %1 mm/min").arg(rapidRate));
 }
 
-template <class Generate>
-RouteResult TRouteBox::Run(const std::string& path, const RouteOptions& base, Generate&& generate) {
-    RouteResult result;
+RouteResult TRouteBox::Run(RouterFileJob job) {
     running_ = true;
     stop_ = closeAfterRun_ = false;
     Create_but->setEnabled(false);
@@ -288,52 +285,28 @@ RouteResult TRouteBox::Run(const std::string& path, const RouteOptions& base, Ge
     Viewer_but->setEnabled(false);
     T_name->setEnabled(false);
     R_Progress->setValue(0);
+    Run_report->clear();
+    Run_report->hide();
 
     Reporter& outer = ws_.reporter();
     RunReporter reporter(*this, outer);
-    RouteOptions options = base;
-    options.totalVectors = totalVectors_;
-    options.progress = [&reporter](int percent, int64_t lines) {
+    job.options.totalVectors = totalVectors_;
+    job.options.progress = [&reporter](int percent, int64_t lines) {
         reporter.percent = percent;
         reporter.lines = lines;
     };
-    RouterFileWriter file;
-    Run_report->clear();
-    Run_report->hide();
-    const std::string name = PrintableText(path);
-    if (!file.Open(path)) {
-        ClearRouteSelection(ws_);
-        result.error = "Error creating " + name + ": " + file.Error();
-        result.failed = true;
-    } else {
-        ws_.SetReporter(reporter);
-        result = generate(options, file);
-        ws_.SetReporter(outer);
-        result.created = false;
-        if (result.aborted) {
-            // The temporary file goes with the writer; the old router file stays as it was.
-            file.Abandon();
-            Prompt("Stopped: " + name + " was not written, the old file is kept");
-        } else if (result.failed) {
-            file.Abandon();
-        } else if (!file.Commit()) {
-            result.error = "Error writing " + name + ": " + file.Error();
-            result.failed = true;
-        } else {
-            result.created = true;
-        }
-    }
+    ws_.SetReporter(reporter);
+    const RouterFileOutcome outcome = WriteRouterFile(ws_, job);
+    ws_.SetReporter(outer);
+
+    const RouteResult& result = outcome.route;
     code_lines->setText(Q(LinesOfCodeText(result.linesOfCode)));
-    if (result.failed) {
-        // A failure shows as one: no "Done", no full bar, and the reason in the window.
-        const std::string report = result.error.empty() ? std::string("The run failed") : result.error;
-        const std::string kept = !QFileInfo::exists(Q(path))
-                                     ? name + " was not written"
-                                     : name + " was not written, the old file is kept";
-        Run_report->setText(Q("Failed: " + report + "\n" + kept));
+    // A failure shows as one: no "Done", no full bar, and the reason in the window.
+    if (const std::string report = RouterFileReport(outcome, job.path); !report.empty()) {
+        Run_report->setText(Q(report));
         Run_report->show();
-        Prompt("Failed: " + report + " - " + kept);
-    } else if (!result.aborted) {
+    }
+    if (result.created) {
         close_rt_but->setText("Done");
         R_Progress->setValue(100);
     }
@@ -343,6 +316,14 @@ RouteResult TRouteBox::Run(const std::string& path, const RouteOptions& base, Ge
     if (closeAfterRun_)
         CloseClick();
     return result;
+}
+
+RouterFileJob TRouteBox::JobFor(const std::string& path) const {
+    RouterFileJob job;
+    job.path = path;
+    job.options = routeOptions ? routeOptions() : RouteOptionsFromSettings(ws_.settings);
+    job.extra = ws_.extra;
+    return job;
 }
 
 RouteResult TRouteBox::CreateToolpathFile() {
@@ -357,22 +338,7 @@ RouteResult TRouteBox::CreateToolpathFile() {
         return refused;
     }
     Lname->setText(name + ".MVS");
-    const std::string path = RouterPath(name.toStdString());
-    const RouteOptions options = routeOptions ? routeOptions() : RouteOptionsFromSettings(ws_.settings);
-    const RouteResult result = Run(path, options, [this](const RouteOptions& o, RouterSink& sink) {
-        return GenerateRouterRecords(ws_, o, sink);
-    });
-    if (result.created) {
-        const ExtraSettings extra = extraSettings ? extraSettings() : ExtraSettings{};
-        if (extra.outputType == OutputType::Gcode) {
-            const GcodeResult gcode = WriteGcodeBesideRouterFile(ws_, options, extra, path);
-            if (!gcode.ok) {
-                Run_report->setText(Q("G-code not written: " + gcode.error));
-                Run_report->show();
-            }
-        }
-    }
-    return result;
+    return Run(JobFor(RouterPath(name.toStdString())));
 }
 
 bool TRouteBox::PlanerValues(PlanerOptions& planer) {
@@ -412,10 +378,9 @@ RouteResult TRouteBox::PlanerOutput() {
         refused.failed = !running_;
         return refused;
     }
-    const RouteOptions options = routeOptions ? routeOptions() : RouteOptionsFromSettings(ws_.settings);
-    return Run(RouterPath(DefaultRouterFileName), options, [this, &planer](const RouteOptions& o, RouterSink& sink) {
-        return GeneratePlanerRecords(ws_, o, planer, sink);
-    });
+    RouterFileJob job = JobFor(RouterPath(DefaultRouterFileName));
+    job.planer = planer;
+    return Run(std::move(job));
 }
 
 void TRouteBox::CloseClick() {

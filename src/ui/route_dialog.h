@@ -7,9 +7,9 @@
 #include <functional>
 
 #include "core/workspace.h"
-#include "files/extra_settings.h"
 #include "toolpath/ending_position.h"
 #include "toolpath/planer_file.h"
+#include "toolpath/router_file.h"
 #include "toolpath/router_session.h"
 
 class QCheckBox;
@@ -44,7 +44,8 @@ class TRouteBox : public QDialog {
     // when the output type is "Gcode file". A run stopped by "Close", stopped by an error or with
     // nothing to route leaves the old file as it was; the last two say why in Run_report.
     RouteResult CreateToolpathFile();
-    // "Output" of the planer panel: the planer file. False result fields as for the router.
+    // "Output" of the planer panel: the planer file, with its G-code beside it by the same rule.
+    // Result fields as for the router.
     RouteResult PlanerOutput();
     // The file the output panel names (ProgramDir / "<T_name>.MVS").
     QString RouterFile() const;
@@ -54,9 +55,9 @@ class TRouteBox : public QDialog {
     // or outside its range.
     bool PlanerValues(PlanerOptions& options);
 
-    // What a run needs from the rest of the program.
+    // What a run needs from the rest of the program: the options the main window builds (its
+    // RouteOptionsNow); the extra settings are the workspace's.
     std::function<RouteOptions()> routeOptions;
-    std::function<ExtraSettings()> extraSettings;
     // The folder router files go to; the program's folder when not set.
     std::function<QString()> routerFolder;
     // "Close": the main window hides the selection handles, clears the selection and redraws.
@@ -115,10 +116,11 @@ class TRouteBox : public QDialog {
 
   private:
     class RunReporter;
-    // Both generators: records into a temporary file beside the target, renamed over it only when
-    // the run went to its end.
-    template <class Generate>
-    RouteResult Run(const std::string& path, const RouteOptions& options, Generate&& generate);
+    // Both generators, through the one router-file routine (WriteRouterFile), with the progress and
+    // "Close" of this window; the outcome in the window.
+    RouteResult Run(RouterFileJob job);
+    // The job a run of this window makes: the file at `path`, the main window's options.
+    RouterFileJob JobFor(const std::string& path) const;
     void CloseClick();
     void ShowStatistics();
     void UpdateViewerButton();

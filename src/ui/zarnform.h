@@ -29,6 +29,7 @@ class QWidget;
 namespace zarn {
 enum class AutoPositionMode;
 enum class ImportFormat;
+struct RouteOptions;
 }
 
 namespace zarn::ui {
@@ -251,6 +252,9 @@ class TZarnform : public QMainWindow {
     // Made when first asked for.
     TRouteBox* RouteBox();
     TEndingDialog* EndingDialog();
+    // What a run routes by now: the settings dialog's switches as they stand and the ending window's
+    // choice (the route dialog and Export G-code alike).
+    RouteOptions RouteOptionsNow();
     // The bitmap window (bitmap_commands.cpp).
     void ImportBitmap1Click();
     TBitform* Bitform();

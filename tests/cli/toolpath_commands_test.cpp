@@ -191,6 +191,9 @@ TEST_F(ToolpathCommands, FailedRunsExitOneAndKeepTheOldFile) {
     };
     const std::string out = dir.Path("out/Temp0.MVS");
     std::filesystem::create_directory(dir.Path("out"));
+    // With output type "Gcode file" beside the settings: a run that writes no router file writes no
+    // G-code beside it either.
+    WriteFile(dir.Path("Zarncam.ext"), "output_type = gcode\n");
     const Case cases[] = {
         {{"--settings", settings, "route", grey, "-o", out}, "Failed: Laser Tool not defined on Grayscale layer 1"},
         {{"--settings", settings, "route", empty, "-o", out}, "Nothing to route"},
@@ -207,6 +210,40 @@ TEST_F(ToolpathCommands, FailedRunsExitOneAndKeepTheOldFile) {
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_EQ(test::ReadFile(out), "the old router file") << c.message;
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path("out")), {}), 1) << c.message;
+    }
+}
+
+// route and planer follow the route dialog: with output type "Gcode file" in Zarncam.ext the G-code goes
+// beside the router file (the program `gcode` writes for the same job) and standard output says so; with
+// the default output type nothing goes beside and standard output stays empty.
+TEST_F(ToolpathCommands, RouteWritesGcodeBesideWhenTheOutputTypeAsks) {
+    for (const bool gcode : {false, true}) {
+        const std::string folder = dir.Path(gcode ? "gcode" : "spooler");
+        std::filesystem::create_directory(folder);
+        const std::string cfg = folder + "/none.cfg";  // absent: start values; Zarncam.ext beside it
+        if (gcode) WriteFile(folder + "/Zarncam.ext", "output_type = gcode\ngcode_extension = ngc\n");
+        for (const char* command : {"route", "planer"}) {
+            const std::string out = folder + "/" + command + ".MVS", beside = folder + "/" + command + ".ngc";
+            const CliRun r = Cli({"--start-values", "--settings", cfg, "--tools", tools, command, job, "-o", out});
+            ASSERT_EQ(r.status, 0) << command << "\n" << r.err;
+            EXPECT_TRUE(std::filesystem::exists(out)) << command;
+            EXPECT_EQ(std::filesystem::exists(beside), gcode) << command;
+            EXPECT_EQ(std::filesystem::exists(folder + "/" + command + ".nc"), false) << command;
+            if (!gcode) {
+                EXPECT_EQ(r.out, "") << command;
+                continue;
+            }
+            EXPECT_EQ(r.out.rfind("G-code written to " + beside + " (", 0), 0u) << command << "\n" << r.out;
+            EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+            // The router's program is the one `gcode` writes for the same job and options.
+            if (std::string(command) == "route") {
+                const std::string exported = folder + "/exported.ngc";
+                ASSERT_EQ(Cli({"--start-values", "--settings", cfg, "--tools", tools, "gcode", job, "-o", exported})
+                              .status,
+                          0);
+                EXPECT_EQ(test::ReadFile(beside), test::ReadFile(exported));
+            }
+        }
     }
 }
 

@@ -11,6 +11,7 @@
 #include "store/layer_ops.h"
 #include "support/test_support.h"
 #include "toolpath/chain_fixture.h"
+#include "toolpath/gcode_export.h"
 #include "toolpath/route_stats.h"
 
 namespace zarn {
@@ -152,7 +153,8 @@ TEST_F(RouterFile, NothingToRouteWritesNoProgramAndKeepsTheOldFile) {
     const RouteResult r = GenerateRouterFile(ws, options, path);
     EXPECT_TRUE(r.failed && r.nothingToRoute);
     ASSERT_FALSE(reporter.errors.empty());
-    EXPECT_EQ(reporter.errors.back(), std::string(NothingToRouteText) + ": " + path + " not written");
+    EXPECT_EQ(reporter.errors.back(),
+              "Failed: " + std::string(NothingToRouteText) + " - " + path + " not written, the old file is kept");
     EXPECT_EQ(ReadFile(path), "old");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
@@ -486,6 +488,121 @@ TEST_F(RouterFile, FileIsReplacedOnlyWhenComplete) {
     EXPECT_EQ(reporter.LastPrompt(), "Error creating " + bad + ": No such file or directory");
     EXPECT_EQ(ws.store.First(1)->selected, 0);
     EXPECT_EQ(ReadFile(path), bytes);
+}
+
+// The one routine of the route dialog and the command line: the router file, then its G-code beside it
+// when the output type asks for it (the planer's file too), as the translation of the file written.
+TEST_F(RouterFile, GcodeGoesBesideACompletedRouterFileWhenTheOutputTypeAsks) {
+    TempDir dir;
+    const std::string path = dir.Path("Temp0.MVS");
+    Fill(ws.store, 1, SquareCcw(0, 0, 1000));
+    struct Case {
+        const char* name;
+        OutputType type;
+        bool planer;
+        const char* extension;
+        const char* report;  // the route dialog's report box
+    };
+    const Case cases[] = {
+        {"spooler", OutputType::Spooler, false, "nc", ""},
+        {"gcode", OutputType::Gcode, false, "nc", ""},
+        {"planer", OutputType::Gcode, true, "ngc", ""},
+        // G-code under the router file's extension would replace a router file: refused, the router file stays.
+        {"mvs extension", OutputType::Gcode, false, "mvs", "G-code not written: Not a G-code file name: "},
+    };
+    for (const Case& c : cases) {
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) std::filesystem::remove(entry);
+        SelectForRouteAll(ws);
+        RouterFileJob job{path, options, ExtraSettings{}, std::nullopt};
+        job.extra.outputType = c.type;
+        job.extra.gcodeExtension = c.extension;
+        if (c.planer) job.planer = PlanerOptions{};
+        const RouterFileOutcome o = WriteRouterFile(ws, job);
+        const bool wanted = c.type == OutputType::Gcode, written = wanted && std::string(c.report).empty();
+        EXPECT_TRUE(o.route.created && !o.route.failed) << c.name;
+        EXPECT_EQ(o.gcodeBeside, wanted) << c.name;
+        EXPECT_EQ(o.Succeeded(), !wanted || written) << c.name;
+        EXPECT_EQ(RouterFileReport(o, path).substr(0, std::string(c.report).size()), c.report) << c.name;
+        EXPECT_EQ(RouterFileReport(o, path).empty(), std::string(c.report).empty()) << c.name;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), written ? 2 : 1) << c.name;
+        const std::string router = ReadFile(path);
+        EXPECT_EQ(int64_t(router.size()), 20 * o.route.recordsWritten) << c.name;
+        if (!written) continue;
+        const std::string nc = dir.Path(std::string("Temp0.") + c.extension);
+        EXPECT_EQ(o.gcode.path, nc) << c.name;
+        std::string program;
+        ASSERT_TRUE(TranslateRouterRecords(ParseRouterFile(router), GcodeJobInfoFromWorkspace(ws, options), job.extra,
+                                           program)
+                        .ok);
+        EXPECT_EQ(ReadFile(nc), program) << c.name;
+        EXPECT_EQ(reporter.LastPrompt(), GcodeWrittenText(o.gcode)) << c.name;
+    }
+}
+
+// A run that writes no router file writes no G-code either, and whatever files were there stay as they were.
+TEST_F(RouterFile, RunThatWritesNoFileWritesNoGcodeAndKeepsTheOldFiles) {
+    struct Closing : RecordingReporter {
+        bool ProcessEventsAndCheckAbort() override { return true; }
+    } closing;
+    struct Case {
+        const char* name;
+        void (*prepare)(Workspace&);
+        bool close;
+        bool oldFiles;
+        std::string report;  // the route dialog's report box, before the path
+    };
+    const Case cases[] = {
+        {"stopped by Close",
+         [](Workspace& w) {
+             for (int i = 0; i < 10; ++i) Fill(w.store, 1, SquareCcw(i * 2000, 0, 1000));
+         },
+         true, true, ""},
+        {"arc centre without its end",
+         [](Workspace& w) { Fill(w.store, 1, {{19, 0, 0, 5}, {4, 0, 0, 5}, {3, 5, 0, 10000}, {10, 9, 9, 5}}); },
+         false, true, "Failed: Arc endpoint error on layer 1\n"},
+        {"nothing to route", [](Workspace&) {}, false, true, "Failed: " + std::string(NothingToRouteText) + "\n"},
+        {"nothing to route, no old file", [](Workspace&) {}, false, false,
+         "Failed: " + std::string(NothingToRouteText) + "\n"},
+    };
+    TempDir dir;
+    const std::string path = dir.Path("Temp0.MVS"), nc = dir.Path("Temp0.nc");
+    for (const Case& c : cases) {
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) std::filesystem::remove(entry);
+        ClearDrawing(ws);
+        c.prepare(ws);
+        if (c.oldFiles) {
+            WriteFile(path, "the old router file");
+            WriteFile(nc, "the old program");
+        }
+        SelectForRouteAll(ws);
+        RouterFileJob job{path, options, ExtraSettings{}, std::nullopt};
+        job.extra.outputType = OutputType::Gcode;
+        if (c.close) ws.SetReporter(closing);
+        const RouterFileOutcome o = WriteRouterFile(ws, job);
+        ws.SetReporter(reporter);
+        EXPECT_FALSE(o.route.created) << c.name;
+        EXPECT_EQ(o.route.aborted, c.close) << c.name;
+        EXPECT_FALSE(o.gcodeBeside || o.Succeeded()) << c.name;
+        EXPECT_EQ(o.oldFileKept, c.oldFiles) << c.name;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), c.oldFiles ? 2 : 0) << c.name;
+        if (c.oldFiles) {
+            EXPECT_EQ(ReadFile(path), "the old router file") << c.name;
+            EXPECT_EQ(ReadFile(nc), "the old program") << c.name;
+        }
+        const std::string report = c.report.empty() ? std::string()
+                                   : c.report + path + " was not written" +
+                                         (c.oldFiles ? ", the old file is kept" : "");
+        EXPECT_EQ(RouterFileReport(o, path), report) << c.name;
+        // The line the window and the command line show.
+        if (c.close) {
+            EXPECT_EQ(closing.LastPrompt(), "Stopped: " + path + " was not written, the old file is kept") << c.name;
+        } else {
+            ASSERT_FALSE(reporter.errors.empty());
+            EXPECT_EQ(reporter.errors.back(), "Failed: " + o.route.error + " - " + path + " not written" +
+                                                  (c.oldFiles ? ", the old file is kept" : ""))
+                << c.name;
+        }
+    }
 }
 
 TEST_F(RouterFile, RouteAllLeavesOffLayersOutAndStatisticsLines) {

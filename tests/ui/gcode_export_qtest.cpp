@@ -1,9 +1,14 @@
 // File > "Export G-code" driven through the window: the proposal and filter of its save dialog,
 // the program written for the whole job, the selection alone, and Cancel.
 #include <QFile>
+#include <QCheckBox>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
+#include "ui/route_dialog.h"
+#include "ui/settings_dialog.h"
 #include "ui/zarnform.h"
 
 using zarn::ui::TZarnform;
@@ -69,6 +74,32 @@ class GcodeExportTest : public QObject {
         QVERIFY(program.contains("X1.000 Y1.000"));
         QVERIFY(program.contains("X5.000 Y4.000"));
         QVERIFY(program.trimmed().endsWith("M2"));
+    }
+
+    // Export G-code routes by what "Create toolpath file" would route by now: the settings dialog's
+    // switches as they stand (here automatic Z turned off and not saved), so its program is the one the
+    // route dialog writes beside its router file.
+    void exportRoutesByTheRouteDialogsOptions() {
+        Fixture f;
+        f.ImportTwoLines();
+        zarn::Workspace& ws = f.form.workspace();
+        ws.extra.outputType = zarn::OutputType::Gcode;
+        ws.extra.otherLines = {"router_folder = " + f.dir.path().toStdString()};
+        f.form.SettingsDialog()->MV_autoZck->setChecked(false);
+        bool created = false;
+        QTimer::singleShot(0, [&] {
+            zarn::ui::TRouteBox* box = f.form.RouteBox();
+            created = box->CreateToolpathFile().created;
+            box->close_rt_but->click();
+        });
+        QVERIFY(f.form.RunAction("RouteAll1"));
+        QVERIFY(created);
+        const QString beside = f.Program(f.dir.filePath("Temp0.nc"));
+        QVERIFY2(!beside.isEmpty(), "no G-code beside the router file");
+
+        f.answer = f.dir.filePath("out.nc");
+        QVERIFY(f.form.RunAction("ExportGcode1"));
+        QCOMPARE(f.Program(f.answer), beside);
     }
 
     void cancelWritesNothing() {

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -16,7 +17,11 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "files/job_file.h"
 #include "files/safe_file.h"
+#include "files/settings_file.h"
+#include "files/startup_files.h"
+#include "files/tool_library_file.h"
 #include "toolpath/route_estimate.h"
 #include "toolpath/route_stats.h"
 #include "toolpath/router_file.h"
@@ -228,11 +233,7 @@ class RouteDialogTest : public QObject {
 
     void gcodeOutputWritesAProgramBeside() {
         Job job;
-        job.box.extraSettings = [] {
-            zarn::ExtraSettings extra;
-            extra.outputType = zarn::OutputType::Gcode;
-            return extra;
-        };
+        job.ws.extra.outputType = zarn::OutputType::Gcode;
         job.box.Prepare(TRouteBox::RouteOutput);
         QVERIFY(job.box.CreateToolpathFile().created);
         QVERIFY(QFile::exists(job.dir.filePath("Temp0.MVS")));
@@ -240,12 +241,7 @@ class RouteDialogTest : public QObject {
         QVERIFY2(program.contains("X1.000 Y1.000"), program.left(300).constData());
 
         // G-code under the router file's extension would replace the router file just written.
-        job.box.extraSettings = [] {
-            zarn::ExtraSettings extra;
-            extra.outputType = zarn::OutputType::Gcode;
-            extra.gcodeExtension = "mvs";
-            return extra;
-        };
+        job.ws.extra.gcodeExtension = "mvs";
         zarn::SelectForRouteAll(job.ws);
         job.box.Prepare(TRouteBox::RouteOutput);
         QVERIFY(job.box.CreateToolpathFile().created);
@@ -253,6 +249,56 @@ class RouteDialogTest : public QObject {
         QVERIFY(!job.box.Run_report->isHidden());
         QVERIFY(!QFile::exists(job.dir.filePath("Temp0.mvs")));
         QCOMPARE(Bytes(job.dir.filePath("Temp0.MVS")).left(4), QByteArray("\x04\0\0\0", 4));
+    }
+
+    // With output type "Gcode file" the dialog and `zarncam-cli route` write the same router file and
+    // the same G-code beside it, from the same start-up files and job.
+    void dialogAndCommandLineWriteTheSameFilesForGcodeOutput() {
+        QTemporaryDir dir;
+        const std::string folder = dir.path().toStdString();
+        const QString jobPath = dir.filePath("job.mvf");
+        {
+            Prompts quiet;
+            zarn::Workspace made(quiet);
+            FillJob(made, folder);
+            QVERIFY(zarn::SaveJob(made, jobPath.toStdString()));
+            QVERIFY(zarn::SaveToolLibrary(made, dir.filePath("TOOLLIST.LS2").toStdString()));
+            zarn::SettingsDialogValues values;
+            values.machineButton = 1;
+            QVERIFY(zarn::ReplaceFileContents(dir.filePath("Zarncam.cfg").toStdString(),
+                                              zarn::SettingsFileText(made, values)));
+            QVERIFY(zarn::ReplaceFileContents(dir.filePath("Zarncam.ext").toStdString(), "output_type = gcode\n"));
+        }
+        QVERIFY(QDir(dir.path()).mkdir("window") && QDir(dir.path()).mkdir("cli"));
+
+        // The window: its start-up files from the folder, the job opened, "Route All", "Create toolpath file".
+        Prompts reporter;
+        zarn::Workspace ws(reporter);
+        zarn::SetStartValues(ws, folder);
+        const zarn::StartupReport startup = zarn::ReadStartupFiles(ws, zarn::StartupFiles{});
+        QVERIFY2(startup.problems.empty(), startup.problems.empty() ? "" : startup.problems.front().c_str());
+        QCOMPARE(ws.extra.outputType, zarn::OutputType::Gcode);
+        QVERIFY(zarn::OpenJob(ws, jobPath.toStdString(), true));
+        zarn::SelectForRouteAll(ws);
+        TRouteBox box(ws);
+        box.routerFolder = [&] { return dir.filePath("window"); };
+        box.Prepare(TRouteBox::RouteOutput);
+        QVERIFY(box.CreateToolpathFile().created);
+        QVERIFY(box.Run_report->isHidden());
+
+        // The command line in the same folder.
+        QProcess cli;
+        cli.setWorkingDirectory(dir.path());
+        cli.start(ZARN_CLI, {"route", jobPath, "-o", dir.filePath("cli/Temp0.MVS")});
+        QVERIFY(cli.waitForFinished(60000));
+        QVERIFY2(cli.exitCode() == 0, cli.readAllStandardError().constData());
+        QVERIFY(QString::fromUtf8(cli.readAllStandardOutput()).startsWith("G-code written to " + dir.filePath("cli/Temp0.nc")));
+
+        for (const char* name : {"Temp0.MVS", "Temp0.nc"}) {
+            const QByteArray window = Bytes(dir.filePath(QString("window/") + name));
+            QVERIFY2(window.size() > 200, name);
+            QCOMPARE(window, Bytes(dir.filePath(QString("cli/") + name)));
+        }
     }
 
     void fileNamesThatLeaveTheFolderAreRefused_data() {
@@ -276,6 +322,7 @@ class RouteDialogTest : public QObject {
 
     void closeHalfWayKeepsTheOldFile() {
         Job job(4000);  // 20 000 more records
+        job.ws.extra.outputType = zarn::OutputType::Gcode;  // a stopped run writes no G-code either
         const QString path = job.dir.filePath("Temp0.MVS");
         QVERIFY(zarn::ReplaceFileContents(path.toStdString(), "the old router file"));
         job.box.Prepare(TRouteBox::RouteOutput);
@@ -325,6 +372,7 @@ class RouteDialogTest : public QObject {
         QFETCH(int, fault);
         QFETCH(QString, report);
         Job job;
+        job.ws.extra.outputType = zarn::OutputType::Gcode;  // a failed run writes no G-code either
         zarn::DrawingStore& store = job.ws.store;
         store.insertPoint = store.LastNode(5);
         if (fault == 0) {

@@ -17,8 +17,8 @@ GcodeJobInfo GcodeJobInfoFromWorkspace(const Workspace& ws, const RouteOptions& 
 // "G-code written to PATH (N lines, about h:mm:ss)": what a program that was written is reported as.
 std::string GcodeWrittenText(const GcodeResult& result);
 
-// The route dialog's "Create toolpath file" with "Gcode file" chosen: after the router file at
-// `routerPath` was written, reads it back and writes its G-code beside it. Reports on the
+// The G-code beside a router file (WriteRouterFile with "Gcode file" chosen): after the router file
+// at `routerPath` was written, reads it back and writes its G-code beside it. Reports on the
 // prompt line (success) or the error line (failure).
 GcodeResult WriteGcodeBesideRouterFile(const Workspace& ws, const RouteOptions& options,
                                        const ExtraSettings& settings, const std::string& routerPath);

@@ -19,7 +19,8 @@ constexpr const char* DefaultRouterFileName = "Temp0";
 // ProgramDir / (name + ".MVS").
 std::string RouterFilePath(const Workspace& ws, const std::string& name = DefaultRouterFileName);
 
-// Writes the router file at `path`, replacing any old one only when the new one is complete.
+// Writes the router file at `path`, replacing any old one only when the new one is complete. The
+// generator step of WriteRouterFile below, which the window and the command line call.
 RouteResult GenerateRouterFile(Workspace& ws, const RouteOptions& options, const std::string& path);
 // The same run, records into a sink.
 RouteResult GenerateRouterRecords(Workspace& ws, const RouteOptions& options, RouterSink& sink);

@@ -32,18 +32,20 @@ bool OpenInput(Context& c, Workspace& ws, const std::string& path) {
     return OpenJob(ws, path, true);
 }
 
-const char* const SortUsage = "sort IN.mvf -o OUT.mvf [--live-only] [--no-reverse] [--no-join] [--join-gap G]";
+const char* const SortUsage =
+    "sort IN.mvf -o OUT.mvf [--live-only] [--no-reverse] [--no-join] [--join-gap G] [--from-origin]";
 
 int Sort(Context& c) {
     Arguments a;
     std::string error;
-    if (!a.Parse(c.args, {"-o", "--join-gap"}, {"--live-only", "--no-reverse", "--no-join"}, error) ||
+    if (!a.Parse(c.args, {"-o", "--join-gap"}, {"--live-only", "--no-reverse", "--no-join", "--from-origin"}, error) ||
         a.Positional().size() != 1 || !a.Has("-o"))
         return c.Usage(SortUsage, error);
     SortOptions options;
     options.liveOnly = a.Has("--live-only");
     options.allowReverse = !a.Has("--no-reverse");
     options.join = !a.Has("--no-join");
+    options.keepFirst = !a.Has("--from-origin");
     if (!a.Number("--join-gap", {0, MaxUserLength}, options.joinGap, error)) return c.Usage(SortUsage, error);
     // A job sorted in place is saved over itself whole or not at all.
     if (OutputIsAnInput(c, a.Value("-o"), {})) return ExitError;

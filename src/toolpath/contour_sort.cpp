@@ -517,8 +517,63 @@ int64_t JoinThreshold(double joinGap, double unitScale) {
     return gap > 0 ? INT64_MAX : -1;  // not a number, or below any distance: nothing joins
 }
 
+bool BringNearestToOriginFirst(DrawingStore& store, int layer, bool allowReverse) {
+    // Records before the first Rapid stay where they are.
+    EntityRecord* front = store.Head(layer);
+    while (!store.IsNil(front->next) && front->next->kind != RecordKind::Rapid) front = front->next;
+    if (store.IsNil(front->next))
+        return false;
+    const auto distance = [](const EntityRecord* r) {
+        return std::llabs(static_cast<int64_t>(r->x)) + std::llabs(static_cast<int64_t>(r->y));
+    };
+    EntityRecord *bestBefore = nullptr, *bestStart = nullptr, *bestLast = nullptr;
+    bool bestReversed = false;
+    int64_t best = INT64_MAX;
+    for (EntityRecord* before = front; !store.IsNil(before->next);) {
+        EntityRecord* const start = before->next;
+        EntityRecord* last = start;
+        bool wholeReverse = true;
+        while (!store.IsNil(last->next) && last->next->kind != RecordKind::Rapid) {
+            last = last->next;
+            if (last->kind > 16)
+                wholeReverse = false;
+        }
+        if (last != start) {
+            if (const int64_t d = distance(start); d < best)
+                best = d, bestBefore = before, bestStart = start, bestLast = last, bestReversed = false;
+            if (allowReverse && wholeReverse)
+                if (const int64_t d = distance(last); d < best)
+                    best = d, bestBefore = before, bestStart = start, bestLast = last, bestReversed = true;
+        }
+        before = last;
+    }
+    if (!bestStart || (bestBefore == front && !bestReversed))
+        return false;
+    if (bestBefore != front) {
+        bestBefore->next = bestLast->next;
+        bestLast->next = front->next;
+        front->next = bestStart;
+        if (store.chainTail[layer] == bestLast)
+            store.chainTail[layer] = bestBefore;
+        if (store.insertPoint == bestLast)
+            store.insertPoint = bestBefore;
+    }
+    if (bestReversed)
+        ReverseContour(store, front, bestStart);
+    return true;
+}
+
 bool SortContours(Workspace& ws, const SortOptions& options, const SortCheck& check) {
     const int64_t threshold = JoinThreshold(options.joinGap, ws.UnitScale);
+    if (!options.keepFirst) {
+        // The machine starts at the origin: the contour nearest to it goes first, and the sort
+        // places the others from there.
+        for (int layer = 1; layer <= LayerTable::LayerCount; ++layer) {
+            const bool inScope = options.liveOnly ? layer == ws.layers.LiveLayerOrNone() : true;
+            if (inScope && Sortable(ws, layer))
+                BringNearestToOriginFirst(ws.store, layer, options.allowReverse);
+        }
+    }
     SortProgress progress;
     progress.layerCount = options.liveOnly ? 1 : LayerTable::LayerCount;
     PlaceWatch watch(check, progress);

@@ -30,7 +30,15 @@ struct SortOptions {
     bool join = true;          // "Join small gaps"
     double joinGap = 0.005;    // "Join threshhold", user units
     bool liveOnly = false;     // "Only live layer" instead of "Sort all layers"
+    bool keepFirst = true;     // "Start at 2nd contour": the first contour keeps its place; when
+                               // clear, the contour nearest the origin goes first
 };
+
+// Moves the contour of `layer` whose start (or, with allowReverse, whose end, reversing it) lies
+// nearest to the origin, by Manhattan distance, to the front of the layer; ties go to the earlier
+// contour and to its start. A contour that is only a Rapid is not a candidate. Returns true when the
+// chain changed.
+bool BringNearestToOriginFirst(DrawingStore& store, int layer, bool allowReverse);
 
 // The join gap of the options in stored units: rounded as coordinates are; a gap beyond the coordinate
 // range joins every pair, one that is not a number joins none.

@@ -46,7 +46,8 @@ TSortDialog::TSortDialog(Workspace& ws, QWidget* parent) : QDialog(parent), ws_(
     After1st = new QCheckBox("Start at 2nd contour", Sort_pan);
     After1st->setObjectName("After1st");
     After1st->setChecked(true);
-    After1st->setToolTip("The first contour of each layer keeps its place");
+    After1st->setToolTip("Checked: the first contour of each layer keeps its place.\n"
+                         "Clear: the contour nearest the origin goes first");
     Sortprogress = new QProgressBar(Sort_pan);
     Sortprogress->setObjectName("Sortprogress");
     Sortprogress->setAccessibleName("Sort progress");
@@ -108,6 +109,7 @@ bool TSortDialog::RunSort() {
         return false;
     }
     options.allowReverse = Dirswap->isChecked();
+    options.keepFirst = After1st->isChecked();
     options.liveOnly = Sort_live->isChecked();
     if (options.liveOnly && ws_.layers.LiveLayerOrNone() == 0) {
         Prompt("No layer is live: nothing was sorted");

@@ -278,6 +278,12 @@ TEST_F(ToolpathCommands, SortAndPlaner) {
     const std::string sorted = dir.Path("sorted.mvf");
     ASSERT_EQ(Cli({"--start-values", "--settings", settings, "--tools", tools, "sort", job, "-o", sorted}).status, 0);
     EXPECT_NE(test::ReadFile(sorted).size(), 0u);
+    const std::string fromOrigin = dir.Path("from origin.mvf");
+    ASSERT_EQ(Cli({"--start-values", "--settings", settings, "--tools", tools, "sort", job, "-o", fromOrigin,
+                   "--from-origin"})
+                  .status,
+              0);
+    EXPECT_NE(test::ReadFile(fromOrigin).size(), 0u);
     const std::string out = dir.Path("p.mvs");
     const CliRun r = Cli({"--start-values", "--settings", settings, "--tools", tools, "planer", job, "-o", out, "--stepovers", "3",
                        "--stepover", "1", "--zpasses", "2"});

@@ -142,6 +142,54 @@ TEST_F(ContourSort, EndNearerThanStartReversesOnlyWhenAllowed) {
     }
 }
 
+// With the first place open, the contour nearest the origin goes first and the rest follow from it.
+TEST_F(ContourSort, TheFirstPlaceGoesToTheContourNearestTheOrigin) {
+    const std::vector<Rec> layout = {{19, 900, 0, Z}, {10, 950, 0, Z},  {19, 19, 0, Z},
+                                     {10, 400, 0, Z}, {19, 300, 0, Z}, {10, 10, 0, Z}, {19, 7, 7, Z}};
+    struct Case {
+        const char* name;
+        bool keepFirst;
+        bool allowReverse;
+        std::vector<Rec> expected;
+    };
+    const std::vector<Case> cases = {
+        {"first kept", true, false,
+         {{19, 900, 0, Z}, {10, 950, 0, Z}, {19, 300, 0, Z}, {10, 10, 0, Z}, {19, 19, 0, Z}, {10, 400, 0, Z}}},
+        // The start at (19, 0) is nearest; a lone Rapid at (7, 7) is no contour.
+        {"nearest start", false, false,
+         {{19, 19, 0, Z}, {10, 400, 0, Z}, {19, 300, 0, Z}, {10, 10, 0, Z}, {19, 900, 0, Z}, {10, 950, 0, Z}}},
+        // The end at (10, 0) is nearer still: that contour goes first, reversed.
+        {"nearest end", false, true,
+         {{19, 10, 0, Z}, {10, 300, 0, Z}, {19, 400, 0, Z}, {10, 19, 0, Z}, {19, 900, 0, Z}, {10, 950, 0, Z}}},
+    };
+    for (const Case& c : cases) {
+        ClearDrawing(ws);
+        Fill(store, 1, layout);
+        store.FindChainTails();
+        SortOptions options;
+        options.join = false;
+        options.keepFirst = c.keepFirst;
+        options.allowReverse = c.allowReverse;
+        ASSERT_TRUE(SortContours(ws, options)) << c.name;
+        EXPECT_EQ(Chain(store, 1), c.expected) << c.name;
+        // The chain's end is still known: what is appended next lands after the last contour.
+        store.AppendRecord(19, 1, 1, 0);
+        EXPECT_EQ(Chain(store, 1).back(), (Rec{19, 1, 1, 0})) << c.name;
+        EXPECT_EQ(Chain(store, 1).size(), c.expected.size() + 1) << c.name;
+    }
+}
+
+TEST_F(ContourSort, TheContourNearestTheOriginMovesFromTheChainsEnd) {
+    Fill(store, 1, {{19, 500, 0, Z}, {10, 600, 0, Z}, {19, 1, 0, Z}, {10, 2, 0, Z}});
+    store.FindChainTails();
+    ASSERT_TRUE(BringNearestToOriginFirst(store, 1, true));
+    EXPECT_EQ(Chain(store, 1), (std::vector<Rec>{{19, 1, 0, Z}, {10, 2, 0, Z}, {19, 500, 0, Z}, {10, 600, 0, Z}}));
+    EXPECT_EQ(store.chainTail[1], NthRecord(store, 1, 3));
+    // Already first: nothing moves.
+    EXPECT_FALSE(BringNearestToOriginFirst(store, 1, true));
+    EXPECT_FALSE(BringNearestToOriginFirst(store, 2, true));
+}
+
 TEST_F(ContourSort, JoinsRapidsWithinTheThreshold) {
     Fill(
         store, 1,

@@ -600,7 +600,7 @@ void TBitform::Open1Click() {
     if (busy_)
         return;
     const QString filter = Filters::Pictures();
-    const QString folder = lastFolder_.isEmpty() ? QDir::currentPath() : lastFolder_;
+    const QString folder = lastFolder_.isEmpty() ? DocumentFolder(ws_.JobName) : lastFolder_;
     QString path;
     if (chooseOpenFile) {
         path = chooseOpenFile("Open Bitmap", folder, filter);

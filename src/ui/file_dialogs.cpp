@@ -1,6 +1,8 @@
 #include "ui/file_dialogs.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QRegularExpression>
 
 namespace zarn::ui {
@@ -97,10 +99,20 @@ QString Pictures() {
         return list.join(' ');
     };
     const std::span<const std::string_view> all = FormatExtensions(ImportFormat::Bitmap);
-    return "Bitmaps (" + patterns(all.first(1)) + ");;PNG and JPEG pictures (" + patterns(all.subspan(1)) +
-           ");;All pictures (" + patterns(all) + ");;All files (*)";
+    return "All pictures (" + patterns(all) + ");;Bitmaps (" + patterns(all.first(1)) +
+           ");;PNG and JPEG pictures (" + patterns(all.subspan(1)) + ");;All files (*)";
 }
 }  // namespace Filters
+
+QString DocumentFolder(const std::string& jobName) {
+    const QFileInfo job(QString::fromStdString(jobName));
+    if (job.isAbsolute() && job.dir().exists())
+        return job.absolutePath();
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QDir(documents).exists())
+        return documents;
+    return QDir::homePath();
+}
 
 QString DialogFolders::Folder(const QString& key, const QString& configured) const {
     if (!configured.trimmed().isEmpty())

@@ -32,9 +32,13 @@ QString Topo();
 QString Job();
 QString JobSaveAs();
 QString DxfExport();
-// The bitmap window's: bitmaps, the other pictures, all pictures, all files.
+// The bitmap window's: all pictures it reads first, then bitmaps, the other pictures, all files.
 QString Pictures();
 }  // namespace Filters
+
+// Where a dialog for the user's own files opens when nothing else decides: the folder of the job's
+// file, else the user's documents folder (never the program's settings folder).
+QString DocumentFolder(const std::string& jobName);
 
 // The last folder of each dialog, kept for the session (one per window).
 class DialogFolders {

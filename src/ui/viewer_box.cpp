@@ -22,6 +22,7 @@
 
 #include "files/safe_file.h"
 #include "ui/dialog_parts.h"
+#include "ui/file_dialogs.h"
 
 namespace zarn::ui {
 
@@ -557,7 +558,7 @@ void TViewer_box::Save_pictureClick() {
         const QFileInfo info(routerFile_);
         proposal = info.dir().filePath(info.completeBaseName() + ".png");
     } else {
-        proposal = QDir(QString::fromStdString(ws_.ProgramDir))
+        proposal = QDir(DocumentFolder(ws_.JobName))
                        .filePath(QFileInfo(QString::fromStdString(ws_.JobName)).completeBaseName() + ".png");
     }
     const QString title = "Save Picture", filter = "PNG pictures (*.png)";

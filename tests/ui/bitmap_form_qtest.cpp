@@ -27,6 +27,7 @@
 #include "store/layer_ops.h"
 #include "support/records.h"
 #include "ui/bitmap_form.h"
+#include "ui/file_dialogs.h"
 #include "ui/numeric_edit.h"
 #include "ui/zarnform.h"
 
@@ -222,6 +223,25 @@ class BitmapFormTest : public QObject {
         QVERIFY(f.bitmap->Picture().pixels[5] < 8);
         QVERIFY(f.Open(black, "black.bmp"));
         QCOMPARE(f.bitmap->Picture().pixels, std::vector<uint8_t>(12, 0));
+    }
+
+    // Open starts beside the job's file, or in the documents folder for a job without one; never in
+    // the program's settings folder.
+    void OpenStartsWithTheUsersFiles() {
+        Fixture f;
+        QStringList folders;
+        f.bitmap->chooseOpenFile = [&folders](const QString&, const QString& folder, const QString&) {
+            folders << folder;
+            return QString();
+        };
+        f.Item("Open1")->trigger();
+        f.form.workspace().JobName = f.dir.filePath("jobs/part.mvf").toStdString();
+        QVERIFY(QDir(f.dir.path()).mkpath("jobs"));
+        f.Item("Open1")->trigger();
+        QCOMPARE(folders.size(), 2);
+        QVERIFY(folders[0] != f.dir.path());
+        QCOMPARE(folders[0], zarn::ui::DocumentFolder("untitled"));
+        QCOMPARE(folders[1], f.dir.filePath("jobs"));
     }
 
     void RefusesOversizedAndUnreadablePictures() {

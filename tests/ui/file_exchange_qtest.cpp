@@ -546,9 +546,10 @@ class FileExchangeTest : public QObject {
         QCOMPARE(F::Dxf(), "DXF (autoCad) (*.DXF *.dxf);;All files (*)");
         QCOMPARE(F::Topo(), "Data (data) (*.txt);;All files (*)");
         QCOMPARE(F::Job(), "Mirvex MVF (*.MVF *.mvf);;All files (*)");
+        // The bitmap window offers every picture it reads first.
         QCOMPARE(F::Pictures(),
-                 "Bitmaps (*.bmp *.BMP);;PNG and JPEG pictures (*.png *.PNG *.jpg *.JPG *.jpeg *.JPEG);;"
-                 "All pictures (*.bmp *.BMP *.png *.PNG *.jpg *.JPG *.jpeg *.JPEG);;All files (*)");
+                 "All pictures (*.bmp *.BMP *.png *.PNG *.jpg *.JPG *.jpeg *.JPEG);;Bitmaps (*.bmp *.BMP);;"
+                 "PNG and JPEG pictures (*.png *.PNG *.jpg *.JPG *.jpeg *.JPEG);;All files (*)");
     }
 };
 

@@ -6,15 +6,20 @@
 #include <utility>
 
 #include "ui/code_list_model.h"
+#include "ui/message_line.h"
 
 namespace zarn::ui {
 
 FormReporter::FormReporter(QWidget* window, QLabel* prompt, QLabel* errprompt)
     : window_(window), prompt_(prompt), errprompt_(errprompt) {}
 
-void FormReporter::ShowPrompt(const std::string& text) { prompt_->setText(QString::fromStdString(text)); }
+void FormReporter::ShowPrompt(const std::string& text) {
+    SetMessageLine(*prompt_, QString::fromStdString(text), LineStyle::Information);
+}
 
-void FormReporter::ShowError(const std::string& text) { errprompt_->setText(QString::fromStdString(text)); }
+void FormReporter::ShowError(const std::string& text) {
+    SetMessageLine(*errprompt_, QString::fromStdString(text), LineStyle::Error);
+}
 
 void FormReporter::AddCodeLine(const std::string& text) {
     if (codeList_) codeList_->Append(text);

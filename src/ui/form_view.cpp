@@ -22,7 +22,7 @@ void FormView::ShowPrompt(const std::string& text) {
     form_.ShowPrompt(Q(text));
 }
 void FormView::ShowStatus(const std::string& text) {
-    form_.ShowError(Q(text));
+    form_.ShowStatus(Q(text));
 }
 
 void FormView::ShowCursorPosition(const std::string& x, const std::string& y) {

@@ -53,6 +53,7 @@ void TZarnform::BuildWindow() {
     middle->setContentsMargins(0, 0, 0, 0);
     middle->setSpacing(0);
     DrawArea = new DrawCanvas(central);
+    DrawArea->installEventFilter(this);
     middle->addWidget(DrawArea, 1);
     BuildCodeList(central);
     middle->addWidget(Code_view);
@@ -281,7 +282,10 @@ void TZarnform::BuildMenus() {
         action->setVisible(!row.hidden);
         if (row.handler) {
             const Handler handler = row.handler;
-            connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+            connect(action, &QAction::triggered, this, [this, handler] {
+                ClearErrorLine();
+                (this->*handler)();
+            });
             action->setProperty("command", true);
         }
         menu->addAction(action);

@@ -25,6 +25,7 @@
 #include "ui/help_window.h"
 #include "ui/import_progress.h"
 #include "ui/layer_grid_dialog.h"
+#include "ui/message_line.h"
 #include "ui/multi_dialog.h"
 #include "ui/settings_dialog.h"
 #include "ui/tool_dialog.h"
@@ -201,11 +202,19 @@ void TZarnform::SetTitle(const QString& name) {
 }
 
 void TZarnform::ShowPrompt(const QString& text) {
-    Prompt->setText(text);
+    SetMessageLine(*Prompt, text, LineStyle::Information);
 }
 
 void TZarnform::ShowError(const QString& text) {
-    errprompt->setText(text);
+    SetMessageLine(*errprompt, text, LineStyle::Error);
+}
+
+void TZarnform::ShowStatus(const QString& text) {
+    SetMessageLine(*errprompt, text, LineStyle::Information);
+}
+
+void TZarnform::ClearErrorLine() {
+    SetMessageLine(*errprompt, QStringLiteral(" "), LineStyle::Information);
 }
 
 bool TZarnform::RunAction(const QString& name) {
@@ -386,6 +395,9 @@ void TZarnform::closeEvent(QCloseEvent* event) {
 // Keys reach the drawing area whatever has the focus in the window, as long as it is not a box being
 // typed into; the step box opens its dialog when clicked.
 bool TZarnform::eventFilter(QObject* watched, QEvent* event) {
+    // The next key or click in the drawing is the next action: what the error line said is old news.
+    if (watched == DrawArea && (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress))
+        ClearErrorLine();
     if (watched == stepedit) {
         if (event->type() == QEvent::MouseButtonPress) {
             stepeditClick();

@@ -75,6 +75,11 @@ class TZarnform : public QMainWindow {
     void SetTitle(const QString& name);
     void ShowPrompt(const QString& text);
     void ShowError(const QString& text);
+    // Information on the error line (the command engine's state: "Pick", "Objects Selected" ...), not
+    // shown as an error.
+    void ShowStatus(const QString& text);
+    // Each menu command, key or click in the drawing begins by clearing the error line.
+    void ClearErrorLine();
     // A full repaint, then the enabling rules that follow every full redraw.
     void RedrawAll();
     void ZoomAll();

@@ -13,7 +13,9 @@
 #include <QFile>
 
 #include "files/job_file.h"
+#include "ui/draw_canvas.h"
 #include "ui/help_window.h"
+#include "ui/message_line.h"
 #include "ui/settings_dialog.h"
 #include "ui/tool_dialog.h"
 #include "ui/zarnform.h"
@@ -208,6 +210,32 @@ class ZarnformTest : public QObject {
         QVERIFY(about->findChild<QLabel*>("Licence"));
         QCOMPARE(about->KeyTable->rowCount(), static_cast<int>(zarn::ui::HotKeyList(f.form).size()));
         about->close();
+    }
+
+    // Errors and information each have their own look on the error line; the next action clears
+    // it, and a text longer than the line is there in full as its tool tip.
+    void theErrorLineTellsErrorsFromInformation() {
+        using zarn::ui::LineStyle;
+        using zarn::ui::MessageLineStyle;
+        Fixture f;
+        f.AddGeometry();
+        f.form.RedrawAll();
+        f.form.RunAction("SelectAll1");
+        f.form.ShowStatus("Objects Selected");
+        QCOMPARE(MessageLineStyle(*f.form.errprompt), LineStyle::Information);
+        f.form.ShowError("Arc endpoint error!");
+        QCOMPARE(MessageLineStyle(*f.form.errprompt), LineStyle::Error);
+        QCOMPARE(f.Label("errprompt"), QString("Arc endpoint error!"));
+        // A menu command is the next action.
+        QVERIFY(f.form.RunAction("Redraw1"));
+        QCOMPARE(f.Label("errprompt").trimmed(), QString());
+        // So is a key in the drawing.
+        f.form.ShowError("Arc endpoint error!");
+        QTest::keyClick(f.form.DrawArea, Qt::Key_Escape);
+        QVERIFY(f.Label("errprompt") != QString("Arc endpoint error!"));
+        const QString longText = QString("A long message ").repeated(20);
+        f.form.ShowError(longText);
+        QCOMPARE(f.form.errprompt->toolTip(), longText);
     }
 
     void menusCaptionsAndKeys() {

@@ -2,12 +2,14 @@
 
 #include <cmath>
 
+#include "geometry/units.h"
+
 namespace zarn {
 
 int ArcSegmentCount(double radiusUser, double unitScale, double quality) {
     double r = radiusUser;
     if (unitScale == 100.0)
-        r /= 25.4;
+        r /= MillimetresPerInch;
     double chord = 0.025;
     if (quality <= 1.0)
         chord = 0.1;

@@ -4,10 +4,9 @@
 
 #include <cmath>
 
-namespace zarn {
+#include "geometry/units.h"
 
-constexpr double Pi = 3.14159265358979323846;
-constexpr double TwoPi = 2.0 * Pi;
+namespace zarn {
 
 struct PointD {
     double x = 0.0;

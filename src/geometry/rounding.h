@@ -42,4 +42,18 @@ inline std::optional<int32_t> CheckedCoord(double v) {
     return RoundInRange(v);
 }
 
+// A value in the user's unit (typed in a box or on the command line, a dialog or settings value) in
+// stored units: value x unitScale to the nearest whole unit, halves away from zero, saturating as
+// RoundCoord does. Every such conversion goes through here, so the window, the command engine and
+// the CLI store the same coordinate for the same typed value.
+inline int32_t UserToStored(double value, double unitScale) {
+    return RoundCoord(value * unitScale);
+}
+
+// As UserToStored, but nothing when the value is not a number or does not fit 32 bits, for the
+// places that refuse such input instead of saturating it.
+inline std::optional<int32_t> UserToStoredChecked(double value, double unitScale) {
+    return CheckedCoord(value * unitScale);
+}
+
 }  // namespace zarn

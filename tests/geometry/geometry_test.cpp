@@ -147,5 +147,29 @@ TEST(CheckedCoord, RefusesWhatDoesNotRoundInto32Bits) {
     for (const auto& c : cases) EXPECT_EQ(CheckedCoord(c.value), c.stored) << c.value;
 }
 
+// Typed values that land exactly on a half take the unit away from zero in every unit scale (a
+// rounding to the even neighbour would store 62 and 12 here), saturate when unchecked and are
+// refused when checked.
+TEST(UserToStored, HalvesGoAwayFromZeroAndRangeIsKept) {
+    const struct {
+        double typed, unitScale;
+        int32_t stored;
+        std::optional<int32_t> checked;
+    } cases[] = {
+        {0.0625, 1000.0, 63, 63},
+        {-0.0625, 1000.0, -63, -63},
+        {0.125, 100.0, 13, 13},
+        {-0.125, 100.0, -13, -13},
+        {0.0626, 1000.0, 63, 63},
+        {1.0e9, 1000.0, INT32_MAX, std::nullopt},
+        {-1.0e9, 1000.0, INT32_MIN, std::nullopt},
+        {std::nan(""), 1000.0, 0, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(UserToStored(c.typed, c.unitScale), c.stored) << c.typed << " x " << c.unitScale;
+        EXPECT_EQ(UserToStoredChecked(c.typed, c.unitScale), c.checked) << c.typed << " x " << c.unitScale;
+    }
+}
+
 }  // namespace
 }  // namespace zarn

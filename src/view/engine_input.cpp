@@ -205,15 +205,15 @@ void CommandEngine::CursorEntry(CursorEntryKind kind) {
     const double us = ws_.UnitScale;
     switch (kind) {
         case CursorEntryKind::Absolute:
-            s_.CurX = std::nearbyint(entry->x * us);
-            s_.CurY = std::nearbyint(entry->y * us);
+            s_.CurX = UserToStored(entry->x, us);
+            s_.CurY = UserToStored(entry->y, us);
             break;
         case CursorEntryKind::Relative:
-            s_.CurX += std::nearbyint(entry->x * us);
-            s_.CurY += std::nearbyint(entry->y * us);
+            s_.CurX += UserToStored(entry->x, us);
+            s_.CurY += UserToStored(entry->y, us);
             break;
         case CursorEntryKind::Polar: {
-            const double r = std::nearbyint(entry->x * us);
+            const double r = UserToStored(entry->x, us);
             const double a = entry->y / 57.29577951308232;
             s_.CurX += r * std::sin(a);
             s_.CurY += r * std::cos(a);
@@ -422,7 +422,8 @@ void CommandEngine::Wheel(bool up) {
 // ---- The centre handle ----
 
 Figure CommandEngine::HandleOutline() const {
-    const double dx = std::nearbyint(s_.CurX) - s_.GrabX, dy = std::nearbyint(s_.CurY) - s_.GrabY;
+    const double dx = static_cast<double>(RoundCoord(s_.CurX)) - s_.GrabX,
+                 dy = static_cast<double>(RoundCoord(s_.CurY)) - s_.GrabY;
     const double x1 = s_.SelMinX + dx, x2 = s_.SelMaxX + dx, y1 = s_.SelMinY + dy, y2 = s_.SelMaxY + dy;
     return {{{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}, {x1, y1}, {x2, y2}, {x1, y2}, {x2, y1}}, 0xFFFFFF};
 }

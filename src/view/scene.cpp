@@ -8,6 +8,7 @@
 
 #include "edit/path_examine.h"
 #include "geometry/clip.h"
+#include "geometry/rounding.h"
 #include "view/arc_path.h"
 
 namespace zarn::view {
@@ -201,9 +202,11 @@ void PaintGrid(const Workspace& ws, const ViewState& v, const SceneOptions& opti
     int step = ws.settings.GridStep;
     if (step < 40 || step > 4000)
         step = 1000;
-    const double X = std::nearbyint(ws.settings.TableX * ws.UnitScale);
-    const double Y = std::nearbyint(ws.settings.TableY * ws.UnitScale);
-    if (!(X >= 0.0) || !(Y >= 0.0))
+    if (std::isnan(ws.settings.TableX) || std::isnan(ws.settings.TableY))
+        return;
+    const double X = UserToStored(ws.settings.TableX, ws.UnitScale);
+    const double Y = UserToStored(ws.settings.TableY, ws.UnitScale);
+    if (X < 0.0 || Y < 0.0)
         return;
 
     // Only the grid points that can show: the index ranges inside the table and inside the view.

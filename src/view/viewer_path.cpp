@@ -5,6 +5,8 @@
 #include <limits>
 
 #include "files/input_file.h"
+#include "geometry/rounding.h"
+#include "geometry/units.h"
 #include "store/layer_ops.h"
 #include "toolpath/router_record.h"
 
@@ -74,8 +76,6 @@ ViewerBox ViewerPath::Box() const {
 
 namespace {
 
-constexpr double Pi = 3.14159265358979323846;
-
 // Nothing widened the box (an empty job or file): a zero box at the origin. No depth seen: depth 0.
 // A flat box gets 1 of depth.
 void FinishExtents(ViewerExtents& e) {
@@ -123,7 +123,7 @@ class PathWriter {
         double ts = Bearing(sx - cx, sy - cy),
                te = Bearing(static_cast<double>(ex) - cx, static_cast<double>(ey) - cy);
         auto point = [&](double t, ViewerPen how) {
-            Put(RoundPoint(cx + r * std::sin(t)), RoundPoint(cy + r * std::cos(t)), z, how, layer, line);
+            Put(RoundCoord(cx + r * std::sin(t)), RoundCoord(cy + r * std::cos(t)), z, how, layer, line);
         };
         point(ts, ViewerPen::Move);
         if (clockwise) {
@@ -153,12 +153,6 @@ class PathWriter {
             t += 2 * Pi;
         return t;
     }
-    static int32_t RoundPoint(double v) {
-        if (!(v == v))
-            return 0;
-        return static_cast<int32_t>(std::lround(std::clamp(v, -2147483648.0, 2147483647.0)));
-    }
-
     ViewerPath& p_;
     bool has_ = false;
     int32_t x_ = 0, y_ = 0, z_ = 0;

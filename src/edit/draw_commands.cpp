@@ -164,9 +164,9 @@ bool RunBoreDialog(Workspace& ws, char kind, const BoreParameters& p, int32_t cx
                    bool arcClockwise, double arcQuality) {
     const double scale = ws.UnitScale;
     if (kind == 'S') {
-        const int32_t depth = RoundCoord(p.depth.value_or(0.0) * scale);
-        const int32_t r = p.diameter ? RoundCoord(*p.diameter * scale / 2.0) : 0;
-        const int32_t c = p.diameter ? RoundCoord(p.cutPerTurn.value_or(0.0) * scale) : 0;
+        const int32_t depth = UserToStored(p.depth.value_or(0.0), scale);
+        const int32_t r = p.diameter ? UserToStored(*p.diameter / 2.0, scale) : 0;
+        const int32_t c = p.diameter ? UserToStored(p.cutPerTurn.value_or(0.0), scale) : 0;
         if (!p.diameter || r == 0 || c == 0) {
             ws.reporter().Warning(ParameterErrorMessage);
             return false;
@@ -178,8 +178,8 @@ bool RunBoreDialog(Workspace& ws, char kind, const BoreParameters& p, int32_t cx
         return false;
     if (!p.diameter || (!p.depthByLayer && !p.depth))
         return false;
-    const int32_t r = RoundCoord(*p.diameter * scale / 2.0);
-    const int32_t z = p.depthByLayer ? ZByLayer : RoundCoord(*p.depth * scale);
+    const int32_t r = UserToStored(*p.diameter / 2.0, scale);
+    const int32_t z = p.depthByLayer ? ZByLayer : UserToStored(*p.depth, scale);
     if (r <= 0)
         return false;
     BeginDrawing(ws);

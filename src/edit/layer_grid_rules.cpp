@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/number_text.h"
+#include "geometry/rounding.h"
 
 namespace zarn {
 
@@ -93,7 +94,7 @@ LayerCellCommit CommitLayerCell(LayerRecord& layer, int column, std::string_view
         result.refusal = "not a number";
     } else if (column == LayerColumn::Depth) {
         // Shown depths are negative below the surface; stored ones positive.
-        const std::optional<int32_t> stored = RoundToInt32(-*value * unitScale);
+        const std::optional<int32_t> stored = UserToStoredChecked(-*value, unitScale);
         if (!stored || *stored == INT32_MIN) {
             result.refusal = "too large";
         } else {

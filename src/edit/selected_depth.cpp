@@ -1,6 +1,6 @@
 #include "edit/selected_depth.h"
 
-#include "core/number_text.h"
+#include "geometry/rounding.h"
 #include "store/layer_table.h"
 
 namespace zarn {
@@ -19,7 +19,7 @@ int64_t SetSelectedDepth(DrawingStore& store, int32_t z) {
 }
 
 std::optional<int32_t> StoredDepth(double typed, double unitScale) {
-    const std::optional<int32_t> z = RoundToInt32(-typed * unitScale);
+    const std::optional<int32_t> z = UserToStoredChecked(-typed, unitScale);
     if (!z || *z == ZByLayer)
         return std::nullopt;
     return z;

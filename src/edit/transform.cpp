@@ -126,7 +126,7 @@ ModifyNumbers RefreshModifyNumbers(const Workspace& ws) {
 bool SetNewWidth(ModifyNumbers& n, std::optional<double> value, double unitScale, bool proportional) {
     if (!value)
         return false;
-    n.NewWidth = static_cast<double>(RoundCoord(*value * unitScale));
+    n.NewWidth = static_cast<double>(UserToStored(*value, unitScale));
     if (proportional && n.SelWidth != 0.0)
         n.NewHeight = n.NewWidth / n.SelWidth * n.SelHeight;
     return true;
@@ -135,7 +135,7 @@ bool SetNewWidth(ModifyNumbers& n, std::optional<double> value, double unitScale
 bool SetNewHeight(ModifyNumbers& n, std::optional<double> value, double unitScale, bool proportional) {
     if (!value)
         return false;
-    n.NewHeight = static_cast<double>(RoundCoord(*value * unitScale));
+    n.NewHeight = static_cast<double>(UserToStored(*value, unitScale));
     if (proportional && n.SelHeight != 0.0)
         n.NewWidth = n.NewHeight / n.SelHeight * n.SelWidth;
     return true;

@@ -37,6 +37,9 @@ TEST(SelectedDepth, TypedDepthsBecomeStoredUnits) {
     EXPECT_EQ(StoredDepth(-0.125, 1000.0), 125);
     EXPECT_EQ(StoredDepth(-0.25, 10000.0), 2500);
     EXPECT_EQ(StoredDepth(1.5, 100.0), -150);
+    // Exactly half a unit goes away from zero, as typed coordinates do (not to the even 62).
+    EXPECT_EQ(StoredDepth(-0.0625, 1000.0), 63);
+    EXPECT_EQ(StoredDepth(0.0625, 1000.0), -63);
     EXPECT_EQ(StoredDepth(10.0, 1000.0), std::nullopt);  // would read as the layer's depth
     EXPECT_EQ(StoredDepth(-1e12, 1000.0), std::nullopt);
 }

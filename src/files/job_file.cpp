@@ -184,8 +184,8 @@ void WriteJobRecords(Workspace& ws, Sink&& sink, SavedRecordVisitor* visitor = n
     buf.z = 0;
     emit();
     buf.auxB = 5;
-    buf.x = RoundCoord(ws.job.endingX * ws.UnitScale);
-    buf.y = RoundCoord(ws.job.endingY * ws.UnitScale);
+    buf.x = UserToStored(ws.job.endingX, ws.UnitScale);
+    buf.y = UserToStored(ws.job.endingY, ws.UnitScale);
     buf.z = ws.job.endingMode;
     emit();
     buf.kind = 110;

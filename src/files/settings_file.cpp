@@ -9,6 +9,7 @@
 #include "files/input_file.h"
 #include "files/safe_file.h"
 #include "files/text_lines.h"
+#include "geometry/rounding.h"
 
 namespace zarn {
 
@@ -274,7 +275,7 @@ void DialogToSettings(Workspace& ws, const SettingsDialogValues& v) {
     if (v.backgroundButton >= 1 && v.backgroundButton <= 3)
         s.Background = v.backgroundButton;
     if (v.gridSize != EntryErrorValue)
-        if (const auto step = RoundToInt32(v.gridSize * ws.UnitScale))
+        if (const auto step = UserToStoredChecked(v.gridSize, ws.UnitScale))
             s.GridStep = *step;
 }
 

@@ -1,6 +1,7 @@
 // DXF import: the HEADER and BLOCKS sections read ahead of the entities (the drawing's unit, where
 // each block starts).
 
+#include "geometry/units.h"
 #include "import/dxf_reader_state.h"
 
 namespace zarn::dxf_reading {
@@ -36,13 +37,13 @@ void DxfReader::ReadHeaderAndBlocks() {
 
 void DxfReader::SetUnit() {
     const bool inchJob = ws_.UnitScale != 100.0;
-    const double jobMillimetres = inchJob ? 25.4 : 1.0;
+    const double jobMillimetres = inchJob ? MillimetresPerInch : 1.0;
     const std::string jobUnit = inchJob ? "inch" : "mm";
     double millimetres = 0.0;  // 0: the numbers are taken as they stand
     std::string how;
     switch (options_.unit) {
         case DxfUnit::Inch:
-            millimetres = 25.4, how = "inch, as chosen";
+            millimetres = MillimetresPerInch, how = "inch, as chosen";
             break;
         case DxfUnit::Mm:
             millimetres = 1.0, how = "mm, as chosen";
@@ -61,7 +62,7 @@ void DxfReader::SetUnit() {
                 millimetres = *mm;
                 how = dxf::UnitName(insUnits_) + ", from $INSUNITS";
             } else if (measurement_ == 0 || measurement_ == 1) {
-                millimetres = measurement_ == 0 ? 25.4 : 1.0;
+                millimetres = measurement_ == 0 ? MillimetresPerInch : 1.0;
                 how = std::string(measurement_ == 0 ? "inch" : "mm") + ", from $MEASUREMENT";
             } else {
                 how = "none given, the numbers are taken in the job's unit (" + jobUnit + ")";

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "geometry/units.h"
+
 namespace zarn::dxf {
 
 struct Placement {
@@ -69,7 +71,7 @@ struct Placement {
 inline Placement InsertPlacement(double baseX, double baseY, double baseZ, double insX, double insY,
                                  double insZ, double sx, double sy, double sz, double rotationDegrees,
                                  bool fromBelow, double cellX, double cellY) {
-    const double r = rotationDegrees * 3.14159265358979323846 / 180.0;
+    const double r = rotationDegrees * Pi / 180.0;
     const double cs = std::cos(r), sn = std::sin(r);
     Placement p;
     p.identity = false;

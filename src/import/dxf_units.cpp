@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "geometry/units.h"
+
 namespace zarn {
 
 std::optional<DxfUnit> ParseDxfUnit(const std::string& name) {
@@ -30,7 +32,7 @@ struct UnitRow {
 // The $INSUNITS codes 0..24, in their order.
 constexpr std::array<UnitRow, 25> Units{{
     {"unitless", 0.0},
-    {"inch", 25.4},
+    {"inch", MillimetresPerInch},
     {"feet", 304.8},
     {"miles", 1609344.0},
     {"mm", 1.0},

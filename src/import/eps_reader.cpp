@@ -7,6 +7,7 @@
 
 #include "core/byte_order.h"
 #include "geometry/rounding.h"
+#include "geometry/units.h"
 #include "import/gcode_staging.h"
 #include "import/postscript_paths.h"
 #include "import/reader_file.h"
@@ -23,7 +24,7 @@ public:
     explicit RecordWriter(Workspace& ws) : store_(ws.store) {
         // Stored units per PostScript point (1/72 inch).
         const bool jobMetric = ws.UnitScale == 100.0;
-        unitsPerPoint_ = ws.UnitScale * (jobMetric ? 25.4 : 1.0) / 72.0;
+        unitsPerPoint_ = ws.UnitScale * (jobMetric ? MillimetresPerInch : 1.0) / 72.0;
     }
 
     bool Full() const override { return store_.memoryFull; }

@@ -9,6 +9,7 @@
 #include "core/printable_text.h"
 #include "files/text_lines.h"
 #include "geometry/rounding.h"
+#include "geometry/units.h"
 #include "import/reader_file.h"
 #include "import/record_room.h"
 
@@ -502,9 +503,9 @@ class ExcellonReader {
         const bool jobMetric = ws_.UnitScale == 100.0;
         double perFileUnit = 1.0;
         if (fileMetric && !jobMetric)
-            perFileUnit = 1.0 / 25.4;
+            perFileUnit = 1.0 / MillimetresPerInch;
         if (!fileMetric && jobMetric)
-            perFileUnit = 25.4;
+            perFileUnit = MillimetresPerInch;
         double stored = *length * perFileUnit * ws_.UnitScale;
         stored += relative ? current : origin;
         const std::optional<int32_t> v = CheckedCoord(stored);

@@ -13,6 +13,7 @@
 #include "geometry/arcs.h"
 #include "geometry/bearing.h"
 #include "geometry/rounding.h"
+#include "geometry/units.h"
 #include "import/gcode_staging.h"
 #include "import/reader_file.h"
 #include "import/record_room.h"
@@ -29,7 +30,6 @@ constexpr std::array<bool, 256> SkippedFirst = [] {
     for (const char c : SkippedFirstCharacters) table[static_cast<unsigned char>(c)] = true;
     return table;
 }();
-constexpr double MillimetresPerInch = 25.4;
 
 constexpr char OptionalStop[] = "Optional Stop Detected";
 constexpr char G28Ignored[] = "G28 Ignored ";

@@ -62,7 +62,7 @@ struct PlanerRun {
         s.plungeAlwaysAutoZ = true;
         const int zPasses = std::clamp(options.zPasses, 1, 8);
         const int strokes = std::max(1, std::clamp(options.stepovers, 0, 10));
-        const int64_t cutPerPass = RoundCoord(options.cutPerPass * ws.UnitScale);
+        const int64_t cutPerPass = UserToStored(options.cutPerPass, ws.UnitScale);
         for (int number = 1; number <= LayerTable::LayerCount && !s.stop; ++number) {
             const LayerRecord& layer = ws.layers[number];
             if (layer.status == LayerStatus::Off || layer.toolNumber == 0 || layer.routeFlag != 'Y') continue;

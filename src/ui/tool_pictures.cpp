@@ -7,6 +7,8 @@
 #include <QPolygonF>
 #include <cmath>
 
+#include "geometry/units.h"
+
 namespace zarn::ui {
 
 namespace {
@@ -120,7 +122,7 @@ void Laser(QPainter& p) {
     p.drawLine(QPointF(CentreX, 72), QPointF(CentreX, 112));
     p.setPen(QPen(QColor(255, 120, 0), 2));
     for (int i = 0; i < 8; ++i) {
-        const double a = i * 3.14159265358979 / 4;
+        const double a = i * Pi / 4;
         p.drawLine(QPointF(CentreX, 114), QPointF(CentreX + 7 * std::cos(a), 114 + 5 * std::sin(a)));
     }
     p.setPen(QPen(Outline, 1));

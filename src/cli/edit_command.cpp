@@ -244,7 +244,7 @@ class EditSession {
         selectionActive_ = selected > 0;
     }
     double User(double v) const { return v * ws_.UnitScale; }
-    int32_t Point(double v) const { return RoundCoord(User(v)); }
+    int32_t Point(double v) const { return UserToStored(v, ws_.UnitScale); }
 
     // A transform refused because it would leave the coordinate range.
     int Refuse(const Operation& op, const TransformResult& result) {

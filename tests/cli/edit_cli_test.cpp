@@ -14,6 +14,7 @@
 #include "edit/chains.h"
 #include "files/job_file.h"
 #include "support/test_support.h"
+#include "view/command_engine.h"
 
 namespace zarn {
 namespace {
@@ -392,6 +393,76 @@ TEST_F(EditCliTest, EraseKeepsItsSnapshotToItself) {
     EXPECT_FALSE(std::filesystem::exists(dir.Path(UndoSnapshotName)));
     EXPECT_EQ(std::filesystem::exists(UndoSnapshotName), here);
     for (int layer : {1, 2, 3}) EXPECT_TRUE(Layer(layer).empty());
+}
+
+// The window's command engine with its dialogs answered: the cursor entry dialog gives `entry`.
+class CursorEntryView : public view::CommandView {
+  public:
+    void ShowPrompt(const std::string&) override {}
+    void ShowStatus(const std::string&) override {}
+    void ShowCursorPosition(const std::string&, const std::string&) override {}
+    void ShowStep(const std::string&) override {}
+    void ShowMeasure(const view::MeasureTexts&) override {}
+    void ShowMouseState(const std::string&) override {}
+    void ShowCounts(const std::string&, const std::string&) override {}
+    void Beep() override {}
+    void Repaint(bool, const view::WorldBox*) override {}
+    void ToggleFigure(const view::Figure&) override {}
+    void WarpPointer(view::ScreenPoint) override {}
+    void ShowPopupMenu(std::optional<view::ScreenPoint>) override {}
+    void ShowHandles(const std::optional<view::WorldBox>&) override {}
+    void SelectionCounted(int) override {}
+    void DrawBigCross(view::WorldPoint) override {}
+    void SelectionBegan() override {}
+    void MarkChanged(bool) override {}
+    void SetCrossCursor(bool) override {}
+    std::optional<view::WorldPoint> AskCursorEntry(view::CursorEntryKind) override { return entry; }
+    std::optional<double> AskCursorStep(double) override { return std::nullopt; }
+    void OpenParameterDialog(char) override {}
+    void OpenTextDialog() override {}
+    void OpenLayerDialog() override {}
+    void OpenProperties() override {}
+
+    std::optional<view::WorldPoint> entry;
+};
+
+// A point typed exactly on a half unit: the window's cursor entry used to round it to the even
+// neighbour (62 for 62.5) while the CLI's paste point went away from zero (63), so the same typed
+// point put the same drawing in two places.
+TEST_F(EditCliTest, TypedHalvesStoreTheSameCoordinateInTheWindowAndTheCli) {
+    const struct {
+        const char* text;
+        double x, y;
+        int32_t storedX, storedY;
+    } cases[] = {
+        {"0.0625,-0.0625", 0.0625, -0.0625, 63, -63},
+        {"-1.5625,2.5625", -1.5625, 2.5625, -1563, 2563},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const CliResult cli = Edit({"--select-layer", "1", "--cut", "--paste", c.text});
+        ASSERT_EQ(cli.status, 0) << cli.err;
+        const std::vector<Rec> pasted = Layer(1);
+        ASSERT_FALSE(pasted.empty());
+        EXPECT_EQ(pasted[0], (Rec{R, c.storedX, c.storedY, Z}));
+
+        test::RecordingReporter reporter;
+        Workspace ws(reporter);
+        ASSERT_TRUE(OpenJob(ws, in, true));
+        CursorEntryView window;
+        view::CommandEngine engine(ws, window);
+        engine.SetViewSize(1000, 1000);
+        engine.Reset();
+        window.entry = view::WorldPoint{c.x, c.y};
+        engine.KeyPress(';');
+        EXPECT_EQ(engine.state().CurX, pasted[0].x);
+        EXPECT_EQ(engine.state().CurY, pasted[0].y);
+        // A relative entry of the same point from the origin lands there too.
+        engine.state().CurX = engine.state().CurY = 0.0;
+        engine.KeyPress('\'');
+        EXPECT_EQ(engine.state().CurX, pasted[0].x);
+        EXPECT_EQ(engine.state().CurY, pasted[0].y);
+    }
 }
 
 }  // namespace

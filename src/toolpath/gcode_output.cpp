@@ -9,6 +9,7 @@
 
 #include "core/number_text.h"
 #include "core/printable_text.h"
+#include "geometry/units.h"
 #include "files/safe_file.h"
 #include "toolpath/job_time.h"
 
@@ -16,7 +17,6 @@ namespace zarn {
 
 namespace {
 
-constexpr double MmPerInch = 25.4;
 // Laser power runs 0..600 in the layer table; grey levels share the operand and the scale.
 constexpr double LaserPowerFull = 600.0;
 // Pecks of one expanded drill cycle; a finer peck is widened so that a program stays finite.
@@ -62,7 +62,7 @@ class Translator {
         }
         digits_ = exact_ ? std::max(frac_, std::clamp(job.decimals, 0, 6))
                          : std::max(std::clamp(job.decimals, 0, 6), 4);
-        const double mmToStored = metric_ ? scale_ : scale_ / MmPerInch;
+        const double mmToStored = metric_ ? scale_ : scale_ / MillimetresPerInch;
         // The heights the time of the job is reckoned with.
         const MachineMotion motion = MachineMotionFrom(job.unitScale, settings);
         safeZ_ = motion.raiseHeight;

@@ -4,11 +4,12 @@
 #include <cmath>
 #include <numbers>
 
+#include "geometry/units.h"
+
 namespace zarn {
 
 namespace {
 
-constexpr double MillimetresPerInch = 25.4;
 
 // Bearing of (dx, dy): 0 along +Y, clockwise towards +X.
 double Bearing(double dx, double dy) {

@@ -10,7 +10,6 @@ namespace zarn {
 
 namespace {
 
-
 // Bearing of (dx, dy): 0 along +Y, clockwise towards +X.
 double Bearing(double dx, double dy) {
     return std::atan2(dx, dy);

@@ -235,6 +235,14 @@ QWidget* Tzarnsettings::BuildMultiHeadPage() {
     Tool4_Aux2 = Named<QCheckBox>("Tool4_Aux2", "Use Tool #4 as Auxillary 2 ");
     CheckBox1 = Named<QCheckBox>("CheckBox1", "Drop Z axis to Zero first");
     CheckBox2 = Named<QCheckBox>("CheckBox2", "Drop Z axis to Zero first");
+    // One setting shown beside two heads: the boxes move together. Nothing reads it yet, so both are
+    // shown disabled, saying so, rather than offered as if they did something.
+    for (QCheckBox* box : {CheckBox1, CheckBox2}) {
+        box->setEnabled(false);
+        box->setToolTip("Not used: the Z axis drops at each contour as \"Auto Drop and Raise Z axis\" says");
+    }
+    connect(CheckBox1, &QCheckBox::toggled, CheckBox2, &QCheckBox::setChecked);
+    connect(CheckBox2, &QCheckBox::toggled, CheckBox1, &QCheckBox::setChecked);
     MV_autoZck = Named<QCheckBox>("MV_autoZck", "Auto Drop and Raise Z axis");
     MV_autoZck->setChecked(true);
 
@@ -425,6 +433,8 @@ void Tzarnsettings::SettingsToDialog() {
     Tool3_Aux1->setChecked(s.Flag(zarn::CheckFlag::Tool3Aux1));
     Tool4_Aux2->setChecked(s.Flag(zarn::CheckFlag::Tool4Aux2));
     ws_.settings.ShowGrid = s.Flag(zarn::CheckFlag::ShowGrid);
+    // "Enable Grid" is View > "Show Grid": the same switch.
+    CheckBox3->setChecked(ws_.settings.ShowGrid);
     ws_.settings.ShowRapidLine = s.Flag(zarn::CheckFlag::ShowRapidLine);
     ws_.settings.ShowTableBlank = s.Flag(zarn::CheckFlag::ShowTableBlank);
     ExtraToDialog();
@@ -458,7 +468,7 @@ zarn::SettingsDialogValues Tzarnsettings::Values() {
     v.tool3Aux1 = Tool3_Aux1->isChecked();
     v.tool4Aux2 = Tool4_Aux2->isChecked();
     v.autoZ = MV_autoZck->isChecked();
-    v.showGrid = ws_.settings.ShowGrid;
+    v.showGrid = CheckBox3->isChecked();
     v.showRapidLine = ws_.settings.ShowRapidLine;
     v.showTableBlank = ws_.settings.ShowTableBlank;
     v.parkType = ws_.settings.EndingMode >= 0 && ws_.settings.EndingMode <= 6 ? ws_.settings.EndingMode : 0;

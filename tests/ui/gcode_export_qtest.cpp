@@ -65,7 +65,8 @@ class GcodeExportTest : public QObject {
         QVERIFY(f.form.RunAction("ExportGcode1"));
         QCOMPARE(f.asked.size(), 1);
         const QStringList parts = f.asked.first().split('|');
-        QCOMPARE(parts[0], "Export G-code");
+        // The dialog says what the program is written for.
+        QVERIFY2(parts[0].startsWith("Export G-code for LinuxCNC (RS274/NGC), "), qPrintable(parts[0]));
         QVERIFY2(parts[1].endsWith("/untitled.nc"), qPrintable(parts[1]));
         QVERIFY(parts[2].contains("*.nc"));
         QCOMPARE(parts[3], "nc");

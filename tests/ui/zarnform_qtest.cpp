@@ -83,6 +83,36 @@ class ZarnformTest : public QObject {
         QVERIFY(QDir::setCurrent(QCoreApplication::applicationDirPath()));
     }
 
+    // Configure's "Enable Grid" is View > "Show Grid"; the two "Drop Z axis to Zero first" boxes
+    // are one switch, shown disabled since nothing reads it.
+    void configureShowsEachSettingOnce() {
+        Fixture f;
+        auto* dialog = f.form.SettingsDialog();
+        const bool before = f.form.Action("ShowGrid1")->isChecked();
+        bool shown = !before;
+        QTimer::singleShot(0, dialog, [dialog, &shown] {
+            shown = dialog->CheckBox3->isChecked();
+            dialog->CheckBox3->setChecked(!shown);
+            dialog->Closecfg->click();
+        });
+        f.form.Action("Configure1")->trigger();
+        QCOMPARE(shown, before);
+        QCOMPARE(f.form.Action("ShowGrid1")->isChecked(), !before);
+        f.form.Action("ShowGrid1")->trigger();
+        QTimer::singleShot(0, dialog, [dialog, &shown] {
+            shown = dialog->CheckBox3->isChecked();
+            dialog->Closecfg->click();
+        });
+        f.form.Action("Configure1")->trigger();
+        QCOMPARE(shown, before);
+
+        QVERIFY(!dialog->CheckBox1->isEnabled() && !dialog->CheckBox2->isEnabled());
+        dialog->CheckBox1->setChecked(true);
+        QVERIFY(dialog->CheckBox2->isChecked());
+        dialog->CheckBox2->setChecked(false);
+        QVERIFY(!dialog->CheckBox1->isChecked());
+    }
+
     void startupState() {
         Fixture f;
         QCOMPARE(f.form.windowTitle(), QString("ZarnCam Layout (untitled)"));

@@ -12,9 +12,11 @@
 #include <QScreen>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "core/number_text.h"
 #include "files/key_value_line.h"
+#include "geometry/units.h"
 #include "ui/directory_chooser.h"
 #include "ui/numeric_edit.h"
 
@@ -288,20 +290,26 @@ QWidget* Tzarnsettings::BuildGcodePage() {
     Gcode_grbl_m7 = Named<QCheckBox>("Gcode_grbl_m7", "GRBL has M7: Auxillary 2 as mist");
 
     // Captions with a mnemonic, each the buddy of its box.
-    const auto row = [](QGridLayout* grid, const QString& caption, QWidget* control, const QString& note = QString()) {
+    const auto row = [](QGridLayout* grid, const QString& caption, QWidget* control, const QString& note = QString(),
+                        const char* noteName = nullptr) {
         const int r = grid->rowCount();
         auto* label = new QLabel(caption);
         label->setBuddy(control);
         grid->addWidget(label, r, 0);
         grid->addWidget(control, r, 1);
-        if (!note.isEmpty())
-            grid->addWidget(new QLabel(note), r, 2);
+        if (!note.isEmpty()) {
+            auto* noteLabel = new QLabel(note);
+            if (noteName)
+                noteLabel->setObjectName(noteName);
+            grid->addWidget(noteLabel, r, 2);
+        }
     };
     auto* machine = new QGroupBox("Machine values");
     auto* grid = new QGridLayout(machine);
-    row(grid, "&Safe Z height", Gcode_safeZ, "mm above the surface, for every raise");
-    row(grid, "&Drill R plane", Gcode_retract, "mm above the surface");
-    row(grid, "&Rapid feed", Gcode_rapid, "mm/min, for the time estimate");
+    // The notes name the unit the values are shown in: the job's (ExtraToDialog).
+    row(grid, "&Safe Z height", Gcode_safeZ, "mm above the surface, for every raise", "Gcode_safeZ_unit");
+    row(grid, "&Drill R plane", Gcode_retract, "mm above the surface", "Gcode_retract_unit");
+    row(grid, "&Rapid feed", Gcode_rapid, "mm/min, for the time estimate", "Gcode_rapid_unit");
     row(grid, "S&pindle S per rpm", Gcode_spindle_scale, "S = tool rpm x this");
     row(grid, "&Laser S at power 600", Gcode_laser_smax, "grey levels scale alike");
     row(grid, "&Torch S", Gcode_torch_s, "with M3 when the plasma torch is lit");
@@ -326,9 +334,27 @@ void Tzarnsettings::ExtraToDialog() {
     (extra_.outputType == zarn::OutputType::Gcode ? Out2_gcode : Out2_MVS)->setChecked(true);
     (extra_.gcodeDialect == zarn::GcodeDialect::Grbl ? Gcode_GRBL : Gcode_LinuxCNC)->setChecked(true);
     Gcode_extension->setText(Q(extra_.gcodeExtension));
-    Gcode_safeZ->SetValue(extra_.safeZMm);
-    Gcode_retract->SetValue(extra_.drillRetractMm);
-    Gcode_rapid->SetValue(extra_.rapidRateMmPerMin);
+    // Heights and the rapid rate in the job's unit; the file keeps millimetres.
+    const bool inch = ws_.UnitScale != 100.0;
+    extraShownPerMm_ = inch ? 1.0 / zarn::MillimetresPerInch : 1.0;
+    const QString unit = inch ? QStringLiteral("in") : QStringLiteral("mm");
+    Gcode_safeZ->SetDec_places(inch ? 4 : 2);
+    Gcode_retract->SetDec_places(inch ? 4 : 2);
+    Gcode_rapid->SetDec_places(inch ? 1 : 0);
+    Gcode_safeZ->SetValue(extra_.safeZMm * extraShownPerMm_);
+    Gcode_retract->SetValue(extra_.drillRetractMm * extraShownPerMm_);
+    Gcode_rapid->SetValue(extra_.rapidRateMmPerMin * extraShownPerMm_);
+    const std::pair<const char*, QString> notes[] = {
+        {"Gcode_safeZ_unit", unit + " above the surface, for every raise"},
+        {"Gcode_retract_unit", unit + " above the surface"},
+        {"Gcode_rapid_unit", unit + "/min, for the time estimate"}};
+    for (const auto& [name, text] : notes)
+        if (auto* note = findChild<QLabel*>(name))
+            note->setText(text);
+    extraShown_.clear();
+    for (QLineEdit* box : {static_cast<QLineEdit*>(Gcode_safeZ), static_cast<QLineEdit*>(Gcode_retract),
+                           static_cast<QLineEdit*>(Gcode_rapid)})
+        extraShown_.append({box, box->text()});
     Gcode_spindle_scale->SetValue(extra_.spindleScale);
     Gcode_laser_smax->SetValue(extra_.laserSMax);
     Gcode_torch_s->SetValue(extra_.torchS);
@@ -347,10 +373,22 @@ void Tzarnsettings::DialogToExtra() {
     extra_.gcodeDialect = Gcode_GRBL->isChecked() ? zarn::GcodeDialect::Grbl : zarn::GcodeDialect::LinuxCnc;
     extra_.grblM7 = Gcode_grbl_m7->isChecked();
     take("gcode_extension", Gcode_extension->text().trimmed());
-    const std::pair<const char*, Treal_edit*> reals[] = {
-        {"gcode_safe_z_mm", Gcode_safeZ},         {"gcode_drill_retract_mm", Gcode_retract},
-        {"rapid_rate_mm_per_min", Gcode_rapid},   {"gcode_spindle_scale", Gcode_spindle_scale},
-        {"gcode_laser_s_max", Gcode_laser_smax}, {"gcode_torch_s", Gcode_torch_s}};
+    // Shown in the job's unit: a box left as it was keeps the exact value; a changed one goes back to
+    // millimetres; a box that is not a number is refused by the file's rule as typed.
+    const std::pair<const char*, Treal_edit*> lengths[] = {{"gcode_safe_z_mm", Gcode_safeZ},
+                                                           {"gcode_drill_retract_mm", Gcode_retract},
+                                                           {"rapid_rate_mm_per_min", Gcode_rapid}};
+    for (const auto& [key, box] : lengths) {
+        const double value = box->GetValue();
+        if (extraShown_.contains({box, box->text()}))
+            continue;
+        // Millimetres to a millionth: an inch value typed with four decimals comes back as it reads.
+        const double mm = std::round(value / extraShownPerMm_ * 1e6) / 1e6;
+        take(key, value == EntryErrorValue ? box->text() : Q(zarn::FormatShortest(mm)));
+    }
+    const std::pair<const char*, Treal_edit*> reals[] = {{"gcode_spindle_scale", Gcode_spindle_scale},
+                                                         {"gcode_laser_s_max", Gcode_laser_smax},
+                                                         {"gcode_torch_s", Gcode_torch_s}};
     for (const auto& [key, box] : reals) {
         box->GetValue();
         take(key, box->text());

@@ -139,6 +139,10 @@ class Tzarnsettings : public QDialog {
 
     zarn::Workspace& ws_;
     zarn::ExtraSettings& extra_;  // the workspace's (ws.extra)
+    // The heights and the rapid rate are kept in millimetres but shown in the job's unit: the factor
+    // they were shown with, and the texts shown, so that a box left as it was keeps its exact value.
+    double extraShownPerMm_ = 1.0;
+    QList<QPair<QLineEdit*, QString>> extraShown_;
     QList<QPair<QLineEdit*, QString>> savedTexts_;
     QList<QPair<QAbstractButton*, bool>> savedChecks_;
 };

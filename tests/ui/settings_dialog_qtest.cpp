@@ -129,7 +129,8 @@ class SettingsDialogTest : public QObject {
         const std::pair<const char*, int> decimals[] = {
             {"Nest_angle", 2},   {"Cursor_step", 3}, {"Gridsize", 3},      {"hpglinscale", 5},
             {"Table_length", 3}, {"Table_width", 3}, {"Table_Ztravel", 3}, {"Aux2_dwell", 2},
-            {"Gcode_safeZ", 2},  {"Gcode_retract", 2}, {"Gcode_rapid", 0},  {"Gcode_spindle_scale", 4},
+            // The heights and the rapid rate in the job's unit: inches at start.
+            {"Gcode_safeZ", 4},  {"Gcode_retract", 4}, {"Gcode_rapid", 1},  {"Gcode_spindle_scale", 4},
             {"Gcode_laser_smax", 0}, {"Gcode_torch_s", 0}};
         for (const auto& [name, places] : decimals)
             QCOMPARE(Find<Treal_edit>(dialog, name)->Dec_places(), places);
@@ -151,8 +152,9 @@ class SettingsDialogTest : public QObject {
         QVERIFY(dialog.Out2_MVS->isChecked());
         QVERIFY(dialog.Out2_gcode->isEnabled());
         QVERIFY(dialog.Gcode_LinuxCNC->isChecked());
-        QCOMPARE(dialog.Gcode_safeZ->text(), QString("5.00"));
-        QCOMPARE(dialog.Gcode_rapid->text(), QString("5000"));
+        // 5 mm and 5000 mm/min, shown in the inch job's unit.
+        QCOMPARE(dialog.Gcode_safeZ->text(), QString("0.1969"));
+        QCOMPARE(dialog.Gcode_rapid->text(), QString("196.9"));
         QCOMPARE(dialog.Gcode_extension->text(), QString("nc"));
         QVERIFY(dialog.MV_autoZck->isChecked());
         QCOMPARE(dialog.Spooler_dir->text(), QString("C:\\zarncnc"));
@@ -283,6 +285,7 @@ class SettingsDialogTest : public QObject {
                        "gcode_torch_s = lots\n");
         }
         auto ws = Fresh();
+        ws->UnitScale = 100.0;  // a millimetre job shows the millimetres of the file
         Tzarnsettings dialog(*ws);
         QVERIFY(dialog.Out2_gcode->isChecked());
         QVERIFY(dialog.Gcode_GRBL->isChecked());
@@ -327,6 +330,31 @@ class SettingsDialogTest : public QObject {
         Tzarnsettings again(*next);
         QCOMPARE(again.Gcode_extension->text(), QString("ngc"));
         QVERIFY(again.Gcode_LinuxCNC->isChecked());
+    }
+
+    // In an inch job the heights and the rapid rate are shown in inches; a box left alone keeps the
+    // file's exact millimetres, a changed one goes back to millimetres.
+    void gcodeHeightsInTheJobsUnit() {
+        auto ws = Fresh();
+        ws->UnitScale = 1000.0;
+        Tzarnsettings dialog(*ws);
+        QCOMPARE(dialog.Gcode_safeZ->text(), QString("0.1969"));
+        QCOMPARE(dialog.findChild<QLabel*>("Gcode_safeZ_unit")->text(), QString("in above the surface, for every raise"));
+        QCOMPARE(dialog.findChild<QLabel*>("Gcode_rapid_unit")->text(), QString("in/min, for the time estimate"));
+        dialog.show();
+        dialog.Closecfg->click();
+        QCOMPARE(dialog.Extra().safeZMm, 5.0);
+        QCOMPARE(dialog.Extra().rapidRateMmPerMin, 5000.0);
+        dialog.show();
+        dialog.Gcode_safeZ->setText("0.1");
+        dialog.Closecfg->click();
+        QCOMPARE(dialog.Extra().safeZMm, 2.54);
+        QCOMPARE(dialog.Gcode_safeZ->text(), QString("0.1000"));
+        // A millimetre job shows millimetres.
+        ws->UnitScale = 100.0;
+        dialog.SettingsToDialog();
+        QCOMPARE(dialog.Gcode_safeZ->text(), QString("2.54"));
+        QCOMPARE(dialog.findChild<QLabel*>("Gcode_safeZ_unit")->text(), QString("mm above the surface, for every raise"));
     }
 
     // A Zarncam.ext that could not be read (here too large) is never replaced by the dialog's values:

@@ -403,6 +403,7 @@ void TRouteBox::reject() {
 TEndingDialog::TEndingDialog(const EndingChoice& start, QWidget* parent) : QDialog(parent), choice_(start) {
     setObjectName("TEndingDialog");
     setWindowTitle("Router Ending position");
+    FitTitle(*this);
     auto* outer = new QVBoxLayout(this);
     Ending_pan = new QGroupBox("Router Ending position", this);
     Ending_pan->setObjectName("Ending_pan");

@@ -136,6 +136,7 @@ void TZarnform::BuildCodeList(QWidget* parent) {
     Spoollist->setModel(codeLines_);
     caption->setBuddy(Spoollist);
     Spoollist->setObjectName("Spoollist");
+    Spoollist->setAccessibleName("Import file code list");
     Spoollist->setFocusPolicy(Qt::TabFocus);
     Spoollist->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // Rows of one height lay out without measuring each.

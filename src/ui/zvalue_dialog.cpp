@@ -7,6 +7,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "ui/dialog_parts.h"
+
 namespace zarn::ui {
 
 namespace {
@@ -17,6 +19,7 @@ constexpr int PanelHeight = 200;
 TZvalueDialog::TZvalueDialog(QWidget* parent) : QDialog(parent) {
     setObjectName("Zvalue");
     setWindowTitle("Z Value selection");
+    FitTitle(*this);
     setModal(true);
     DXF_Zval_pan = new QWidget(this);
     DXF_Zval_pan->setObjectName("DXF_Zval_pan");

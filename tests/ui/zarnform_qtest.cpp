@@ -13,6 +13,7 @@
 #include <QFile>
 
 #include "files/job_file.h"
+#include "ui/dialog_parts.h"
 #include "ui/draw_canvas.h"
 #include "ui/help_window.h"
 #include "ui/message_line.h"
@@ -111,6 +112,23 @@ class ZarnformTest : public QObject {
         QVERIFY(dialog->CheckBox2->isChecked());
         dialog->CheckBox2->setChecked(false);
         QVERIFY(!dialog->CheckBox1->isChecked());
+    }
+
+    // Every window the main window opens is wide enough for its whole title, and the readouts and
+    // the code list have names for screen readers.
+    void titlesAndNamesAreWhole() {
+        Fixture f;
+        for (QDialog* dialog : f.form.findChildren<QDialog*>()) {
+            if (dialog->windowTitle().isEmpty())
+                continue;
+            const int width = std::max({dialog->minimumWidth(), dialog->sizeHint().width(), dialog->width()});
+            QVERIFY2(width >= zarn::ui::TitleWidth(*dialog), qPrintable(dialog->windowTitle()));
+        }
+        for (const char* name : {"XEDIT", "YEdit", "Zedit", "stepedit", "xdis", "ydis", "distedit", "Angedit",
+                                 "Spoollist"}) {
+            auto* widget = f.form.findChild<QWidget*>(name);
+            QVERIFY2(widget && !widget->accessibleName().isEmpty(), name);
+        }
     }
 
     void startupState() {

@@ -6,6 +6,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QDir>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -137,7 +138,16 @@ TRouteBox::TRouteBox(Workspace& ws, QWidget* parent) : QDialog(parent), ws_(ws) 
 
     auto* form = new QFormLayout();
     T_name = Field<QLineEdit>(Output_pan, form, "T_name", "&File name", "Temp0");
-    T_name->setToolTip("Written as NAME.MVS in the program folder");
+    T_name->setToolTip("Written as NAME.MVS in the router folder");
+    // Where the file goes, in full, as the name is typed.
+    Router_path = new QLabel(Output_pan);
+    Router_path->setObjectName("Router_path");
+    Router_path->setWordWrap(true);
+    Router_path->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* pathCaption = new QLabel("Written to", Output_pan);
+    pathCaption->setBuddy(Router_path);
+    form->addRow(pathCaption, Router_path);
+    connect(T_name, &QLineEdit::textChanged, this, [this] { ShowRouterPath(); });
     grid->addLayout(form, 5, 0, 1, 2);
     Lname = NamedLabel(Output_pan, "Lname");
     code_lines = NamedLabel(Output_pan, "code_lines");
@@ -204,6 +214,12 @@ TRouteBox::TRouteBox(Workspace& ws, QWidget* parent) : QDialog(parent), ws_(ws) 
     Prepare(RouteOutput);
 }
 
+void TRouteBox::ShowRouterPath() {
+    const QString name = T_name->text().trimmed();
+    const bool plain = !name.isEmpty() && !name.contains('/') && !name.contains('\\') && name != "." && name != "..";
+    Router_path->setText(plain ? QDir::toNativeSeparators(Q(RouterPath(name.toStdString()))) : QString());
+}
+
 void TRouteBox::Prompt(const std::string& text) {
     ws_.ShowPrompt(text);
 }
@@ -227,6 +243,7 @@ void TRouteBox::Prepare(int mode) {
     mode_ = mode == Planer || mode == ImportPanel ? mode : RouteOutput;
     stop_ = closeAfterRun_ = false;
     T_name->setText(DefaultRouterFileName);
+    ShowRouterPath();
     Lname->clear();
     Run_report->clear();
     Run_report->hide();
@@ -309,6 +326,10 @@ RouteResult TRouteBox::Run(RouterFileJob job) {
     if (result.created) {
         close_rt_but->setText("Done");
         R_Progress->setValue(100);
+        // Say where it went; the G-code's own line follows when there is one.
+        const std::string written = "Router file written: " + PrintableText(job.path);
+        Prompt(outcome.gcodeBeside && outcome.gcode.ok ? written + "; G-code beside it: " + PrintableText(outcome.gcode.path)
+                                                        : written);
     }
     running_ = false;
     T_name->setEnabled(true);

@@ -51,6 +51,8 @@ class TRouteBox : public QDialog {
     QString RouterFile() const;
     // The router file of this name in the router folder.
     std::string RouterPath(const std::string& name) const;
+    // Shows in Router_path the whole path the typed name is written to.
+    void ShowRouterPath();
     // The planer panel's values; false (with the reason on the prompt line) when one is not a number
     // or outside its range.
     bool PlanerValues(PlanerOptions& options);
@@ -86,6 +88,7 @@ class TRouteBox : public QDialog {
     QLabel* Run_report = nullptr;
     QLineEdit* T_name = nullptr;
     QLabel* Lname = nullptr;
+    QLabel* Router_path = nullptr;  // the whole path the router file is written to
     QLabel* code_lines = nullptr;
     QProgressBar* R_Progress = nullptr;
     QPushButton* Create_but = nullptr;

@@ -197,11 +197,14 @@ class RouteDialogTest : public QObject {
         QSignalSpy viewer(&job.box, &TRouteBox::ToolpathViewerRequested);
         QVERIFY(!job.box.Viewer_but->isEnabled());
         job.box.T_name->setText("Part7");
+        const QString path = job.dir.filePath("Part7.MVS");
+        // The dialog says where the file goes before it is written, and the prompt line after.
+        QCOMPARE(job.box.Router_path->text(), QDir::toNativeSeparators(path));
         const zarn::RouteResult result = job.box.CreateToolpathFile();
         QVERIFY(result.created && !result.failed && !result.aborted);
-        const QString path = job.dir.filePath("Part7.MVS");
         QCOMPARE(job.box.RouterFile(), path);
         QCOMPARE(job.box.Lname->text(), QString("Part7.MVS"));
+        QCOMPARE(job.reporter.lines.last(), "Router file written: " + path);
         QCOMPARE(job.box.code_lines->text(), QString("Lines of Code =%1").arg(result.linesOfCode));
         QCOMPARE(job.box.close_rt_but->text(), QString("Done"));
         QCOMPARE(job.box.R_Progress->value(), 100);

@@ -277,9 +277,22 @@ void CommandEngine::MouseMove(int px, int py) {
     }
 }
 
+// A press or release may come at a place the cursor never went: the move events that led there can be
+// merged into one (which after a key only arms the cursor), or go to a dialog that had the mouse.
+void CommandEngine::PointerAt(int px, int py) {
+    if (!s_.MouseFollow)
+        return;
+    const ScreenPoint onCursor = WorldToScreen(v_, s_.CurX, s_.CurY);
+    if (onCursor.x == px && onCursor.y == py)
+        return;
+    s_.MouseMovedSinceKey = true;
+    MouseMove(px, py);
+}
+
 void CommandEngine::MouseDown(MouseButton button, int px, int py, bool /*shift*/) {
     if (button == MouseButton::Left) {
         s_.LeftDown = true;
+        PointerAt(px, py);
         if (s_.CommandActive && !s_.ZoomWindowActive) {
             const bool measuring = s_.Mode == CommandMode::Measure;
             TakePoint();
@@ -318,6 +331,7 @@ void CommandEngine::MouseDown(MouseButton button, int px, int py, bool /*shift*/
 void CommandEngine::MouseUp(MouseButton button, int px, int py, bool shift) {
     if (button == MouseButton::Left) {
         s_.LeftDown = false;
+        PointerAt(px, py);
         if (s_.WindowInProgress)
             FinishWindow(shift);
     } else if (button == MouseButton::Right) {

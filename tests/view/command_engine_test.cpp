@@ -339,6 +339,72 @@ TEST(CommandEngineMouse, ClickPicksWindowSelectsAndShiftReverses) {
     EXPECT_EQ(f.out.selected, "Selected 0");
 }
 
+// After a key the first mouse move only arms the cursor, and moves that arrive merged can be that one
+// move: a press must still act where it happens, not at the keyboard cursor.
+TEST(CommandEngineMouse, AClickRightAfterAKeyActsWhereItIsNotAtTheKeyboardCursor) {
+    const auto pixelX = [](double x) { return static_cast<int>(x); };
+    const auto pixelY = [](double y) { return 1000 - static_cast<int>(y - 10); };
+    const auto selectedAt = [](Fixture& f, int32_t x, int32_t y) {
+        bool selected = false;
+        f.ws.store.ForEach(1, [&](const EntityRecord& r) {
+            if (r.x == x && r.y == y && r.selected == 128)
+                selected = true;
+        });
+        return selected;
+    };
+    {
+        // The cursor typed onto one square's edge; the mouse reaches the other square in one move.
+        Fixture f;
+        f.AddSquare(1, 100, 100, 100);
+        f.AddSquare(1, 400, 400, 100);
+        f.out.entry = WorldPoint{0.150, 0.100};
+        f.engine.KeyPress(';');
+        f.engine.MouseMove(pixelX(450), pixelY(400));
+        f.engine.MouseDown(MouseButton::Left, pixelX(450), pixelY(400), false);
+        f.engine.MouseUp(MouseButton::Left, pixelX(450), pixelY(400), false);
+        EXPECT_EQ(f.out.selected, "Selected 1");
+        EXPECT_TRUE(selectedAt(f, 400, 400));
+        EXPECT_FALSE(selectedAt(f, 100, 100));
+        // A press and a release with no move between them (an arrow key first) make a window.
+        f.Key(Key::Right);
+        f.engine.MouseDown(MouseButton::Left, pixelX(90), pixelY(90), false);
+        f.engine.MouseUp(MouseButton::Left, pixelX(210), pixelY(210), false);
+        EXPECT_EQ(f.out.selected, "Selected 2");
+        EXPECT_TRUE(f.out.shown.empty());
+    }
+    {
+        // A running command takes the point clicked, with no move at all since the key.
+        Fixture f;
+        f.engine.StartBox();
+        f.Key(Key::Up);
+        f.engine.MouseDown(MouseButton::Left, pixelX(300), pixelY(200), false);
+        EXPECT_EQ(f.engine.Picked(1), (WorldPoint{300, 200}));
+    }
+    {
+        // Clicked on the cursor's own pixel, a typed position keeps its exact value (ten units a pixel).
+        Fixture f;
+        f.engine.view().ScaleX = f.engine.view().ScaleY = 4.5;
+        f.engine.StartBox();
+        f.out.entry = WorldPoint{0.303, 0.507};
+        f.engine.KeyPress(';');
+        ASSERT_FALSE(f.out.warps.empty());
+        const ScreenPoint onCursor = f.out.warps.back();
+        f.engine.MouseMove(onCursor.x, onCursor.y);
+        f.engine.MouseDown(MouseButton::Left, onCursor.x, onCursor.y, false);
+        EXPECT_EQ(f.engine.Picked(1), (WorldPoint{303, 507}));
+    }
+    {
+        // With the mouse off the cursor stays where the keys put it.
+        Fixture f;
+        f.Key(Key::F2);
+        f.engine.StartBox();
+        f.out.entry = WorldPoint{0.050, 0.060};
+        f.engine.KeyPress(';');
+        f.engine.MouseDown(MouseButton::Left, pixelX(300), pixelY(200), false);
+        EXPECT_EQ(f.engine.Picked(1), (WorldPoint{50, 60}));
+    }
+}
+
 TEST(CommandEngineMouse, SectionWindowSelectsSinglePoints) {
     Fixture f;
     f.AddSquare(1, 100, 100, 100);

@@ -16,6 +16,16 @@ namespace {
 QString Q(const std::string& text) {
     return QString::fromStdString(text);
 }
+
+// The cursor boxes are opened by keys in the drawing area, and the keys that follow (Enter to take the
+// point, the next ';') belong there again: not every platform hands the focus back when a dialog closes.
+void KeysBackToDrawArea(TZarnform& form) {
+    DrawCanvas* canvas = form.DrawArea;
+    if (!canvas->isVisible())
+        return;
+    canvas->activateWindow();
+    canvas->setFocus(Qt::OtherFocusReason);
+}
 }  // namespace
 
 void FormView::ShowPrompt(const std::string& text) {
@@ -111,12 +121,16 @@ void FormView::SetCrossCursor(bool cross) {
 }
 
 std::optional<view::WorldPoint> FormView::AskCursorEntry(view::CursorEntryKind kind) {
-    return form_.askCursorEntry ? form_.askCursorEntry(kind) : std::nullopt;
+    auto entry = form_.askCursorEntry ? form_.askCursorEntry(kind) : std::nullopt;
+    KeysBackToDrawArea(form_);
+    return entry;
 }
 
 std::optional<double> FormView::AskCursorStep(double current) {
-    return form_.askSingleValue ? form_.askSingleValue("Change Cursor Step", "Cursor Step", current)
-                                : std::nullopt;
+    auto step = form_.askSingleValue ? form_.askSingleValue("Change Cursor Step", "Cursor Step", current)
+                                     : std::nullopt;
+    KeysBackToDrawArea(form_);
+    return step;
 }
 
 void FormView::OpenParameterDialog(char kind) {

@@ -267,14 +267,17 @@ bool TMulti::eventFilter(QObject* watched, QEvent* event) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             // Moving the focus on rewrites the box (editingFinished).
-            if (watched == Xedit)
-                Yedit->setFocus();
-            else if (watched == Yedit)
+            if (watched == Xedit) {
+                // As Tab does: the number is selected, so what is typed next replaces it.
+                Yedit->setFocus(Qt::TabFocusReason);
+                Yedit->selectAll();
+            } else if (watched == Yedit) {
                 OkButton()->setFocus();
-            else if (watched == P1V_edit)
+            } else if (watched == P1V_edit) {
                 P1V_okClick();
-            else if (watched == CboxE1 || watched == CboxE2 || watched == CboxE4)
+            } else if (watched == CboxE1 || watched == CboxE2 || watched == CboxE4) {
                 OkcircClick();
+            }
             return true;
         }
     }

@@ -229,7 +229,7 @@ bool DrawCanvas::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::MouseButtonPress:
             if (mouse->button() != Qt::LeftButton)
                 return false;
-            engine_->MouseMove(p.x(), p.y());
+            engine_->PointerAt(p.x(), p.y());
             engine_->HandleDown();
             return true;
         case QEvent::MouseMove:
@@ -240,7 +240,7 @@ bool DrawCanvas::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::MouseButtonRelease:
             if (mouse->button() != Qt::LeftButton)
                 return false;
-            engine_->MouseMove(p.x(), p.y());
+            engine_->PointerAt(p.x(), p.y());
             engine_->HandleUp();
             return true;
         default:

@@ -56,6 +56,14 @@ class MainWindowTest : public QObject {
             store.insertPoint = store.LastNode(layer);
             store.AppendRecord(kind, x, y, ZByLayer);
         }
+        // kind x y of every record of a layer.
+        std::vector<std::vector<int32_t>> Records(int layer) {
+            std::vector<std::vector<int32_t>> out;
+            form.workspace().store.ForEach(layer, [&](const EntityRecord& r) {
+                out.push_back({r.kind, r.x, r.y});
+            });
+            return out;
+        }
         void AddSquare(int layer, int32_t x, int32_t y, int32_t size) {
             Add(layer, RecordKind::Rapid, x, y);
             Add(layer, RecordKind::VectorUser, x + size, y);
@@ -192,6 +200,97 @@ class MainWindowTest : public QObject {
         QTest::keyClicks(f.canvas, "z");
         QVERIFY(f.form.PopupMenu()->isVisible());
         f.form.PopupMenu()->hide();
+    }
+
+    // The keys go where an operator's keyboard sends them: to the focused widget of the box that is up,
+    // else to the focused widget of the application.
+    static void Type(const QString& keys) {
+        QWidget* modal = QApplication::activeModalWidget();
+        QWidget* target = modal ? modal->focusWidget() : QApplication::focusWidget();
+        QVERIFY2(target, qPrintable("no widget takes the keys " + keys));
+        for (const QChar c : keys) {
+            if (c == '\n')
+                QTest::keyClick(target, Qt::Key_Return);
+            else
+                QTest::keyClicks(target, QString(c));
+            target = modal ? modal->focusWidget() : QApplication::focusWidget();
+        }
+    }
+
+    void enterAfterATypedPositionTakesThePointEveryTime() {
+        Fixture f;
+        f.form.Zoomall();
+        f.form.Action("Drillhole1")->trigger();
+        struct Round {
+            const char *x, *y;
+            int32_t storedX, storedY;
+        };
+        for (const Round& r : {Round{"5", "7", 5000, 7000}, Round{"1.25", "-2", 1250, -2000}}) {
+            bool closed = false;
+            QTimer::singleShot(0, [&] {
+                QWidget* box = QApplication::activeModalWidget();
+                QVERIFY(box && QTest::qWaitForWindowActive(box));
+                // A number, Enter, a number, Enter, and Enter on the OK button.
+                Type(QString(r.x) + '\n' + r.y + "\n\n");
+                closed = !box->isVisible();
+                if (!closed)
+                    box->close();
+            });
+            Type(";");
+            QVERIFY(closed);
+            QCOMPARE(f.S().CurX, double(r.storedX));
+            QCOMPARE(f.S().CurY, double(r.storedY));
+            // The next key comes after the window has had its turn.
+            QCoreApplication::processEvents();
+            Type("\n");
+            const auto& records = f.Records(1);
+            QVERIFY(!records.empty());
+            QCOMPARE(records.back(), (std::vector<int32_t>{RecordKind::Drill, r.storedX, r.storedY}));
+        }
+        QCOMPARE(f.Records(1).size(), std::size_t(4));
+        f.Key(Qt::Key_Escape);
+    }
+
+    void clickRightAfterTypingSelectsWhatIsClicked() {
+        Fixture f;
+        f.AddSquare(1, 0, 0, 2000);
+        f.AddSquare(1, 5000, 0, 1000);
+        f.form.Zoomall();
+        // The cursor typed onto the first square's edge; the click comes on the second with no move
+        // reported in between.
+        f.form.askCursorEntry = [](view::CursorEntryKind) { return std::optional(view::WorldPoint{1, 0}); };
+        QTest::keyClicks(f.canvas, ";");
+        QCOMPARE(f.S().CurX, 1000.0);
+        const QPoint second = f.Pixel(5500, 0);
+        QTest::mouseClick(f.canvas, Qt::LeftButton, Qt::NoModifier, second);
+        QCOMPARE(f.Text("selected_objs"), QString("Selected 1"));
+        QCOMPARE(f.form.findChild<QFrame*>("Node_UR")->pos(), f.Pixel(6000, 1000) - QPoint(3, 3));
+        // A click on empty space picks nothing and keeps what is selected; a double click clears it.
+        const QPoint empty = f.Pixel(3500, 1500);
+        f.MouseTo(empty);
+        QTest::mouseClick(f.canvas, Qt::LeftButton, Qt::NoModifier, empty);
+        QCOMPARE(f.Text("selected_objs"), QString("Selected 1"));
+        QTest::mouseDClick(f.canvas, Qt::LeftButton, Qt::NoModifier, empty);
+        QCOMPARE(f.Text("selected_objs"), QString("Selected 0"));
+        QVERIFY(!f.form.findChild<QFrame*>("Node_UR")->isVisible());
+    }
+
+    void centreHandleDragRightAfterAKeyMovesByTheDrag() {
+        Fixture f;
+        f.AddSquare(1, 0, 0, 2000);
+        f.form.Zoomall();
+        f.form.Action("SelectAll1")->trigger();
+        auto* centre = f.form.findChild<QFrame*>("Node_CE");
+        QVERIFY(centre->isVisible());
+        f.Key(Qt::Key_Left);
+        const QPoint grab = centre->rect().center();
+        const QPoint drop = grab + (f.Pixel(1500, 1000) - f.Pixel(1000, 1000));
+        QTest::mousePress(centre, Qt::LeftButton, Qt::NoModifier, grab);
+        QTest::mouseMove(centre, drop);
+        QTest::mouseRelease(centre, Qt::LeftButton, Qt::NoModifier, drop);
+        int32_t minX = INT32_MAX;
+        for (const auto& r : f.Records(1)) minX = std::min(minX, r[1]);
+        QVERIFY2(std::abs(minX - 500) < 30, qPrintable(QString::number(minX)));
     }
 
     void zoomAllCentresTheDrawing() {

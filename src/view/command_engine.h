@@ -85,8 +85,8 @@ class CommandEngine {
     void MouseUp(MouseButton button, int px, int py, bool shift);
     void DoubleClick();
     // A button went down or up at this pixel: with the mouse on, the cursor goes there first (as a move
-    // would have taken it), unless the pointer sits on the cursor's own pixel, where a position put by
-    // the keyboard keeps its exact value.
+    // would have taken it), unless the pixel is within a pick's reach of the cursor, where a position
+    // put by the keys keeps its exact value.
     void PointerAt(int px, int py);
     void Wheel(bool up);
     // The centre selection handle.

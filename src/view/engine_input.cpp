@@ -11,6 +11,7 @@ namespace zarn::view {
 
 namespace {
 constexpr double PanStep = 200.0;  // stored units per Ctrl+arrow
+constexpr int PickPixels = 4;      // a click's reach, as the pick tolerance
 }
 
 // ---- Keys ----
@@ -278,12 +279,14 @@ void CommandEngine::MouseMove(int px, int py) {
 }
 
 // A press or release may come at a place the cursor never went: the move events that led there can be
-// merged into one (which after a key only arms the cursor), or go to a dialog that had the mouse.
+// merged into one (which after a key only arms the cursor), or go to a dialog that had the mouse. Within
+// a pick's reach of the cursor the press is taken as meant for the cursor itself, so that a small jerk of
+// the mouse does not spoil a position put by the keys.
 void CommandEngine::PointerAt(int px, int py) {
     if (!s_.MouseFollow)
         return;
     const ScreenPoint onCursor = WorldToScreen(v_, s_.CurX, s_.CurY);
-    if (onCursor.x == px && onCursor.y == py)
+    if (std::abs(onCursor.x - px) <= PickPixels && std::abs(onCursor.y - py) <= PickPixels)
         return;
     s_.MouseMovedSinceKey = true;
     MouseMove(px, py);

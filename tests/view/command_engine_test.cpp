@@ -381,17 +381,24 @@ TEST(CommandEngineMouse, AClickRightAfterAKeyActsWhereItIsNotAtTheKeyboardCursor
         EXPECT_EQ(f.engine.Picked(1), (WorldPoint{300, 200}));
     }
     {
-        // Clicked on the cursor's own pixel, a typed position keeps its exact value (ten units a pixel).
-        Fixture f;
-        f.engine.view().ScaleX = f.engine.view().ScaleY = 4.5;
-        f.engine.StartBox();
-        f.out.entry = WorldPoint{0.303, 0.507};
-        f.engine.KeyPress(';');
-        ASSERT_FALSE(f.out.warps.empty());
-        const ScreenPoint onCursor = f.out.warps.back();
-        f.engine.MouseMove(onCursor.x, onCursor.y);
-        f.engine.MouseDown(MouseButton::Left, onCursor.x, onCursor.y, false);
-        EXPECT_EQ(f.engine.Picked(1), (WorldPoint{303, 507}));
+        // Clicked on the cursor, or a jerk of the mouse beside it, a typed position keeps its exact
+        // value (ten units a pixel); five pixels away is another place.
+        struct Case {
+            int dx, dy;
+            WorldPoint picked;
+        };
+        for (const Case& c : {Case{0, 0, {303, 507}}, Case{2, -4, {303, 507}}, Case{5, 0, {350, 520}}}) {
+            Fixture f;
+            f.engine.view().ScaleX = f.engine.view().ScaleY = 4.5;
+            f.engine.StartBox();
+            f.out.entry = WorldPoint{0.303, 0.507};
+            f.engine.KeyPress(';');
+            ASSERT_FALSE(f.out.warps.empty());
+            const ScreenPoint onCursor = f.out.warps.back();
+            f.engine.MouseMove(onCursor.x + c.dx, onCursor.y + c.dy);
+            f.engine.MouseDown(MouseButton::Left, onCursor.x + c.dx, onCursor.y + c.dy, false);
+            EXPECT_EQ(f.engine.Picked(1), c.picked) << c.dx << " " << c.dy;
+        }
     }
     {
         // With the mouse off the cursor stays where the keys put it.

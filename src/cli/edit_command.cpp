@@ -235,12 +235,12 @@ class EditSession {
         return ExitError;
     }
     bool SomethingSelected() const { return ScanSelection(ws_.store).selectedObjects > 0; }
-    // What the window does after each command: count the selection; a selection that begins takes
-    // the modify snapshot.
+    // What the window does after each command: count the selection; a selection that begins backs up
+    // the coordinates for "Undo Modify".
     void CountSelection() {
         const int selected = ScanSelection(ws_.store).selectedObjects;
         if (selected > 0 && !selectionActive_)
-            TakeModifySnapshot(ws_);
+            BackUpSelection(ws_);
         selectionActive_ = selected > 0;
     }
     double User(double v) const { return v * ws_.UnitScale; }
@@ -309,7 +309,7 @@ int EditSession::Run(const Operation& op) {
             z = StoredDepth(v[0], ws_.UnitScale);
         if (!z)
             return Refuse(op, "Z depth \"" + op.text + "\" cannot be stored: nothing changed");
-        SetSelectedDepth(ws_.store, *z);
+        SetSelectedDepth(ws_, *z);
     } else if (n == "--copy") {
         CopyToClipboard(ws_);
     } else if (n == "--cut") {

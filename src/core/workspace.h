@@ -87,6 +87,9 @@ public:
 
     // Edit state: the pending undo, and whether Copy or Cut has filled the clipboard.
     UndoKind undo = UndoKind::None;
+    // The records' saved coordinates still fit the drawing: taken when a selection began (or by a
+    // transform), and not voided since by a change that restoring coordinates cannot take back.
+    bool modifyBackupValid = false;
     bool ClipboardFilled = false;
 
 private:

@@ -49,14 +49,15 @@ void ParkInsertPoint(Workspace& ws) {
     ws.store.insertPoint = ws.store.LastNode(LiveLayer(ws.layers));
 }
 
-void ForgetPasteUndo(Workspace& ws) {
-    if (ws.undo == UndoKind::Paste)
+void ForgetPartialUndo(Workspace& ws) {
+    if (ws.undo == UndoKind::Paste || ws.undo == UndoKind::Modify)
         ws.undo = UndoKind::None;
+    ws.modifyBackupValid = false;
 }
 
 void RetakeChainTails(Workspace& ws) {
     ws.store.FindChainTails();
-    ForgetPasteUndo(ws);
+    ForgetPartialUndo(ws);
 }
 
 void CopySelected(Workspace& ws) {
@@ -80,8 +81,9 @@ namespace {
 // before; without it (erasing, where the blocks do not matter) everything selected is gathered.
 void Gather(Workspace& ws, bool keepBlocks) {
     DrawingStore& store = ws.store;
-    // Relinking may move a remembered tail away from its chain's end.
-    ForgetPasteUndo(ws);
+    // Relinking may move a remembered tail away from its chain's end, and records that leave their
+    // layer would not come back with their coordinates.
+    ForgetPartialUndo(ws);
     store.ClearChain(Scratch);
     EntityRecord* tail = store.Head(Scratch);
     for (int layer = 1; layer <= DrawingStore::LayerCount; ++layer) {
@@ -303,8 +305,25 @@ int CountPastedSelection(Workspace& ws, const std::function<int()>& countSelecti
     return selected;
 }
 
+void BackUpSelection(Workspace& ws) {
+    ws.store.BackupCoordinates();
+    ws.modifyBackupValid = true;
+    if (ws.undo == UndoKind::Modify)
+        ws.undo = UndoKind::None;
+}
+
+void MarkModified(Workspace& ws) {
+    if (!ws.modifyBackupValid) {
+        ws.store.BackupCoordinates();
+        ws.modifyBackupValid = true;
+    }
+    if (ws.undo != UndoKind::Paste)
+        ws.undo = UndoKind::Modify;
+}
+
 void TakeModifySnapshot(Workspace& ws) {
     ws.store.BackupCoordinates();
+    ws.modifyBackupValid = true;
     ws.undo = UndoKind::Modify;
 }
 
@@ -328,6 +347,8 @@ bool UndoLastAction(Workspace& ws) {
             return false;
     }
     ws.undo = UndoKind::None;
+    // Whatever comes next is measured from the drawing as it now is.
+    ws.modifyBackupValid = false;
     return done;
 }
 

@@ -71,13 +71,28 @@ inline void RememberCoordinates(EntityRecord& r) {
 }
 
 // After a paste (a single one, an array, a laser raster) the pasted objects are selected, and
-// counting them (`countSelection`, the selection count of the front end) may begin a selection
-// whose modify snapshot would take the place of "Undo Paste", leaving the paste impossible to take
-// back. The paste stays the action to undo. Returns what countSelection returned.
+// counting them (`countSelection`, the selection count of the front end) may begin a selection.
+// The paste stays the action to undo. Returns what countSelection returned.
 int CountPastedSelection(Workspace& ws, const std::function<int()>& countSelection);
 
-// Remembers every coordinate so that "Undo Modify" can bring it back.
+// Undo is offered only while the action it names can be taken back.
+//
+// A selection begins: every coordinate is backed up, so that moving the selection can be undone,
+// but nothing is offered to undo yet. A pending "Undo Modify" goes (its backup has just been
+// overwritten); "Undo Last" and "Undo Paste" stay.
+void BackUpSelection(Workspace& ws);
+// Called by whatever changes coordinates of existing records (moves and turns of the selection, the
+// Z commands, depths) right before the first one changes: "Undo Modify" becomes the action to undo,
+// back to the backup taken when the selection began, or taken now when a change since voided that
+// one. A pending "Undo Paste" stays: the pasted records can still be taken out whole.
+void MarkModified(Workspace& ws);
+// The transform window's Apply: a fresh backup and "Undo Modify", so that undo reverts that step.
 void TakeModifySnapshot(Workspace& ws);
+// After a change that restoring coordinates or cutting the chains at the paste's tails cannot take
+// back (records relinked, reversed, inserted, dropped or moved between layers, the whole drawing
+// turned or shifted): a pending "Undo Paste" or "Undo Modify" goes, and so does the backup.
+// "Undo Last" stays: reading its snapshot gives back the whole job as it was.
+void ForgetPartialUndo(Workspace& ws);
 // Undoes the pending action (ws.undo) and clears it. False when there was nothing to undo or
 // the undo snapshot could not be read.
 bool UndoLastAction(Workspace& ws);
@@ -87,11 +102,9 @@ bool UndoLastAction(Workspace& ws);
 void MoveObjectsToStart(Workspace& ws);
 void MoveObjectsToEnd(Workspace& ws);
 
-// Drops a pending "Undo Paste": once records are relinked or the tails retaken, cutting the chains
-// at the remembered tails would drop the wrong records.
-void ForgetPasteUndo(Workspace& ws);
-// Takes fresh layer tails. A pending "Undo Paste" would cut at these new tails and drop the wrong
-// records, so it is forgotten.
+// Takes fresh layer tails, for records about to be added. A pending "Undo Paste" would cut at these
+// new tails and drop the wrong records, so it is forgotten, and so is "Undo Modify" (see
+// ForgetPartialUndo).
 void RetakeChainTails(Workspace& ws);
 // Points InsertPoint at the end of the live layer, for when the node it pointed at may have moved.
 void ParkInsertPoint(Workspace& ws);

@@ -252,7 +252,7 @@ std::optional<PathInsertion> StartEntryPath(Workspace& ws) {
     if (!scan.currentObject)
         return std::nullopt;
     ws.ShowPrompt("Draw entry path , <ESC> to exit");
-    ForgetPasteUndo(ws);  // the path is inserted inside the chain
+    ForgetPartialUndo(ws);  // the path is inserted inside the chain
     PathInsertion path;
     path.entry = true;
     path.record = scan.currentObject;
@@ -266,7 +266,7 @@ std::optional<PathInsertion> StartExitPath(Workspace& ws) {
     if (!scan.currentObject || !scan.insertionRecord)
         return std::nullopt;
     ws.ShowPrompt("Draw Exit path , <ESC> to exit");
-    ForgetPasteUndo(ws);  // the path is inserted inside the chain
+    ForgetPartialUndo(ws);  // the path is inserted inside the chain
     PathInsertion path;
     path.entry = false;
     path.record = scan.insertionRecord;

@@ -22,14 +22,37 @@ bool IsSelectedGeometry(const EntityRecord& r) {
     return r.selected == Selected && r.kind < 20;
 }
 
+// Tells the undo that coordinates are about to change, once, before the first record that really
+// changes: a step that leaves every record where it was offers nothing to undo.
+class ModifyMark {
+  public:
+    explicit ModifyMark(Workspace& ws) : ws_(ws) {}
+    void Set(EntityRecord& r, int32_t x, int32_t y) { Set(r, x, y, r.z); }
+    void Set(EntityRecord& r, int32_t x, int32_t y, int32_t z) {
+        if (x == r.x && y == r.y && z == r.z)
+            return;
+        if (!marked_) {
+            MarkModified(ws_);
+            marked_ = true;
+        }
+        r.x = x;
+        r.y = y;
+        r.z = z;
+    }
+
+  private:
+    Workspace& ws_;
+    bool marked_ = false;
+};
+
 }  // namespace
 
 void MoveSelection(Workspace& ws, double dx, double dy) {
+    ModifyMark mark(ws);
     ForEachLayerRecord(ws.store, [&](EntityRecord& r) {
         if (!IsSelectedGeometry(r))
             return;
-        r.x = RoundCoord(r.x + dx);
-        r.y = RoundCoord(r.y + dy);
+        mark.Set(r, RoundCoord(r.x + dx), RoundCoord(r.y + dy));
     });
 }
 
@@ -44,12 +67,12 @@ void TurnSelection(Workspace& ws, double angleDegrees, double cx, double cy, dou
         c = std::round(c);
         s = std::round(s);
     }
+    ModifyMark mark(ws);
     ForEachLayerRecord(ws.store, [&](EntityRecord& r) {
         if (!IsSelectedGeometry(r))
             return;
         const double dx = r.x - cx, dy = r.y - cy;
-        r.x = RoundCoord(c * dx - s * dy + cx + shiftX);
-        r.y = RoundCoord(c * dy + s * dx + cy + shiftY);
+        mark.Set(r, RoundCoord(c * dx - s * dy + cx + shiftX), RoundCoord(c * dy + s * dx + cy + shiftY));
     });
 }
 
@@ -105,7 +128,7 @@ int BreakArcsToVectors(Workspace& ws) {
             const double radius =
                 std::hypot(static_cast<double>(s->x) - c->x, static_cast<double>(s->y) - c->y);
             const double cx = c->x, cy = c->y;
-            ForgetPasteUndo(ws);
+            ForgetPartialUndo(ws);
             // The straight moves keep the arc's depth (a layer-controlled arc stays layer-controlled).
             const int32_t z = e->z;
             s->kind = RecordKind::VectorBoxClose;
@@ -153,11 +176,13 @@ void MoveSelectionToLayer(Workspace& ws, int layer) {
     if (layer < 1 || layer > DrawingStore::LayerCount)
         return;
     // The moved records land behind the layer's remembered tail: "Undo Paste" would cut them off.
-    ForgetPasteUndo(ws);
+    ForgetPartialUndo(ws);
     ws.store.MoveSelectedToLayer(layer);
 }
 
 void RotateAll90(Workspace& ws) {
+    // The turn goes beyond the selection's backup: neither undo could take it back alone.
+    ForgetPartialUndo(ws);
     ForEachLayerRecord(ws.store, [](EntityRecord& r) {
         if (r.kind >= 20)
             return;
@@ -190,6 +215,8 @@ void AutoPosition(Workspace& ws, AutoPositionMode mode) {
             dy = -static_cast<double>(e.maxY);
             break;
     }
+    // The whole drawing moves, not only the selection: neither undo could take it back alone.
+    ForgetPartialUndo(ws);
     ForEachLayerRecord(ws.store, [&](EntityRecord& r) {
         if (r.kind >= 20)
             return;
@@ -202,6 +229,7 @@ bool ModifyZ(Workspace& ws, char letter, double value) {
     if (letter != 'H' && letter != 'S' && letter != 'T')
         return false;
     bool layerControlled = false;
+    ModifyMark mark(ws);
     for (int layer = 1; layer <= DrawingStore::LayerCount; ++layer) {
         for (EntityRecord* r = ws.store.First(layer); !ws.store.IsNil(r); r = r->next) {
             if (!IsSelectedGeometry(*r))
@@ -220,16 +248,14 @@ bool ModifyZ(Workspace& ws, char letter, double value) {
             }
             switch (letter) {
                 case 'H':
-                    r->z = RoundCoord(r->z + value * ws.UnitScale);
+                    mark.Set(*r, r->x, r->y, RoundCoord(r->z + value * ws.UnitScale));
                     break;
                 case 'S':
-                    r->z = RoundCoord(r->z * value);
+                    mark.Set(*r, r->x, r->y, RoundCoord(r->z * value));
                     break;
                 default:
-                    r->x = RoundCoord(r->x * value);
-                    r->y = RoundCoord(r->y * value);
-                    if (!centre)
-                        r->z = RoundCoord(r->z * value);
+                    mark.Set(*r, RoundCoord(r->x * value), RoundCoord(r->y * value),
+                             centre ? r->z : RoundCoord(r->z * value));
                     break;
             }
         }

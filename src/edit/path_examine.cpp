@@ -169,6 +169,7 @@ bool BreakContourAt(Workspace& ws, ExamineState& state) {
     const EntityRecord* before = store.FindPredecessor(r);
     if (before != r && before->kind == RecordKind::ArcCenter)
         return false;
+    ForgetPartialUndo(ws);
     r->kind = RecordKind::Rapid;
     return true;
 }
@@ -205,7 +206,7 @@ bool MoveEntryPoint(Workspace& ws, ExamineState& state) {
     EntityRecord* last = state.last;
     if (state.mode != ExamineMode::EntryMove || !c || c == first || c == last)
         return false;
-    ForgetPasteUndo(ws);
+    ForgetPartialUndo(ws);
     EntityRecord* after = last->next;
     last->next = first->next;
     first->next = c->next;
@@ -220,7 +221,7 @@ bool MoveEntryPoint(Workspace& ws, ExamineState& state) {
 void SwapContourEnds(Workspace& ws, ExamineState& state) {
     if (state.mode != ExamineMode::SwapEnds || !state.first)
         return;
-    ForgetPasteUndo(ws);
+    ForgetPartialUndo(ws);
     EntityRecord* first = ReverseContour(ws.store, state.layer, state.first);
     if (!first)
         return;
@@ -264,7 +265,7 @@ int ReverseMarkedContours(Workspace& ws, uint8_t mark) {
             // so the reversed contour (whose new Rapid carries the mark too) is not turned back.
             EntityRecord* follower = r->next;
             while (!store.IsNil(follower) && follower->kind <= 16) follower = follower->next;
-            ForgetPasteUndo(ws);
+            ForgetPartialUndo(ws);
             EntityRecord* first = ReverseContour(store, before, r);
             ++reversed;
             before = first;
@@ -351,7 +352,7 @@ int ReverseSelectedContours(Workspace& ws) {
                 before = r;
                 continue;
             }
-            ForgetPasteUndo(ws);
+            ForgetPartialUndo(ws);
             before = ReverseSelectedContour(store, before, r);
             ++reversed;
         }

@@ -1,16 +1,23 @@
 #include "edit/selected_depth.h"
 
+#include "edit/clipboard.h"
 #include "geometry/rounding.h"
 #include "store/layer_table.h"
 
 namespace zarn {
 
-int64_t SetSelectedDepth(DrawingStore& store, int32_t z) {
+int64_t SetSelectedDepth(Workspace& ws, int32_t z) {
+    DrawingStore& store = ws.store;
     int64_t changed = 0;
+    bool marked = false;
     for (int layer = 1; layer <= LayerTable::LayerCount; ++layer) {
         for (EntityRecord* r = store.First(layer); !store.IsNil(r); r = r->next) {
             if (r->selected != Selected || r->kind >= 20 || r->kind == RecordKind::ArcCenter)
                 continue;
+            if (r->z != z && !marked) {
+                MarkModified(ws);
+                marked = true;
+            }
             r->z = z;
             ++changed;
         }

@@ -6,15 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "store/drawing_store.h"
 #include "core/tool_library.h"
+#include "core/workspace.h"
+#include "store/drawing_store.h"
 
 namespace zarn {
 
 // Gives z to every selected record (selection exactly Selected, so not one carrying direction
 // marks) of layers 1..50 whose kind is below 20 and that is not an arc centre. Pass ZByLayer to hand
-// the records back to their layer's depth. Returns the number of records changed.
-int64_t SetSelectedDepth(DrawingStore& store, int32_t z);
+// the records back to their layer's depth. Returns the number of records given z. A depth that
+// changed can be undone with "Undo Modify".
+int64_t SetSelectedDepth(Workspace& ws, int32_t z);
 
 // The stored z for a depth typed in user units (negative below the surface): -0.25 inch is 250.
 // Nothing when it does not fit a stored coordinate or would read as "depth of the layer".

@@ -1,6 +1,7 @@
 #include "edit/sort_run.h"
 
 #include "edit/chain_snapshot.h"
+#include "edit/clipboard.h"
 #include "toolpath/rapid_distance.h"
 
 namespace zarn {
@@ -30,6 +31,8 @@ SortRunResult RunContourSort(Workspace& ws, const SortOptions& options, const So
         result.cancelled = true;
         return result;
     }
+    // Relinked, joined and reversed contours: neither "Undo Paste" nor "Undo Modify" could take that back.
+    ForgetPartialUndo(ws);
     if (hooks.measureAfter)
         result.rapidAfter = RapidDistance(ws.store, ws.layers);
     return result;

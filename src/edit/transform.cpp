@@ -244,11 +244,8 @@ TransformResult ApplyRotate(Workspace& ws, double angleDegrees, double cxUser, d
 }
 
 TransformResult ApplyMirror(Workspace& ws, const SelectionBox& box, char direction) {
-    if (direction != 'V' && direction != 'H') {
-        // Nothing to do; the snapshot is still taken, as the window's Apply always takes it.
-        TakeModifySnapshot(ws);
-        return {};
-    }
+    if (direction != 'V' && direction != 'H')
+        return {};  // nothing to do, and nothing to undo
     const bool vertical = direction == 'V';
     const auto to = [&](double x, double y) {
         return vertical ? PointD{static_cast<double>(box.maxX) - (x - box.minX), y}
@@ -261,8 +258,15 @@ TransformResult ApplyMirror(Workspace& ws, const SelectionBox& box, char directi
     return Done();
 }
 
-void UndoTransform(Workspace& ws) {
+bool UndoTransform(Workspace& ws) {
+    // Only while the Apply is still the action to undo: after a change that voided its backup,
+    // or another undo, restoring would put back wrong coordinates or nothing at all.
+    if (ws.undo != UndoKind::Modify)
+        return false;
     ws.store.RestoreCoordinates();
+    ws.undo = UndoKind::None;
+    ws.modifyBackupValid = false;
+    return true;
 }
 
 }  // namespace zarn

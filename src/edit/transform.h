@@ -58,7 +58,8 @@ TransformResult ApplyRotate(Workspace& ws, double angleDegrees, double cxUser, d
 // `box`: the selection extents of the last selection count. Not done (and not refused) without a
 // direction.
 TransformResult ApplyMirror(Workspace& ws, const SelectionBox& box, char direction);
-// Each page's Undo.
-void UndoTransform(Workspace& ws);
+// Each page's Undo: back to before the last Apply, while that is still the action "Undo Modify"
+// names (then that is used up too). False, changing nothing, otherwise.
+bool UndoTransform(Workspace& ws);
 
 }  // namespace zarn

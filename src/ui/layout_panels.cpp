@@ -88,7 +88,7 @@ bool TZdepthDialog::eventFilter(QObject* watched, QEvent* event) {
 
 bool TZdepthDialog::Apply() {
     if (Setaslayer->isChecked()) {
-        SetSelectedDepth(ws_.store, ZByLayer);
+        SetSelectedDepth(ws_, ZByLayer);
         return true;
     }
     const std::optional<double> v = ParseNumber(Zdepthedit->text().toStdString());
@@ -101,7 +101,7 @@ bool TZdepthDialog::Apply() {
         return false;
     }
     OKzdepth->setEnabled(false);
-    SetSelectedDepth(ws_.store, *z);
+    SetSelectedDepth(ws_, *z);
     return true;
 }
 

@@ -118,7 +118,7 @@ int CommandEngine::UpdateSelectionStatus() {
         if (!s_.SelectionActive) {
             s_.SelBeginMinX = c.box.minX;
             s_.SelBeginMinY = c.box.minY;
-            TakeModifySnapshot(ws_);
+            BackUpSelection(ws_);
             out_.SelectionBegan();
         }
     } else {

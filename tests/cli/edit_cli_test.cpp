@@ -211,6 +211,8 @@ TEST_F(EditCliTest, OperationsThatUndoEachOtherGiveBackTheSameBytes) {
         {"--select", "all", "--erase", "--undo"},
         {"--select-layer", "1", "--move", "3,4", "--undo"},
         {"--select", "all", "--scale", "2,3", "--undo"},
+        {"--select", "all", "--set-z", "0.5", "--undo"},
+        {"--select", "all", "--shift-z", "1", "--undo"},
     };
     for (const auto& operations : cases) {
         SCOPED_TRACE(testing::PrintToString(operations));
@@ -256,6 +258,12 @@ TEST_F(EditCliTest, RefusedOperationsSayWhyAndSaveNothing) {
         {{"--reverse"}, "--reverse: No Objects Selected "},
         {{"--undo"}, "--undo: Nothing to undo"},
         {{"--select", "all", "--move", "1,0", "--undo", "--undo"}, "--undo: Nothing to undo"},
+        // A selection alone changed nothing; a reversal after a move is beyond restoring coordinates
+        // (the arcs would get their old sweeps back).
+        {{"--select", "all", "--undo"}, "--undo: Nothing to undo"},
+        {{"--select", "all", "--move", "1,0", "--reverse", "--undo"}, "--undo: Nothing to undo"},
+        {{"--select", "all", "--copy", "--paste", "5,5", "--rotate-job-90", "--undo"},
+         "--undo: Nothing to undo"},
         {{"--paste", "0,0"}, "--paste: Clipboard is empty"},
         {{"--array", "2,2,0,0"}, "--array: Clipboard is empty"},
         {{"--select", "all", "--copy", "--array", "0,2,0,0"}, "--array: Rows and columns must be at least 1"},

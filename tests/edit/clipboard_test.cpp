@@ -127,8 +127,8 @@ TEST_F(ClipboardTest, RelinkingAfterAPasteDropsItsUndo) {
 }
 
 TEST_F(ClipboardTest, CountingThePastedObjectsKeepsUndoPaste) {
-    // The pasted objects are selected; the front end's count begins a selection and takes the modify
-    // snapshot as it does (TakeModifySnapshot). Undo must still take the paste back, not the snapshot.
+    // The pasted objects are selected; the front end's count begins a selection and backs up the
+    // coordinates as it does (BackUpSelection). Undo must still take the paste back.
     PutSquare(ws, 1, 0, 0, 100);
     Select(1, 0);
     CopyToClipboard(ws);
@@ -136,7 +136,7 @@ TEST_F(ClipboardTest, CountingThePastedObjectsKeepsUndoPaste) {
     const auto before = Drawing(ws);
     PasteClipboard(ws, 1000, 0);
     const int counted = CountPastedSelection(ws, [&] {
-        TakeModifySnapshot(ws);
+        BackUpSelection(ws);
         return ScanSelection(ws.store).selectedObjects;
     });
     EXPECT_EQ(counted, 1);

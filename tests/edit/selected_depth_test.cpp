@@ -21,7 +21,7 @@ TEST(SelectedDepth, OnlyPlainlySelectedGeometryExceptArcCentresTakesTheDepth) {
     for (EntityRecord* r = ws.store.First(4); !ws.store.IsNil(r); r = r->next, ++i)
         r->selected = i == 4 ? Selected | 0x01 : Selected;  // the last carries a direction mark
     Fill(ws.store, 5, {{RecordKind::Rapid, 0, 0, ZByLayer}, {RecordKind::VectorUser, 1, 1, 40}});  // not selected
-    EXPECT_EQ(SetSelectedDepth(ws.store, 125), 3);
+    EXPECT_EQ(SetSelectedDepth(ws, 125), 3);
     EXPECT_EQ(Chain(ws.store, 5)[1].z, 40);
     std::vector<Rec> expect{{RecordKind::Rapid, 0, 0, 125},
                             {RecordKind::ArcEndA, 0, 0, 125},
@@ -29,7 +29,7 @@ TEST(SelectedDepth, OnlyPlainlySelectedGeometryExceptArcCentresTakesTheDepth) {
                             {RecordKind::ArcEndB, 10, 0, 125},
                             {RecordKind::VectorUser, 20, 0, ZByLayer}};
     EXPECT_EQ(Chain(ws.store, 4), expect);
-    EXPECT_EQ(SetSelectedDepth(ws.store, ZByLayer), 3);
+    EXPECT_EQ(SetSelectedDepth(ws, ZByLayer), 3);
     EXPECT_EQ(Chain(ws.store, 4)[1].z, ZByLayer);
 }
 

@@ -175,9 +175,8 @@ void TZarnform::PasteArray1Click() {
 
 // ---- Transform window ----
 
+// Opening the window changes nothing, so it offers nothing to undo; each Apply takes its own snapshot.
 void TZarnform::OpenModify(int page) {
-    TakeModifySnapshot(*ws_);
-    ShowUndoCaption();
     Window<TModify>(this)->ShowPage(static_cast<TModify::Page>(page), engine_->state().SelectionActive);
     view_->MarkChanged(true);
 }

@@ -95,6 +95,9 @@ void FormView::ShowHandles(const std::optional<view::WorldBox>& box) {
 }
 
 void FormView::SelectionCounted(int selected) {
+    // The engine counts after every command that changed the drawing: the Undo entry follows what it
+    // can still undo.
+    form_.ShowUndoCaption();
     form_.SelectionCounted(selected);
 }
 
@@ -103,13 +106,15 @@ void FormView::DrawBigCross(view::WorldPoint at) {
 }
 
 void FormView::SelectionBegan() {
-    // The engine has just backed up the coordinates: that is the modify snapshot.
-    form_.workspace().undo = UndoKind::Modify;
+    // The engine has just backed up the coordinates; nothing has moved yet, so nothing is offered to
+    // undo, but an "Undo Modify" of an earlier selection is gone.
     form_.ShowUndoCaption();
 }
 
 void FormView::MarkChanged(bool changed) {
     form_.SetChanged(changed);
+    if (changed)
+        form_.ShowUndoCaption();  // what the engine changed may have used up what Undo offered
     if (changed && !form_.commands_.saveButton) {
         form_.commands_.saveButton = true;
         form_.UpdateCommands();

@@ -10,6 +10,7 @@
 #include <QListView>
 
 #include "core/printable_text.h"
+#include "edit/clipboard.h"
 #include "import/import_driver.h"
 #include "import/import_mark.h"
 #include "ui/bitmap_form.h"
@@ -84,6 +85,7 @@ std::optional<ImportReport> TZarnform::RunImport(const QString& path, bool cance
         view_->MarkChanged(ws_->Changed);
         return std::nullopt;
     }
+    ForgetPartialUndo(*ws_);  // the imported records are beyond what Undo Paste or Undo Modify restore
     engine_->UpdateSelectionStatus();
     if (report && zoomToExtents)
         ZoomAll();

@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "edit/clipboard.h"
 #include "edit/edit_ops.h"
 #include "edit/layer_grid_rules.h"
 #include "store/layer_ops.h"
@@ -237,6 +238,7 @@ void TLayers::SwapRows(int from, int to) {
     Prompt("Dropped on " + QString::number(to));
     if (from == to)
         return;
+    ForgetPartialUndo(ws_);
     SwapLayers(ws_.store, ws_.layers, from, to);
     RefreshLayerGrid();
     Changed();
@@ -269,6 +271,7 @@ void TLayers::ClearClick() {
                                                       QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
     if (!yes)
         return;
+    ForgetPartialUndo(ws_);
     ws_.store.ClearChain(live);
     RefreshLayerGrid();
     Changed();

@@ -1,5 +1,6 @@
 // The layer dialog and the layout windows as the main window opens them.
 
+#include "edit/clipboard.h"
 #include "ui/draw_canvas.h"
 #include "ui/examine_panels.h"
 #include "ui/form_view.h"
@@ -16,7 +17,11 @@ TLayers* TZarnform::LayerDialog() {
         layers_ = new TLayers(*ws_, this);
         layers_->redraw = [this] { RedrawAll(); };
         layers_->prompt = [this](const QString& text) { ShowPrompt(text); };
-        layers_->changed = [this] { SetChanged(true); };
+        // Swapping, clearing or filling layers may have used up what Undo offered.
+        layers_->changed = [this] {
+            SetChanged(true);
+            ShowUndoCaption();
+        };
         layers_->openTools = [this] { ToolsDialog()->ShowTools(); };
         layers_->closing = [this] {
             if (toolsDialog_)
@@ -50,7 +55,10 @@ void TZarnform::SortContours1Click() {
         sortDialog_ = new TSortDialog(*ws_, this);
         sortDialog_->redraw = [this] { RedrawAll(); };
         sortDialog_->prompt = [this](const QString& text) { ShowPrompt(text); };
-        sortDialog_->changed = [this] { SetChanged(true); };
+        sortDialog_->changed = [this] {
+            SetChanged(true);
+            ShowUndoCaption();  // a sort leaves nothing to undo but an erase
+        };
     }
     // The job counts as changed once a sort has run to its end (a cancelled sort changes nothing).
     sortDialog_->exec();
@@ -64,6 +72,7 @@ void TZarnform::SetZDepth2Click() {
     zdepthDialog_->move(pos() + QPoint(100, 100));
     if (zdepthDialog_->exec() == QDialog::Accepted) {
         SetChanged(true);
+        ShowUndoCaption();  // a new depth can be undone as a modify
         RedrawAll();
     }
 }
@@ -80,7 +89,12 @@ void TZarnform::Properties2Click() {
             engine_->MoveCursorTo({static_cast<double>(x), static_cast<double>(y)});
         };
         properbox_->redraw = [this] { RedrawAll(); };
-        properbox_->changed = [this] { SetChanged(true); };
+        // The window's only change is reversing the object, which no partial undo takes back.
+        properbox_->changed = [this] {
+            ForgetPartialUndo(*ws_);
+            SetChanged(true);
+            ShowUndoCaption();
+        };
         // The selection count tells the window when there is not exactly one object to describe.
         auto counted = selectionCounted;
         selectionCounted = [this, counted](int selected) {
@@ -110,7 +124,10 @@ TMulti2* TZarnform::Multi2() {
         multi2_->drawCross = [this](int32_t x, int32_t y) {
             view_->DrawBigCross({static_cast<double>(x), static_cast<double>(y)});
         };
-        multi2_->changed = [this] { SetChanged(true); };
+        multi2_->changed = [this] {
+            SetChanged(true);
+            ShowUndoCaption();  // reversed, relinked or broken contours: nothing partial to undo
+        };
         // Esc gives up a wait for a selection: the operator changed their mind.
         DrawArea->escapeTaken = [this] {
             if (!multi2_->Waiting())

@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "edit/clipboard.h"
 #include "files/job_file.h"
 #include "files/startup_files.h"
 #include "import/import_driver.h"
@@ -302,6 +303,7 @@ void TZarnform::New1Click() {
     if (engine_->state().CommandActive)
         engine_->EndCommand();
     ClearDrawing(*ws_);
+    ForgetPartialUndo(*ws_);
     ResetImportState(*ws_);
     codeLines_->Clear();
     ZoomAll();
@@ -316,6 +318,7 @@ bool TZarnform::OpenJobFile(const QString& path, bool clearChanged) {
         engine_->EndCommand();
     if (!OpenJob(*ws_, path.toStdString(), true))
         return false;
+    ForgetPartialUndo(*ws_);
     ResetImportState(*ws_);
     if (Code_view->isVisible())
         ShowCodeList(false);

@@ -14,9 +14,12 @@
 #include "files/job_file.h"
 #include "store/layer_ops.h"
 #include "ui/draw_canvas.h"
+#include "ui/examine_panels.h"
+#include "ui/layer_grid_dialog.h"
 #include "ui/multi_dialog.h"
 #include "ui/numeric_edit.h"
 #include "ui/paste_array_dialog.h"
+#include "ui/sort_panel.h"
 #include "ui/value_boxes.h"
 #include "ui/zarnform.h"
 
@@ -204,17 +207,122 @@ class EditCommandsTest : public QObject {
         QVERIFY(!f.UndoEnabled());
     }
 
-    // A selection begins with a modify snapshot; Undo Modify brings the coordinates back.
+    // A selection alone offers nothing to undo; moving it offers Undo Modify, which brings the
+    // coordinates back to where the selection began.
     void undoModifyAfterAMove() {
         Fixture f;
         f.AddSquare(1, 1000, 1000, 500);
         const auto before = f.Layer(1);
         f.Select({1});
+        QCOMPARE(f.Undo(), QString("Undo"));
+        QVERIFY(!f.UndoEnabled());
+        QVERIFY(!f.form.RunAction("Undo_com"));
+        f.form.DrawArea->setFocus();
+        QTest::keyClick(f.form.DrawArea, Qt::Key_Right, Qt::AltModifier);
+        QTest::keyClick(f.form.DrawArea, Qt::Key_Up, Qt::AltModifier);
+        QVERIFY(f.Layer(1) != before);
         QCOMPARE(f.Undo(), QString("Undo Modify"));
-        for (auto* r = f.W().store.First(1); !f.W().store.IsNil(r); r = r->next) r->x += 300;
+        QVERIFY(f.UndoEnabled());
         QVERIFY(f.form.RunAction("Undo_com"));
         QCOMPARE(f.Layer(1), before);
         QCOMPARE(f.Label("selected_objs"), QString("Selected 0"));
+        QVERIFY(!f.UndoEnabled());
+    }
+
+    // After select + move (or a paste), a command that neither Undo Modify nor Undo Paste could take
+    // back leaves Undo disabled, and the drawing as the command left it.
+    void commandsThatCannotBeUndoneDisableUndo() {
+        struct Case {
+            const char* action;
+            std::function<void(Fixture&)> answer;  // drives the command's dialog
+        };
+        const Case cases[] = {
+            {"RotateJob90Deg1", {}},
+            {"CenteredonOrigin1", {}},
+            {"BreakArcstovectors1", {}},
+            {"SetFirstContour1", {}},
+            {"Moveobjectstolast1", {}},
+            {"Cut1", {}},
+            {"SortContours1",
+             [](Fixture& f) {
+                 // The sort window is made when first opened: run "Sort Contours" in it once shown.
+                 auto* timer = new QTimer(&f.form);
+                 QObject::connect(timer, &QTimer::timeout, &f.form, [timer] {
+                     auto* sort = dynamic_cast<zarn::ui::TSortDialog*>(QApplication::activeModalWidget());
+                     if (!sort)
+                         return;
+                     timer->stop();
+                     timer->deleteLater();
+                     sort->Sortbut->click();
+                     sort->Closesort->click();
+                 });
+                 timer->start(10);
+             }},
+            {"ChangeDirections1",
+             [](Fixture& f) {
+                 auto* multi = f.form.findChild<zarn::ui::TMulti2*>();
+                 QVERIFY(multi);
+                 WhenShown(multi, [multi] {
+                     multi->ccw_but->click();
+                     multi->cw_but->click();
+                 });
+             }},
+        };
+        for (const bool paste : {false, true}) {
+            for (const Case& c : cases) {
+                const QByteArray what = QByteArray(c.action) + (paste ? " after a paste" : " after a move");
+                Fixture f;
+                f.W().settings.NestAngle = 90;
+                f.AddSquare(1, 1000, 1000, 500);
+                f.Add(2, RecordKind::Rapid, 3000, 0, 0);
+                f.Add(2, RecordKind::VectorUser, 3100, 0, 0);
+                f.Add(2, RecordKind::ArcEndB, 3100, 0, 0);
+                f.Add(2, RecordKind::ArcCenter, 3600, 0, -1800000);
+                f.Add(2, RecordKind::ArcEndA, 4100, 0, 0);
+                f.Select({1, 2});
+                QVERIFY2(!f.UndoEnabled(), what);
+                if (paste) {
+                    QVERIFY(f.form.RunAction("Copy1"));
+                    QVERIFY(f.form.RunAction("Pasteat001"));
+                    QCOMPARE(f.Undo(), QString("Undo Paste"));
+                } else {
+                    QVERIFY(f.form.RunAction("RotateCWPress1"));
+                    QCOMPARE(f.Undo(), QString("Undo Modify"));
+                }
+                QVERIFY2(f.UndoEnabled(), what);
+                // The directions dialog works on the objects selected, sort on whole layers.
+                f.Select({1, 2});
+                if (c.answer)
+                    c.answer(f);
+                QVERIFY2(f.form.RunAction(c.action), what);
+                const auto layer1 = f.Layer(1), layer2 = f.Layer(2);
+                QVERIFY2(!f.UndoEnabled(), what);
+                QCOMPARE(f.Undo(), QString("Undo"));
+                QVERIFY2(!f.form.RunAction("Undo_com"), what);
+                QCOMPARE(f.Layer(1), layer1);
+                QCOMPARE(f.Layer(2), layer2);
+            }
+        }
+    }
+
+    // The layer grid's "Change " moves the selection to the live layer: no undo after it either.
+    void layerChangeDisablesUndo() {
+        Fixture f;
+        f.AddSquare(2, 1000, 1000, 500);
+        f.Select({2});
+        f.form.DrawArea->setFocus();
+        QTest::keyClick(f.form.DrawArea, Qt::Key_Right, Qt::AltModifier);
+        QVERIFY(f.UndoEnabled());
+        QVERIFY(f.form.RunAction("Layermenu1"));
+        auto* layers = f.form.findChild<zarn::ui::TLayers*>();
+        QVERIFY(layers);
+        layers->askYesNo = [](const QString&) { return true; };
+        const auto moved = f.Layer(2);
+        layers->Changebut->click();
+        QCOMPARE(f.Layer(1), moved);
+        QVERIFY(!f.UndoEnabled());
+        QCOMPARE(f.Undo(), QString("Undo"));
+        layers->close();
     }
 
     void rotateAll90() {

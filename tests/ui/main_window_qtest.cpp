@@ -336,7 +336,9 @@ class MainWindowTest : public QObject {
         QCOMPARE(f.Text("Count_objs"), QString("Objects 2"));
         QCOMPARE(f.Text("errprompt"), QString("Objects Selected"));
         QVERIFY(f.form.Action("ZoomSelected1")->isEnabled());
-        QCOMPARE(f.form.Action("Undo_com")->text(), QString("Undo Modify"));
+        // A selection alone has changed nothing: nothing to undo.
+        QCOMPARE(f.form.Action("Undo_com")->text(), QString("Undo"));
+        QVERIFY(!f.form.Action("Undo_com")->isEnabled());
         auto* ur = f.form.findChild<QFrame*>("Node_UR");
         QVERIFY(ur->isVisible());
         QCOMPARE(ur->pos(), f.Pixel(2000, 2000) - QPoint(3, 3));

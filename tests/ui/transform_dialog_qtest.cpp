@@ -80,7 +80,9 @@ class TransformDialogTest : public QObject {
             QCOMPARE(f.modify->Modbook->tabText(page),
                      QString(std::array{"Scale", "Move", "Rotate", "Mirror"}[page]));
         }
-        QCOMPARE(f.Undo(), QString("Undo Modify"));
+        // Opening the window changes nothing, so it offers nothing to undo.
+        QCOMPARE(f.Undo(), QString("Undo"));
+        QVERIFY(!f.form.Action("Undo_com")->isEnabled());
         QCOMPARE(f.form.findChild<QLabel*>("changed_lab")->text(), QString("unsaved"));
         for (QPushButton* apply :
              {f.modify->SCapply, f.modify->Applymov, f.modify->Apply_rot_but, f.modify->Apply_mirror})

@@ -17,6 +17,7 @@ namespace zarn::ui {
 TPasteArray::TPasteArray(QWidget* parent) : QDialog(parent) {
     setObjectName("TPasteArray");
     setWindowTitle("Paste Array");
+    FitTitle(*this);
     auto* column = new QVBoxLayout(this);
     auto* form = new QFormLayout();
     Rows_edit = Field<Int_edit>(this, form, "Rows_edit", "&Rows", "1");

@@ -524,6 +524,9 @@ zarn::SettingsDialogValues Tzarnsettings::Values() {
 
 void Tzarnsettings::DialogToSettings() {
     zarn::DialogToSettings(ws_, Values());
+    // "Enable Grid" is the grid's switch: it sets the View menu's "Show Grid".
+    ws_.settings.ShowGrid = CheckBox3->isChecked();
+    ws_.settings.SetFlag(zarn::CheckFlag::ShowGrid, ws_.settings.ShowGrid);
 }
 
 void Tzarnsettings::ApplyWindowPosition(QWidget* window, const zarn::SettingsRecord& settings) {

@@ -48,6 +48,8 @@ class ImportCommandsTest : public QObject {
                 ++zAsked;
                 return zAnswer;
             };
+            // No save dialog opens in a test: a Save As that is not answered is cancelled.
+            form.chooseSaveFile = [](const QString&, const QString&, const QString&) { return QString(); };
             form.show();
         }
         zarn::Workspace& W() { return form.workspace(); }
@@ -204,7 +206,10 @@ class ImportCommandsTest : public QObject {
         QVERIFY(!lines.contains("G0 X1 Y1"));
         QVERIFY(lines.contains("LINE"));
 
-        f.form.askYesNoCancel = [](const QString&) { return int(QMessageBox::Yes); };
+        f.form.askYesNoCancel = [](const QString& q) {
+            // Clear without saving first.
+            return int(q.startsWith("Drawing has changed") ? QMessageBox::No : QMessageBox::Yes);
+        };
         QVERIFY(f.form.RunAction("New1"));
         QVERIFY(f.CodeList().isEmpty());
         QCOMPARE(f.form.CodeLines()->rowCount(), 0);

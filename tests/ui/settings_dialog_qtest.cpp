@@ -286,6 +286,7 @@ class SettingsDialogTest : public QObject {
         }
         auto ws = Fresh();
         ws->UnitScale = 100.0;  // a millimetre job shows the millimetres of the file
+        ws->settings.UnitMode = 3;
         Tzarnsettings dialog(*ws);
         QVERIFY(dialog.Out2_gcode->isChecked());
         QVERIFY(dialog.Gcode_GRBL->isChecked());

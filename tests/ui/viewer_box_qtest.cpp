@@ -20,6 +20,7 @@
 #include "support/read_only_folder.h"
 #include "toolpath/route_stats.h"
 #include "toolpath/router_file.h"
+#include "ui/file_dialogs.h"
 #include "ui/viewer_box.h"
 #include "ui/viewer_painter.h"
 #include "ui/zarnform.h"
@@ -374,7 +375,8 @@ class ViewerBoxTest : public QObject {
             return target;
         };
         QTest::mouseClick(job.Control<QPushButton>("Save_picture"), Qt::LeftButton);
-        QCOMPARE(asked, QDir(job.dir.path()).filePath("untitled.png"));
+        // A job without a file proposes the documents folder, never the program's settings folder.
+        QCOMPARE(asked, QDir(zarn::ui::DocumentFolder("untitled")).filePath("untitled.png"));
         QImage saved(target + ".png");
         QVERIFY(!saved.isNull());
         QCOMPARE(saved.size(), job.box.Picture().size());

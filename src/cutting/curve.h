@@ -1,0 +1,68 @@
+#pragma once
+// The working form of a contour element: an arc keeps its radius, start angle and signed sweep, so that a
+// full circle and a sliver of an arc never look alike. Angles here are plain ones (from +X, counter-clockwise).
+
+#include <cmath>
+#include <vector>
+
+#include "cutting/contour.h"
+
+namespace zarn::cutting::detail {
+
+inline PointD operator+(PointD a, PointD b) { return {a.x + b.x, a.y + b.y}; }
+inline PointD operator-(PointD a, PointD b) { return {a.x - b.x, a.y - b.y}; }
+inline PointD operator*(PointD a, double k) { return {a.x * k, a.y * k}; }
+inline double Dot(PointD a, PointD b) { return a.x * b.x + a.y * b.y; }
+inline double Cross(PointD a, PointD b) { return a.x * b.y - a.y * b.x; }
+inline double Norm(PointD a) { return std::hypot(a.x, a.y); }
+inline double Dist(PointD a, PointD b) { return Norm(a - b); }
+inline PointD LeftNormal(PointD unit) { return {-unit.y, unit.x}; }
+
+struct Curve {
+    ElementKind kind = ElementKind::Line;
+    PointD start;
+    PointD end;
+    PointD centre;
+    double radius = 0.0;
+    double angle0 = 0.0;  // angle of the start seen from the centre
+    double sweep = 0.0;   // counter-clockwise positive
+
+    bool IsArc() const { return kind == ElementKind::Arc; }
+};
+
+Curve LineCurve(PointD from, PointD to);
+// An arc from its centre, radius, start angle and sweep; its ends are worked out.
+Curve ArcCurve(PointD centre, double radius, double angle0, double sweep);
+Curve ToCurve(const Element& element);
+// Arcs of a negligible chord come back as lines, so that nobody reads them as full circles.
+Element ToElement(const Curve& curve);
+
+double Length(const Curve& c);
+PointD PointAt(const Curve& c, double t);
+PointD TangentAt(const Curve& c, double t);  // unit, in the drawn direction
+// The fraction along c of a point taken to lie on it (on its line or circle): for an arc, the nearer of the
+// two readings either side of the ends. May be outside 0..1.
+double ParamOf(const Curve& c, PointD p);
+double Distance(PointD p, const Curve& c);
+// The part of c between fractions t0 < t1, its ends placed exactly at the given points.
+Curve SubCurve(const Curve& c, double t0, PointD p0, double t1, PointD p1);
+
+struct Bounds {
+    double minX, minY, maxX, maxY;
+};
+// A box holding the curve (for an arc, the box of its whole circle when that is simpler).
+Bounds BoundsOf(const Curve& c);
+
+struct CurveCrossing {
+    double t1;  // fraction along the first curve
+    double t2;  // fraction along the second
+    PointD point;
+};
+// Where two curves meet, ends included, within `tolerance` (a length). Overlapping collinear lines or
+// arcs of one circle give the ends of their overlap.
+std::vector<CurveCrossing> CrossCurves(const Curve& a, const Curve& b, double tolerance);
+
+// The crossings of the whole lines or circles the curves lie on (no limits), at most two.
+std::vector<PointD> CrossCarriers(const Curve& a, const Curve& b, double tolerance);
+
+}  // namespace zarn::cutting::detail

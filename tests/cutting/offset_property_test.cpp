@@ -1,0 +1,139 @@
+// Offsets of many generated shapes checked against what any tool-centre path must satisfy.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "cutting/offset.h"
+#include "cutting/shapes.h"
+
+namespace zarn::cutting {
+namespace {
+
+// Numbers from the engine's raw output, so that every library gives the same shapes.
+class Numbers {
+public:
+    explicit Numbers(std::uint32_t seed) : engine_(seed) {}
+    double Between(double lo, double hi) { return lo + (hi - lo) * (engine_() / 4294967296.0); }
+    int Count(int lo, int hi) { return lo + static_cast<int>(engine_() % static_cast<std::uint32_t>(hi - lo + 1)); }
+
+private:
+    std::mt19937 engine_;
+};
+
+// A star polygon about the origin, counter-clockwise; with `arcs`, some edges bow out or in as arcs.
+Contour Star(Numbers& numbers, bool arcs) {
+    const int n = numbers.Count(3, 24);
+    std::vector<double> angles;
+    for (int i = 0; i < n; ++i) angles.push_back((i + numbers.Between(0.1, 0.9)) * TwoPi / n);
+    std::vector<PointD> points;
+    for (double a : angles) {
+        const double r = numbers.Between(1, 10);
+        points.push_back({r * std::cos(a), r * std::sin(a)});
+    }
+    Contour c;
+    c.closed = true;
+    for (int i = 0; i < n; ++i) {
+        const PointD a = points[i];
+        const PointD b = points[(i + 1) % n];
+        if (!arcs || numbers.Between(0, 1) < 0.4) {
+            c.elements.push_back(Element::Line(a, b));
+            continue;
+        }
+        // An arc through a and b turning by `sweep`: its centre on the chord's bisector.
+        const double sweep = numbers.Between(0.2, 1.5) * (numbers.Between(0, 1) < 0.5 ? -1 : 1);
+        const double chord = std::hypot(b.x - a.x, b.y - a.y);
+        const double radius = chord / (2 * std::sin(std::abs(sweep) / 2));
+        const double fromMid = std::sqrt(std::max(0.0, radius * radius - chord * chord / 4));
+        const PointD mid{(a.x + b.x) / 2, (a.y + b.y) / 2};
+        const PointD left{-(b.y - a.y) / chord, (b.x - a.x) / chord};
+        const double k = sweep > 0 ? fromMid : -fromMid;  // a counter-clockwise arc has its centre on the left
+        c.elements.push_back(Element::Arc(a, b, {mid.x + left.x * k, mid.y + left.y * k}, sweep < 0));
+    }
+    return c;
+}
+
+// No two elements meet but neighbours at their shared end.
+bool Simple(const Contour& c) {
+    const std::size_t n = c.elements.size();
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = i + 1; j < n; ++j) {
+            const bool neighbours = j == i + 1 || (i == 0 && j == n - 1);
+            const std::vector<Crossing> found = Intersections(c.elements[i], c.elements[j]);
+            if (found.size() > (neighbours ? 1u : 0u)) return false;
+        }
+    return true;
+}
+
+std::vector<PointD> Samples(const Contour& c) {
+    std::vector<PointD> out;
+    for (const Element& e : c.elements)
+        for (int k = 0; k <= 16; ++k) out.push_back(PointAt(e, k / 16.0));
+    return out;
+}
+
+void CheckOffset(const Contour& drawn, double d, Side side) {
+    const OffsetResult r = OffsetContour(drawn, d, side);
+    const bool inwards = side == Side::Left;  // the stars run counter-clockwise
+    if (!inwards) {
+        ASSERT_EQ(r.problem, OffsetProblem::None) << r.reason;
+        ASSERT_FALSE(r.contours.empty());
+        EXPECT_GT(SignedArea(r.contours[0]), SignedArea(drawn));
+    } else if (r.contours.empty()) {
+        ASSERT_EQ(r.problem, OffsetProblem::TooSmall);
+    } else {
+        ASSERT_EQ(r.problem, OffsetProblem::None) << r.reason;
+    }
+    double total = 0;
+    for (const Contour& c : r.contours) {
+        ASSERT_TRUE(c.closed);
+        total += SignedArea(c);
+        for (std::size_t i = 0; i < c.elements.size(); ++i)
+            ASSERT_LT(test::Distance(c.elements[i].start, c.elements[(i + c.elements.size() - 1) % c.elements.size()].end), 1e-9);
+        for (const PointD& p : Samples(c)) {
+            const double distance = DistanceToContour(p, drawn);
+            ASSERT_GE(distance, d - 1e-6) << p.x << "," << p.y;
+            ASSERT_LE(distance, d + 1e-6) << p.x << "," << p.y;
+            ASSERT_EQ(PointInContour(p, drawn), inwards) << p.x << "," << p.y;
+        }
+    }
+    if (inwards) {
+        EXPECT_LT(total, SignedArea(drawn));
+    }
+    // Nothing that belongs to the path is missing: a point straight out from the middle of a drawn element that
+    // is the distance clear of every other element lies on the result.
+    for (const Element& e : drawn.elements) {
+        const PointD mid = PointAt(e, 0.5);
+        const PointD ahead = PointAt(e, 0.5 + 1e-6);
+        const PointD behind = PointAt(e, 0.5 - 1e-6);
+        const double len = test::Distance(ahead, behind);
+        const double toLeft = inwards ? d : -d;
+        const PointD q{mid.x - (ahead.y - behind.y) / len * toLeft, mid.y + (ahead.x - behind.x) / len * toLeft};
+        if (DistanceToContour(q, drawn) < d - 1e-7) continue;
+        double nearest = 1e300;
+        for (const Contour& c : r.contours) nearest = std::min(nearest, DistanceToContour(q, c));
+        EXPECT_LT(nearest, 1e-6) << q.x << "," << q.y;
+    }
+}
+
+TEST(OffsetProperties, GeneratedShapesStayTheDistanceClear) {
+    Numbers numbers(20261213);
+    int checked = 0;
+    for (int shape = 0; shape < 600; ++shape) {
+        const bool arcs = shape % 2 == 1;
+        const Contour drawn = Star(numbers, arcs);
+        const double d = numbers.Between(0.05, 4);
+        if (!Simple(drawn)) continue;
+        SCOPED_TRACE("shape " + std::to_string(shape) + ", distance " + std::to_string(d));
+        CheckOffset(drawn, d, Side::Left);
+        CheckOffset(drawn, d, Side::Right);
+        if (HasFatalFailure()) return;
+        ++checked;
+    }
+    EXPECT_GT(checked, 400);
+}
+
+}  // namespace
+}  // namespace zarn::cutting

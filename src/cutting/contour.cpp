@@ -25,7 +25,8 @@ double ToleranceFor(const Curve& a, const Curve& b) {
 
 // Signed distance with the sign taken from the element's own side.
 double Signed(PointD p, const Curve& c, double distance) {
-    if (!c.IsArc()) return Cross(c.end - c.start, p - c.start) >= 0 ? distance : -distance;
+    if (!c.IsArc())
+        return Cross(c.end - c.start, p - c.start) >= 0 ? distance : -distance;
     const bool insideCircle = Dist(p, c.centre) < c.radius;
     return insideCircle == (c.sweep > 0) ? distance : -distance;
 }
@@ -40,12 +41,22 @@ std::vector<Crossing> Intersections(const Element& first, const Element& second)
     return out;
 }
 
-double Radius(const Element& element) { return element.kind == ElementKind::Arc ? ToCurve(element).radius : 0.0; }
-double Sweep(const Element& element) { return element.kind == ElementKind::Arc ? ToCurve(element).sweep : 0.0; }
-double Length(const Element& element) { return detail::Length(ToCurve(element)); }
-PointD PointAt(const Element& element, double t) { return detail::PointAt(ToCurve(element), t); }
+double Radius(const Element& element) {
+    return element.kind == ElementKind::Arc ? ToCurve(element).radius : 0.0;
+}
+double Sweep(const Element& element) {
+    return element.kind == ElementKind::Arc ? ToCurve(element).sweep : 0.0;
+}
+double Length(const Element& element) {
+    return detail::Length(ToCurve(element));
+}
+PointD PointAt(const Element& element, double t) {
+    return detail::PointAt(ToCurve(element), t);
+}
 
-double DistanceToElement(PointD p, const Element& element) { return Distance(p, ToCurve(element)); }
+double DistanceToElement(PointD p, const Element& element) {
+    return Distance(p, ToCurve(element));
+}
 
 double SignedDistanceToElement(PointD p, const Element& element) {
     const Curve c = ToCurve(element);
@@ -100,10 +111,12 @@ bool PointInContour(PointD p, const Contour& contour) {
         turned += std::atan2(Cross(a, b), Dot(a, b));
         if (e.kind == ElementKind::Arc) {
             const Curve c = ToCurve(e);
-            if (Dist(p, c.centre) >= c.radius) continue;
+            if (Dist(p, c.centre) >= c.radius)
+                continue;
             const double side = Cross(e.end - e.start, p - e.start);
             const bool full = std::abs(c.sweep) > Pi && Dist(e.start, e.end) <= 1e-9 * c.radius;
-            if (full || (c.sweep > 0 ? side < 0 : side > 0)) turned += c.sweep > 0 ? TwoPi : -TwoPi;
+            if (full || (c.sweep > 0 ? side < 0 : side > 0))
+                turned += c.sweep > 0 ? TwoPi : -TwoPi;
         }
     }
     return std::abs(turned) > Pi;

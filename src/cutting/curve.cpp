@@ -15,7 +15,8 @@ double Wrap(double angle) {
 
 void AddUnique(std::vector<CurveCrossing>& found, const CurveCrossing& c, double tolerance) {
     for (const CurveCrossing& f : found)
-        if (Dist(f.point, c.point) <= tolerance) return;
+        if (Dist(f.point, c.point) <= tolerance)
+            return;
     found.push_back(c);
 }
 
@@ -24,7 +25,8 @@ bool Within(const Curve& c, PointD p, double tolerance, double& t) {
     const double length = Length(c);
     t = ParamOf(c, p);
     const double slack = length > 0 ? tolerance / length : 0.0;
-    if (t < -slack || t > 1 + slack) return false;
+    if (t < -slack || t > 1 + slack)
+        return false;
     t = std::clamp(t, 0.0, 1.0);
     return true;
 }
@@ -59,7 +61,8 @@ Curve ArcCurve(PointD centre, double radius, double angle0, double sweep) {
 }
 
 Curve ToCurve(const Element& e) {
-    if (e.kind == ElementKind::Line) return LineCurve(e.start, e.end);
+    if (e.kind == ElementKind::Line)
+        return LineCurve(e.start, e.end);
     Curve c;
     c.kind = ElementKind::Arc;
     c.start = e.start;
@@ -78,16 +81,21 @@ Curve ToCurve(const Element& e) {
 }
 
 Element ToElement(const Curve& c) {
-    if (!c.IsArc()) return Element::Line(c.start, c.end);
-    if (std::abs(c.sweep) < Pi && Dist(c.start, c.end) <= 2e-9 * c.radius) return Element::Line(c.start, c.end);
+    if (!c.IsArc())
+        return Element::Line(c.start, c.end);
+    if (std::abs(c.sweep) < Pi && Dist(c.start, c.end) <= 2e-9 * c.radius)
+        return Element::Line(c.start, c.end);
     const bool full = std::abs(c.sweep) >= Pi && Dist(c.start, c.end) <= 1e-9 * c.radius;
     return Element::Arc(c.start, full ? c.start : c.end, c.centre, c.sweep < 0);
 }
 
-double Length(const Curve& c) { return c.IsArc() ? std::abs(c.sweep) * c.radius : Dist(c.start, c.end); }
+double Length(const Curve& c) {
+    return c.IsArc() ? std::abs(c.sweep) * c.radius : Dist(c.start, c.end);
+}
 
 PointD PointAt(const Curve& c, double t) {
-    if (!c.IsArc()) return c.start + (c.end - c.start) * t;
+    if (!c.IsArc())
+        return c.start + (c.end - c.start) * t;
     const double a = c.angle0 + c.sweep * t;
     return {c.centre.x + c.radius * std::cos(a), c.centre.y + c.radius * std::sin(a)};
 }
@@ -110,10 +118,12 @@ double ParamOf(const Curve& c, PointD p) {
         return uu > 0 ? Dot(p - c.start, u) / uu : 0.0;
     }
     const double span = std::abs(c.sweep);
-    if (span <= 0) return 0.0;
+    if (span <= 0)
+        return 0.0;
     const double angle = std::atan2(p.y - c.centre.y, p.x - c.centre.x);
     const double along = c.sweep >= 0 ? Wrap(angle - c.angle0) : Wrap(c.angle0 - angle);
-    if (along <= span) return along / span;
+    if (along <= span)
+        return along / span;
     // Beyond the end or before the start: whichever is nearer.
     const double past = along - span;
     const double before = TwoPi - along;
@@ -126,7 +136,8 @@ double Distance(PointD p, const Curve& c) {
         return Dist(p, PointAt(c, t));
     }
     const double t = ParamOf(c, p);
-    if (t >= 0 && t <= 1) return std::abs(Dist(p, c.centre) - c.radius);
+    if (t >= 0 && t <= 1)
+        return std::abs(Dist(p, c.centre) - c.radius);
     return std::min(Dist(p, c.start), Dist(p, c.end));
 }
 
@@ -163,13 +174,49 @@ Bounds BoundsOf(const Curve& c) {
     return b;
 }
 
+double CurveDistance(const Curve& a, const Curve& b, double tolerance) {
+    if (!CrossCurves(a, b, tolerance).empty())
+        return 0.0;
+    // Apart, the nearest pair has an end of one of them in it, or joins them square to both: along the
+    // normal from a line to a circle's centre, or along the line through two circles' centres.
+    double best =
+        std::min({Distance(a.start, b), Distance(a.end, b), Distance(b.start, a), Distance(b.end, a)});
+    auto onArc = [](const Curve& arc, PointD p) {
+        const double t = ParamOf(arc, p);
+        return t >= 0 && t <= 1;
+    };
+    if (a.IsArc() != b.IsArc()) {
+        const Curve& line = a.IsArc() ? b : a;
+        const Curve& arc = a.IsArc() ? a : b;
+        const double t = std::clamp(ParamOf(line, arc.centre), 0.0, 1.0);
+        const PointD foot = PointAt(line, t);
+        if (Dist(foot, arc.centre) > 0 && onArc(arc, foot))
+            best = std::min(best, std::abs(Dist(foot, arc.centre) - arc.radius));
+    } else if (a.IsArc()) {
+        const PointD w = b.centre - a.centre;
+        const double d = Norm(w);
+        if (d > 0) {
+            const PointD e = w * (1.0 / d);
+            for (double sa : {1.0, -1.0})
+                for (double sb : {1.0, -1.0}) {
+                    const PointD pa = a.centre + e * (sa * a.radius);
+                    const PointD pb = b.centre + e * (sb * b.radius);
+                    if (onArc(a, pa) && onArc(b, pb))
+                        best = std::min(best, Dist(pa, pb));
+                }
+        }
+    }
+    return best;
+}
+
 std::vector<PointD> CrossCarriers(const Curve& a, const Curve& b, double tolerance) {
     std::vector<PointD> out;
     if (!a.IsArc() && !b.IsArc()) {
         const PointD u = a.end - a.start;
         const PointD v = b.end - b.start;
         const double denom = Cross(u, v);
-        if (std::abs(denom) <= 1e-14 * Norm(u) * Norm(v)) return out;
+        if (std::abs(denom) <= 1e-14 * Norm(u) * Norm(v))
+            return out;
         const double t = Cross(b.start - a.start, v) / denom;
         out.push_back(a.start + u * t);
         return out;
@@ -179,11 +226,13 @@ std::vector<PointD> CrossCarriers(const Curve& a, const Curve& b, double toleran
         const Curve& arc = a.IsArc() ? a : b;
         const PointD u = line.end - line.start;
         const double len = Norm(u);
-        if (len <= 0) return out;
+        if (len <= 0)
+            return out;
         const PointD dir = u * (1.0 / len);
         const PointD foot = line.start + dir * Dot(arc.centre - line.start, dir);
         const double h = Dist(foot, arc.centre);
-        if (h > arc.radius + tolerance) return out;
+        if (h > arc.radius + tolerance)
+            return out;
         const double half = std::sqrt(std::max(0.0, arc.radius * arc.radius - h * h));
         if (half <= tolerance) {
             out.push_back(foot);
@@ -195,8 +244,10 @@ std::vector<PointD> CrossCarriers(const Curve& a, const Curve& b, double toleran
     }
     const PointD w = b.centre - a.centre;
     const double d = Norm(w);
-    if (d <= tolerance) return out;  // concentric circles: no crossing of their carriers in the plane's sense
-    if (d > a.radius + b.radius + tolerance || d < std::abs(a.radius - b.radius) - tolerance) return out;
+    if (d <= tolerance)
+        return out;  // concentric circles: no crossing of their carriers in the plane's sense
+    if (d > a.radius + b.radius + tolerance || d < std::abs(a.radius - b.radius) - tolerance)
+        return out;
     const PointD e = w * (1.0 / d);
     const double along = (a.radius * a.radius - b.radius * b.radius + d * d) / (2 * d);
     const double h = std::sqrt(std::max(0.0, a.radius * a.radius - along * along));
@@ -212,22 +263,25 @@ std::vector<PointD> CrossCarriers(const Curve& a, const Curve& b, double toleran
 
 std::vector<CurveCrossing> CrossCurves(const Curve& a, const Curve& b, double tolerance) {
     std::vector<CurveCrossing> found;
-    const bool sameCarrier = a.IsArc() == b.IsArc() &&
-                             (a.IsArc() ? Dist(a.centre, b.centre) <= tolerance &&
-                                              std::abs(a.radius - b.radius) <= tolerance
-                                        : OffLine(a, b.start) <= tolerance && OffLine(a, b.end) <= tolerance);
+    const bool sameCarrier =
+        a.IsArc() == b.IsArc() &&
+        (a.IsArc() ? Dist(a.centre, b.centre) <= tolerance && std::abs(a.radius - b.radius) <= tolerance
+                   : OffLine(a, b.start) <= tolerance && OffLine(a, b.end) <= tolerance);
     if (sameCarrier) {
         // Overlap: the ends of either that lie within the other.
         double ta = 0, tb = 0;
         for (PointD p : {b.start, b.end})
-            if (Within(a, p, tolerance, ta) && Within(b, p, tolerance, tb)) AddUnique(found, {ta, tb, p}, tolerance);
+            if (Within(a, p, tolerance, ta) && Within(b, p, tolerance, tb))
+                AddUnique(found, {ta, tb, p}, tolerance);
         for (PointD p : {a.start, a.end})
-            if (Within(a, p, tolerance, ta) && Within(b, p, tolerance, tb)) AddUnique(found, {ta, tb, p}, tolerance);
+            if (Within(a, p, tolerance, ta) && Within(b, p, tolerance, tb))
+                AddUnique(found, {ta, tb, p}, tolerance);
         return found;
     }
     for (PointD p : CrossCarriers(a, b, tolerance)) {
         double ta = 0, tb = 0;
-        if (Within(a, p, tolerance, ta) && Within(b, p, tolerance, tb)) AddUnique(found, {ta, tb, p}, tolerance);
+        if (Within(a, p, tolerance, ta) && Within(b, p, tolerance, tb))
+            AddUnique(found, {ta, tb, p}, tolerance);
     }
     return found;
 }

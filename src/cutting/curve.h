@@ -1,6 +1,7 @@
 #pragma once
 // The working form of a contour element: an arc keeps its radius, start angle and signed sweep, so that a
-// full circle and a sliver of an arc never look alike. Angles here are plain ones (from +X, counter-clockwise).
+// full circle and a sliver of an arc never look alike. Angles here are plain ones (from +X,
+// counter-clockwise).
 
 #include <cmath>
 #include <vector>
@@ -9,14 +10,30 @@
 
 namespace zarn::cutting::detail {
 
-inline PointD operator+(PointD a, PointD b) { return {a.x + b.x, a.y + b.y}; }
-inline PointD operator-(PointD a, PointD b) { return {a.x - b.x, a.y - b.y}; }
-inline PointD operator*(PointD a, double k) { return {a.x * k, a.y * k}; }
-inline double Dot(PointD a, PointD b) { return a.x * b.x + a.y * b.y; }
-inline double Cross(PointD a, PointD b) { return a.x * b.y - a.y * b.x; }
-inline double Norm(PointD a) { return std::hypot(a.x, a.y); }
-inline double Dist(PointD a, PointD b) { return Norm(a - b); }
-inline PointD LeftNormal(PointD unit) { return {-unit.y, unit.x}; }
+inline PointD operator+(PointD a, PointD b) {
+    return {a.x + b.x, a.y + b.y};
+}
+inline PointD operator-(PointD a, PointD b) {
+    return {a.x - b.x, a.y - b.y};
+}
+inline PointD operator*(PointD a, double k) {
+    return {a.x * k, a.y * k};
+}
+inline double Dot(PointD a, PointD b) {
+    return a.x * b.x + a.y * b.y;
+}
+inline double Cross(PointD a, PointD b) {
+    return a.x * b.y - a.y * b.x;
+}
+inline double Norm(PointD a) {
+    return std::hypot(a.x, a.y);
+}
+inline double Dist(PointD a, PointD b) {
+    return Norm(a - b);
+}
+inline PointD LeftNormal(PointD unit) {
+    return {-unit.y, unit.x};
+}
 
 struct Curve {
     ElementKind kind = ElementKind::Line;
@@ -61,6 +78,9 @@ struct CurveCrossing {
 // Where two curves meet, ends included, within `tolerance` (a length). Overlapping collinear lines or
 // arcs of one circle give the ends of their overlap.
 std::vector<CurveCrossing> CrossCurves(const Curve& a, const Curve& b, double tolerance);
+
+// The least distance between any point of a and any point of b (0 where they meet).
+double CurveDistance(const Curve& a, const Curve& b, double tolerance);
 
 // The crossings of the whole lines or circles the curves lie on (no limits), at most two.
 std::vector<PointD> CrossCarriers(const Curve& a, const Curve& b, double tolerance);

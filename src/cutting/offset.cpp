@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numeric>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "cutting/curve.h"
 
@@ -20,15 +22,70 @@ OffsetResult Failed(OffsetProblem problem, std::string reason) {
     return result;
 }
 
-bool Finite(PointD p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+bool Finite(PointD p) {
+    return std::isfinite(p.x) && std::isfinite(p.y);
+}
 
 // The drawn contour in working form, and the lengths below which things count as equal.
 struct Drawn {
     std::vector<Curve> curves;
     std::vector<Bounds> boxes;
+    std::vector<std::size_t> numbers;  // each curve's element number, from 1
     bool closed = false;
     double tolerance = 0.0;  // a point's worth: a billionth of the job's size
 };
+
+// Pairs of curves whose boxes overlap (grown by `margin`), found by a sweep along X.
+template <class Visit>
+void ForOverlappingBoxes(const std::vector<Bounds>& boxes, double margin, Visit visit) {
+    std::vector<std::size_t> order(boxes.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t a, std::size_t b) { return boxes[a].minX < boxes[b].minX; });
+    for (std::size_t oi = 0; oi < order.size(); ++oi) {
+        const Bounds& a = boxes[order[oi]];
+        for (std::size_t oj = oi + 1; oj < order.size() && boxes[order[oj]].minX <= a.maxX + margin; ++oj) {
+            const Bounds& b = boxes[order[oj]];
+            if (b.minY > a.maxY + margin || b.maxY < a.minY - margin)
+                continue;
+            visit(std::min(order[oi], order[oj]), std::max(order[oi], order[oj]));
+        }
+    }
+}
+
+// The element numbers of two parts of the contour that meet other than where one follows the other: the
+// sides of the contour are not told apart there, and an offset to one side means nothing.
+std::optional<std::pair<std::size_t, std::size_t>> MeetsItself(const Drawn& drawn, double gap) {
+    const std::size_t n = drawn.curves.size();
+    // The same corner visited twice: a pinch.
+    std::vector<std::size_t> byX(n);
+    std::iota(byX.begin(), byX.end(), 0);
+    std::sort(byX.begin(), byX.end(), [&](std::size_t a, std::size_t b) {
+        return drawn.curves[a].start.x < drawn.curves[b].start.x;
+    });
+    for (std::size_t a = 0; a < n; ++a)
+        for (std::size_t b = a + 1;
+             b < n && drawn.curves[byX[b]].start.x - drawn.curves[byX[a]].start.x <= gap; ++b)
+            if (Dist(drawn.curves[byX[a]].start, drawn.curves[byX[b]].start) <= gap)
+                return std::pair{drawn.numbers[std::min(byX[a], byX[b])],
+                                 drawn.numbers[std::max(byX[a], byX[b])]};
+    std::optional<std::pair<std::size_t, std::size_t>> found;
+    ForOverlappingBoxes(drawn.boxes, gap, [&](std::size_t i, std::size_t j) {
+        if (found)
+            return;
+        const bool follows = j == i + 1;
+        const bool wraps = drawn.closed && i == 0 && j == n - 1;
+        for (const CurveCrossing& c : CrossCurves(drawn.curves[i], drawn.curves[j], drawn.tolerance)) {
+            if (follows && Dist(c.point, drawn.curves[j].start) <= gap)
+                continue;
+            if (wraps && Dist(c.point, drawn.curves[i].start) <= gap)
+                continue;
+            found = std::pair{drawn.numbers[i], drawn.numbers[j]};
+            return;
+        }
+    });
+    return found;
+}
 
 // Checks the contour and turns it into curves, leaving out elements of no length. An empty optional
 // comes back with the reason filled in.
@@ -42,7 +99,8 @@ std::optional<Drawn> ReadContour(const Contour& contour, double distance, Offset
             return std::nullopt;
         }
         for (PointD p : {e.start, e.end}) size = std::max({size, std::abs(p.x), std::abs(p.y)});
-        if (e.kind == ElementKind::Arc) size = std::max(size, Dist(e.start, e.centre));
+        if (e.kind == ElementKind::Arc)
+            size = std::max(size, Dist(e.start, e.centre));
     }
     Drawn drawn;
     drawn.closed = contour.closed;
@@ -62,12 +120,16 @@ std::optional<Drawn> ReadContour(const Contour& contour, double distance, Offset
             return std::nullopt;
         }
         const Curve c = ToCurve(e);
-        if (Length(c) > drawn.tolerance && (!c.IsArc() || c.radius > drawn.tolerance)) drawn.curves.push_back(c);
+        if (Length(c) > drawn.tolerance && (!c.IsArc() || c.radius > drawn.tolerance)) {
+            drawn.curves.push_back(c);
+            drawn.numbers.push_back(i + 1);
+        }
     }
     if (contour.closed && !contour.elements.empty() &&
         Dist(contour.elements.back().end, contour.elements.front().start) > gap) {
-        failure = Failed(OffsetProblem::BadContour, "the contour is closed but its last element does not end "
-                                                    "where its first starts");
+        failure = Failed(OffsetProblem::BadContour,
+                         "the contour is closed but its last element does not end "
+                         "where its first starts");
         return std::nullopt;
     }
     if (drawn.curves.empty()) {
@@ -75,6 +137,12 @@ std::optional<Drawn> ReadContour(const Contour& contour, double distance, Offset
         return std::nullopt;
     }
     for (const Curve& c : drawn.curves) drawn.boxes.push_back(BoundsOf(c));
+    if (const std::optional<std::pair<std::size_t, std::size_t>> met = MeetsItself(drawn, gap)) {
+        failure = Failed(OffsetProblem::BadContour, "the contour crosses or touches itself (elements " +
+                                                        std::to_string(met->first) + " and " +
+                                                        std::to_string(met->second) + ")");
+        return std::nullopt;
+    }
     return drawn;
 }
 
@@ -83,7 +151,8 @@ Curve CornerArc(PointD corner, double radius, PointD p1, PointD p2, bool clockwi
     const double a1 = std::atan2(p1.y - corner.y, p1.x - corner.x);
     const double a2 = std::atan2(p2.y - corner.y, p2.x - corner.x);
     double turn = std::fmod(clockwise ? a1 - a2 : a2 - a1, TwoPi);
-    if (turn < 0) turn += TwoPi;
+    if (turn < 0)
+        turn += TwoPi;
     Curve arc = ArcCurve(corner, radius, a1, clockwise ? -turn : turn);
     arc.start = p1;
     arc.end = p2;
@@ -95,13 +164,16 @@ Curve CornerArc(PointD corner, double radius, PointD p1, PointD p2, bool clockwi
 bool TrimAtCrossing(Curve& before, Curve& after, PointD corner, double tolerance) {
     std::optional<PointD> best;
     for (PointD p : CrossCarriers(before, after, tolerance))
-        if (!best || Dist(p, corner) < Dist(*best, corner)) best = p;
-    if (!best) return false;
+        if (!best || Dist(p, corner) < Dist(*best, corner))
+            best = p;
+    if (!best)
+        return false;
     const double t1 = ParamOf(before, *best);
     const double t2 = ParamOf(after, *best);
     const double slack1 = tolerance / std::max(Length(before), tolerance);
     const double slack2 = tolerance / std::max(Length(after), tolerance);
-    if (t1 < -slack1 || t1 > 1 + slack1 || t2 < -slack2 || t2 > 1 + slack2) return false;
+    if (t1 < -slack1 || t1 > 1 + slack1 || t2 < -slack2 || t2 > 1 + slack2)
+        return false;
     before = SubCurve(before, 0, before.start, std::clamp(t1, 0.0, 1.0), *best);
     after = SubCurve(after, std::clamp(t2, 0.0, 1.0), *best, 1, after.end);
     return true;
@@ -135,7 +207,8 @@ std::vector<Curve> RawOffset(const Drawn& drawn, double distance, Side side) {
             // Its ends still move by the distance along their normals, through the centre and on: the line
             // between them keeps the chain whole and lies too near the contour to survive.
             const double k = radius / c.radius;
-            moved.push_back({LineCurve(c.centre + (c.start - c.centre) * k, c.centre + (c.end - c.centre) * k), true});
+            moved.push_back(
+                {LineCurve(c.centre + (c.start - c.centre) * k, c.centre + (c.end - c.centre) * k), true});
         }
     }
     std::vector<std::optional<Curve>> joins(n);
@@ -166,15 +239,19 @@ std::vector<Curve> RawOffset(const Drawn& drawn, double distance, Side side) {
     std::vector<Curve> raw;
     raw.reserve(2 * n);
     auto add = [&](Curve c) {
-        if (Length(c) <= eps) return;
-        if (!raw.empty()) c.start = raw.back().end;
+        if (Length(c) <= eps)
+            return;
+        if (!raw.empty())
+            c.start = raw.back().end;
         raw.push_back(c);
     };
     for (std::size_t k = 0; k < n; ++k) {
         add(moved[k].curve);
-        if (joins[k]) add(*joins[k]);
+        if (joins[k])
+            add(*joins[k]);
     }
-    if (drawn.closed && !raw.empty()) raw.front().start = raw.back().end;
+    if (drawn.closed && !raw.empty())
+        raw.front().start = raw.back().end;
     return raw;
 }
 
@@ -199,12 +276,34 @@ struct Piece {
     int from = 0, to = 0;  // nodes
 };
 
+bool NearerThan(PointD p, const Drawn& drawn, double limit);
+
+// Whether any point of the piece comes nearer the contour than the limit: the midpoint first, which settles
+// most; then the whole piece, for a contour that crosses itself, where a piece can run from the clear into
+// the too near with no crossing of the offset to split it.
+bool NearerThan(const Curve& piece, const Drawn& drawn, double limit) {
+    if (NearerThan(PointAt(piece, 0.5), drawn, limit))
+        return true;
+    const Bounds box = BoundsOf(piece);
+    for (std::size_t i = 0; i < drawn.curves.size(); ++i) {
+        const Bounds& other = drawn.boxes[i];
+        if (other.minX > box.maxX + limit || other.maxX < box.minX - limit || other.minY > box.maxY + limit ||
+            other.maxY < box.minY - limit)
+            continue;
+        if (CurveDistance(piece, drawn.curves[i], drawn.tolerance) < limit)
+            return true;
+    }
+    return false;
+}
+
 bool NearerThan(PointD p, const Drawn& drawn, double limit) {
     for (std::size_t i = 0; i < drawn.curves.size(); ++i) {
         const Bounds& box = drawn.boxes[i];
-        if (p.x < box.minX - limit || p.x > box.maxX + limit || p.y < box.minY - limit || p.y > box.maxY + limit)
+        if (p.x < box.minX - limit || p.x > box.maxX + limit || p.y < box.minY - limit ||
+            p.y > box.maxY + limit)
             continue;
-        if (Distance(p, drawn.curves[i]) < limit) return true;
+        if (Distance(p, drawn.curves[i]) < limit)
+            return true;
     }
     return false;
 }
@@ -230,26 +329,27 @@ std::vector<Piece> SplitAtCrossings(const std::vector<Curve>& raw, bool closed, 
     };
     std::vector<std::vector<Split>> splits(n);
     std::vector<Bounds> boxes(n);
-    std::vector<std::size_t> order(n);
     for (std::size_t i = 0; i < n; ++i) boxes[i] = BoundsOf(raw[i]);
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return boxes[a].minX < boxes[b].minX; });
-    for (std::size_t oi = 0; oi < n; ++oi) {
-        const std::size_t i = order[oi];
-        for (std::size_t oj = oi + 1; oj < n && boxes[order[oj]].minX <= boxes[i].maxX + eps; ++oj) {
-            const std::size_t j = order[oj];
-            if (boxes[j].minY > boxes[i].maxY + eps || boxes[j].maxY < boxes[i].minY - eps) continue;
-            for (const CurveCrossing& c : CrossCurves(raw[i], raw[j], eps)) {
-                // Neighbours meet at their shared end by construction.
-                if ((endNode[i] == startNode[j] && Dist(c.point, nodeAt[endNode[i]]) <= 4 * eps) ||
-                    (endNode[j] == startNode[i] && Dist(c.point, nodeAt[startNode[i]]) <= 4 * eps))
-                    continue;
-                const int node = newNode(c.point);
-                splits[i].push_back({c.t1, node});
-                splits[j].push_back({c.t2, node});
-            }
+    ForOverlappingBoxes(boxes, eps, [&](std::size_t i, std::size_t j) {
+        for (const CurveCrossing& c : CrossCurves(raw[i], raw[j], eps)) {
+            // Neighbours meet at their shared end by construction.
+            if ((endNode[i] == startNode[j] && Dist(c.point, nodeAt[endNode[i]]) <= 4 * eps) ||
+                (endNode[j] == startNode[i] && Dist(c.point, nodeAt[startNode[i]]) <= 4 * eps))
+                continue;
+            const int node = newNode(c.point);
+            splits[i].push_back({c.t1, node});
+            splits[j].push_back({c.t2, node});
         }
-    }
+    });
+
+    // Nodes at one place are one node, wherever they came from: a pinch in the raw offset joins up there.
+    std::vector<int> byX(nodeAt.size());
+    std::iota(byX.begin(), byX.end(), 0);
+    std::sort(byX.begin(), byX.end(), [&](int a, int b) { return nodeAt[a].x < nodeAt[b].x; });
+    for (std::size_t a = 0; a < byX.size(); ++a)
+        for (std::size_t b = a + 1; b < byX.size() && nodeAt[byX[b]].x - nodeAt[byX[a]].x <= eps; ++b)
+            if (Dist(nodeAt[byX[a]], nodeAt[byX[b]]) <= eps)
+                nodes.Join(byX[a], byX[b]);
 
     // Crossings closer along a curve than a point's worth are one node.
     std::vector<std::vector<Split>> kept(n);
@@ -262,9 +362,11 @@ std::vector<Piece> SplitAtCrossings(const std::vector<Curve>& raw, bool closed, 
         const double length = Length(raw[i]);
         for (std::size_t k = 0; k < all.size(); ++k) {
             const bool last = k + 1 == all.size();
-            if (!kept[i].empty() && (all[k].t - kept[i].back().t) * length <= eps && !(last && kept[i].size() == 1)) {
+            if (!kept[i].empty() && (all[k].t - kept[i].back().t) * length <= eps &&
+                !(last && kept[i].size() == 1)) {
                 nodes.Join(all[k].node, kept[i].back().node);
-                if (last) kept[i].back().t = 1.0;
+                if (last)
+                    kept[i].back().t = 1.0;
                 continue;
             }
             kept[i].push_back(all[k]);
@@ -292,11 +394,13 @@ struct Chain {
     bool closed = false;
 };
 
-std::vector<Chain> JoinPieces(const std::vector<Piece>& pieces, const std::vector<bool>& keep, std::size_t nodeCount) {
+std::vector<Chain> JoinPieces(const std::vector<Piece>& pieces, const std::vector<bool>& keep,
+                              std::size_t nodeCount) {
     std::vector<std::vector<std::size_t>> leaving(nodeCount);
     std::vector<int> arriving(nodeCount, 0);
     for (std::size_t p = 0; p < pieces.size(); ++p) {
-        if (!keep[p]) continue;
+        if (!keep[p])
+            continue;
         leaving[pieces[p].from].push_back(p);
         ++arriving[pieces[p].to];
     }
@@ -311,10 +415,13 @@ std::vector<Chain> JoinPieces(const std::vector<Piece>& pieces, const std::vecto
             // Keep to the raw order where it goes on from here; otherwise take what leaves the node.
             std::optional<std::size_t> next;
             const std::size_t following = at + 1 < pieces.size() ? at + 1 : 0;
-            if (keep[following] && !used[following] && pieces[following].from == node) next = following;
+            if (keep[following] && !used[following] && pieces[following].from == node)
+                next = following;
             for (std::size_t p : leaving[node])
-                if (!next && !used[p]) next = p;
-            if (!next) return chain;
+                if (!next && !used[p])
+                    next = p;
+            if (!next)
+                return chain;
             chain.pieces.push_back(*next);
             used[*next] = true;
             at = *next;
@@ -324,14 +431,18 @@ std::vector<Chain> JoinPieces(const std::vector<Piece>& pieces, const std::vecto
     };
     std::vector<Chain> chains;
     for (std::size_t p = 0; p < pieces.size(); ++p)
-        if (keep[p] && !used[p] && arriving[pieces[p].from] == 0) chains.push_back(follow(p));
+        if (keep[p] && !used[p] && arriving[pieces[p].from] == 0)
+            chains.push_back(follow(p));
     for (std::size_t p = 0; p < pieces.size(); ++p)
-        if (keep[p] && !used[p]) chains.push_back(follow(p));
+        if (keep[p] && !used[p])
+            chains.push_back(follow(p));
     return chains;
 }
 
-// A chain as a contour: neighbouring pieces of one raw curve become one element again, and crumbs are left out.
-Contour ToContour(const Chain& chain, const std::vector<Piece>& pieces, const std::vector<Curve>& raw, double eps) {
+// A chain as a contour: neighbouring pieces of one raw curve become one element again, and crumbs are left
+// out.
+Contour ToContour(const Chain& chain, const std::vector<Piece>& pieces, const std::vector<Curve>& raw,
+                  double eps) {
     std::vector<Curve> curves;
     for (std::size_t k = 0; k < chain.pieces.size();) {
         const Piece& first = pieces[chain.pieces[k]];
@@ -339,21 +450,25 @@ Contour ToContour(const Chain& chain, const std::vector<Piece>& pieces, const st
         while (last + 1 < chain.pieces.size()) {
             const Piece& a = pieces[chain.pieces[last]];
             const Piece& b = pieces[chain.pieces[last + 1]];
-            if (b.raw != a.raw || b.t0 != a.t1) break;
+            if (b.raw != a.raw || b.t0 != a.t1)
+                break;
             ++last;
         }
         const Piece& end = pieces[chain.pieces[last]];
         Curve c = SubCurve(raw[first.raw], first.t0, first.curve.start, end.t1, end.curve.end);
         if (Length(c) > eps) {
-            if (!curves.empty()) c.start = curves.back().end;
+            if (!curves.empty())
+                c.start = curves.back().end;
             curves.push_back(c);
         }
         k = last + 1;
     }
     Contour contour;
     contour.closed = chain.closed;
-    if (curves.empty()) return contour;
-    if (chain.closed) curves.front().start = curves.back().end;
+    if (curves.empty())
+        return contour;
+    if (chain.closed)
+        curves.front().start = curves.back().end;
     for (const Curve& c : curves) contour.elements.push_back(ToElement(c));
     return contour;
 }
@@ -365,7 +480,8 @@ OffsetResult OffsetContour(const Contour& contour, double distance, Side side) {
         return Failed(OffsetProblem::BadDistance, "the offset distance must be a number above 0");
     OffsetResult failure;
     const std::optional<Drawn> drawn = ReadContour(contour, distance, failure);
-    if (!drawn) return failure;
+    if (!drawn)
+        return failure;
     const double eps = drawn->tolerance;
 
     const std::vector<Curve> raw = RawOffset(*drawn, distance, side);
@@ -373,7 +489,7 @@ OffsetResult OffsetContour(const Contour& contour, double distance, Side side) {
     const std::vector<Piece> pieces = SplitAtCrossings(raw, drawn->closed, eps, nodeAt);
     std::vector<bool> keep(pieces.size());
     for (std::size_t p = 0; p < pieces.size(); ++p)
-        keep[p] = !NearerThan(PointAt(pieces[p].curve, 0.5), *drawn, distance - eps);
+        keep[p] = !NearerThan(pieces[p].curve, *drawn, distance - eps);
 
     OffsetResult result;
     bool leftOut = false;
@@ -383,12 +499,14 @@ OffsetResult OffsetContour(const Contour& contour, double distance, Side side) {
             continue;
         }
         Contour c = ToContour(chain, pieces, raw, eps);
-        if (!c.elements.empty()) result.contours.push_back(std::move(c));
+        if (!c.elements.empty())
+            result.contours.push_back(std::move(c));
     }
     if (result.contours.empty())
-        return Failed(OffsetProblem::TooSmall, leftOut ? "the offset did not close up: nothing is left of it"
-                                                       : "the contour is too small for the tool: nothing is left "
-                                                         "at this distance from it");
+        return Failed(OffsetProblem::TooSmall, leftOut
+                                                   ? "the offset did not close up: nothing is left of it"
+                                                   : "the contour is too small for the tool: nothing is left "
+                                                     "at this distance from it");
     if (leftOut) {
         result.problem = OffsetProblem::PiecesLeftOut;
         result.reason = "part of the offset did not close up and was left out";

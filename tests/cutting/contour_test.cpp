@@ -38,8 +38,8 @@ TEST(PointInContour, FollowsTheArcs) {
         bool inside;
     };
     const Case cases[] = {
-        {{5, 5}, true},      {{5, 14.9}, true},  {{2, 13}, true},  // inside the bulge, off the square
-        {{5, 15.1}, false},  {{0.5, 14}, false}, {{11, 5}, false}, {{-1, 12}, false},
+        {{5, 5}, true},     {{5, 14.9}, true},  {{2, 13}, true},  // inside the bulge, off the square
+        {{5, 15.1}, false}, {{0.5, 14}, false}, {{11, 5}, false}, {{-1, 12}, false},
     };
     for (const Case& c : cases) EXPECT_EQ(PointInContour(c.p, arch), c.inside) << c.p.x << "," << c.p.y;
     Contour dent = arch;
@@ -90,11 +90,17 @@ TEST(Intersections, OfLinesAndArcs) {
          Element::Line({-6, 1}, {6, 1}),
          Element::Arc({5, 0}, {-5, 0}, {0, 0}, false),
          {{-std::sqrt(24.0), 1}, {std::sqrt(24.0), 1}}},
-        {"line missing the half circle's side", Element::Line({-6, -1}, {6, -1}),
-         Element::Arc({5, 0}, {-5, 0}, {0, 0}, false), {}},
-        {"line touching a circle", Element::Line({-6, 5}, {6, 5}), Element::Arc({5, 0}, {5, 0}, {0, 0}, true),
+        {"line missing the half circle's side",
+         Element::Line({-6, -1}, {6, -1}),
+         Element::Arc({5, 0}, {-5, 0}, {0, 0}, false),
+         {}},
+        {"line touching a circle",
+         Element::Line({-6, 5}, {6, 5}),
+         Element::Arc({5, 0}, {5, 0}, {0, 0}, true),
          {{0, 5}}},
-        {"two circles", Element::Arc({5, 0}, {5, 0}, {0, 0}, false), Element::Arc({11, 0}, {11, 0}, {6, 0}, false),
+        {"two circles",
+         Element::Arc({5, 0}, {5, 0}, {0, 0}, false),
+         Element::Arc({11, 0}, {11, 0}, {6, 0}, false),
          {{3, 4}, {3, -4}}},
         {"arc and circle, one crossing on the arc",
          Element::Arc({0, 5}, {5, 0}, {0, 0}, true),
@@ -112,7 +118,8 @@ TEST(Intersections, OfLinesAndArcs) {
         for (const PointD& want : c.points) {
             bool seen = false;
             for (const Crossing& f : found) {
-                if (test::Distance(f.point, want) > 1e-9) continue;
+                if (test::Distance(f.point, want) > 1e-9)
+                    continue;
                 seen = true;
                 EXPECT_LT(test::Distance(PointAt(c.a, f.alongFirst), want), 1e-9);
                 EXPECT_LT(test::Distance(PointAt(c.b, f.alongSecond), want), 1e-9);

@@ -14,12 +14,14 @@ namespace {
 
 // Numbers from the engine's raw output, so that every library gives the same shapes.
 class Numbers {
-public:
+  public:
     explicit Numbers(std::uint32_t seed) : engine_(seed) {}
     double Between(double lo, double hi) { return lo + (hi - lo) * (engine_() / 4294967296.0); }
-    int Count(int lo, int hi) { return lo + static_cast<int>(engine_() % static_cast<std::uint32_t>(hi - lo + 1)); }
+    int Count(int lo, int hi) {
+        return lo + static_cast<int>(engine_() % static_cast<std::uint32_t>(hi - lo + 1));
+    }
 
-private:
+  private:
     std::mt19937 engine_;
 };
 
@@ -49,7 +51,8 @@ Contour Star(Numbers& numbers, bool arcs) {
         const double fromMid = std::sqrt(std::max(0.0, radius * radius - chord * chord / 4));
         const PointD mid{(a.x + b.x) / 2, (a.y + b.y) / 2};
         const PointD left{-(b.y - a.y) / chord, (b.x - a.x) / chord};
-        const double k = sweep > 0 ? fromMid : -fromMid;  // a counter-clockwise arc has its centre on the left
+        const double k =
+            sweep > 0 ? fromMid : -fromMid;  // a counter-clockwise arc has its centre on the left
         c.elements.push_back(Element::Arc(a, b, {mid.x + left.x * k, mid.y + left.y * k}, sweep < 0));
     }
     return c;
@@ -62,7 +65,8 @@ bool Simple(const Contour& c) {
         for (std::size_t j = i + 1; j < n; ++j) {
             const bool neighbours = j == i + 1 || (i == 0 && j == n - 1);
             const std::vector<Crossing> found = Intersections(c.elements[i], c.elements[j]);
-            if (found.size() > (neighbours ? 1u : 0u)) return false;
+            if (found.size() > (neighbours ? 1u : 0u))
+                return false;
         }
     return true;
 }
@@ -91,7 +95,9 @@ void CheckOffset(const Contour& drawn, double d, Side side) {
         ASSERT_TRUE(c.closed);
         total += SignedArea(c);
         for (std::size_t i = 0; i < c.elements.size(); ++i)
-            ASSERT_LT(test::Distance(c.elements[i].start, c.elements[(i + c.elements.size() - 1) % c.elements.size()].end), 1e-9);
+            ASSERT_LT(test::Distance(c.elements[i].start,
+                                     c.elements[(i + c.elements.size() - 1) % c.elements.size()].end),
+                      1e-9);
         for (const PointD& p : Samples(c)) {
             const double distance = DistanceToContour(p, drawn);
             ASSERT_GE(distance, d - 1e-6) << p.x << "," << p.y;
@@ -102,16 +108,18 @@ void CheckOffset(const Contour& drawn, double d, Side side) {
     if (inwards) {
         EXPECT_LT(total, SignedArea(drawn));
     }
-    // Nothing that belongs to the path is missing: a point straight out from the middle of a drawn element that
-    // is the distance clear of every other element lies on the result.
+    // Nothing that belongs to the path is missing: a point straight out from the middle of a drawn element
+    // that is the distance clear of every other element lies on the result.
     for (const Element& e : drawn.elements) {
         const PointD mid = PointAt(e, 0.5);
         const PointD ahead = PointAt(e, 0.5 + 1e-6);
         const PointD behind = PointAt(e, 0.5 - 1e-6);
         const double len = test::Distance(ahead, behind);
         const double toLeft = inwards ? d : -d;
-        const PointD q{mid.x - (ahead.y - behind.y) / len * toLeft, mid.y + (ahead.x - behind.x) / len * toLeft};
-        if (DistanceToContour(q, drawn) < d - 1e-7) continue;
+        const PointD q{mid.x - (ahead.y - behind.y) / len * toLeft,
+                       mid.y + (ahead.x - behind.x) / len * toLeft};
+        if (DistanceToContour(q, drawn) < d - 1e-7)
+            continue;
         double nearest = 1e300;
         for (const Contour& c : r.contours) nearest = std::min(nearest, DistanceToContour(q, c));
         EXPECT_LT(nearest, 1e-6) << q.x << "," << q.y;
@@ -125,11 +133,15 @@ TEST(OffsetProperties, GeneratedShapesStayTheDistanceClear) {
         const bool arcs = shape % 2 == 1;
         const Contour drawn = Star(numbers, arcs);
         const double d = numbers.Between(0.05, 4);
-        if (!Simple(drawn)) continue;
+        if (!Simple(drawn)) {
+            EXPECT_EQ(OffsetContour(drawn, d, Side::Left).problem, OffsetProblem::BadContour);
+            continue;
+        }
         SCOPED_TRACE("shape " + std::to_string(shape) + ", distance " + std::to_string(d));
         CheckOffset(drawn, d, Side::Left);
         CheckOffset(drawn, d, Side::Right);
-        if (HasFatalFailure()) return;
+        if (HasFatalFailure())
+            return;
         ++checked;
     }
     EXPECT_GT(checked, 400);

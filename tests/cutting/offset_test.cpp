@@ -16,14 +16,16 @@ using test::Distance;
 using test::Polyline;
 
 void ExpectNear(PointD got, PointD want) {
-    EXPECT_LT(Distance(got, want), 1e-9) << "(" << got.x << ", " << got.y << ") wanted (" << want.x << ", "
-                                         << want.y << ")";
+    EXPECT_LT(Distance(got, want), 1e-9)
+        << "(" << got.x << ", " << got.y << ") wanted (" << want.x << ", " << want.y << ")";
 }
 
 // Each element starts where the one before it ends, the last back at the first for a closed contour.
 void ExpectJoined(const Contour& c) {
-    for (std::size_t i = 1; i < c.elements.size(); ++i) ExpectNear(c.elements[i].start, c.elements[i - 1].end);
-    if (c.closed && !c.elements.empty()) ExpectNear(c.elements.front().start, c.elements.back().end);
+    for (std::size_t i = 1; i < c.elements.size(); ++i)
+        ExpectNear(c.elements[i].start, c.elements[i - 1].end);
+    if (c.closed && !c.elements.empty())
+        ExpectNear(c.elements.front().start, c.elements.back().end);
 }
 
 const Contour Square = Polyline({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, true);  // counter-clockwise
@@ -38,7 +40,8 @@ TEST(OffsetContour, SquareOutsideGetsAnArcAboutEachCorner) {
     ASSERT_EQ(c.elements.size(), 8u);
     int arcs = 0;
     for (const Element& e : c.elements) {
-        if (e.kind != ElementKind::Arc) continue;
+        if (e.kind != ElementKind::Arc)
+            continue;
         ++arcs;
         EXPECT_NEAR(Radius(e), 1.0, 1e-12);
         EXPECT_FALSE(e.clockwise);
@@ -131,7 +134,8 @@ TEST(OffsetContour, SlotNarrowerThanTheToolIsBridgedOutside) {
     for (const Element& e : c.elements)
         for (int k = 0; k <= 20; ++k) {
             const PointD p = PointAt(e, k / 20.0);
-            if (p.x > 9 && p.x < 11 && p.y > 5) lowest = std::min(lowest, p.y);
+            if (p.x > 9 && p.x < 11 && p.y > 5)
+                lowest = std::min(lowest, p.y);
             EXPECT_GT(DistanceToContour(p, Slotted), d - 1e-9);
         }
     EXPECT_NEAR(lowest, 10 + std::sqrt(d * d - 1), 1e-9);
@@ -146,8 +150,18 @@ TEST(OffsetContour, SlotIsFollowedInside) {
 
 TEST(OffsetContour, NarrowNeckPartsTheInsidePathInTwo) {
     // Two 10 x 10 squares joined by a neck 1 wide and 4 long.
-    const Contour dumbbell = Polyline({{0, 0}, {10, 0}, {10, 4.5}, {14, 4.5}, {14, 0}, {24, 0}, {24, 10}, {14, 10},
-                                       {14, 5.5}, {10, 5.5}, {10, 10}, {0, 10}},
+    const Contour dumbbell = Polyline({{0, 0},
+                                       {10, 0},
+                                       {10, 4.5},
+                                       {14, 4.5},
+                                       {14, 0},
+                                       {24, 0},
+                                       {24, 10},
+                                       {14, 10},
+                                       {14, 5.5},
+                                       {10, 5.5},
+                                       {10, 10},
+                                       {0, 10}},
                                       true);
     const OffsetResult r = OffsetContour(dumbbell, 1, Side::Left);
     ASSERT_EQ(r.problem, OffsetProblem::None) << r.reason;
@@ -170,7 +184,8 @@ TEST(OffsetContour, ShapeTooSmallForTheToolComesBackEmptyWithTheReason) {
         const OffsetResult r = OffsetContour(shapes[i], 1, sides[i]);
         EXPECT_TRUE(r.contours.empty());
         EXPECT_EQ(r.problem, OffsetProblem::TooSmall);
-        EXPECT_EQ(r.reason, "the contour is too small for the tool: nothing is left at this distance from it");
+        EXPECT_EQ(r.reason,
+                  "the contour is too small for the tool: nothing is left at this distance from it");
     }
 }
 
@@ -210,14 +225,45 @@ TEST(OffsetContour, ArcShrunkPastNothingDisappears) {
     ASSERT_EQ(half.contours[0].elements.size(), 4u);
     EXPECT_NEAR(Radius(half.contours[0].elements[1]), 0.5, 1e-12);
     // A rounded corner smaller than the tool: the arc goes and its neighbours meet sharp.
-    const Contour rounded{{Element::Line({0, 0}, {9, 0}), Element::Arc({9, 0}, {10, 1}, {9, 1}, false),
-                           Element::Line({10, 1}, {10, 10}), Element::Line({10, 10}, {0, 10}),
-                           Element::Line({0, 10}, {0, 0})},
-                          true};
+    const Contour rounded{
+        {Element::Line({0, 0}, {9, 0}), Element::Arc({9, 0}, {10, 1}, {9, 1}, false),
+         Element::Line({10, 1}, {10, 10}), Element::Line({10, 10}, {0, 10}), Element::Line({0, 10}, {0, 0})},
+        true};
     const OffsetResult inside = OffsetContour(rounded, 2, Side::Left);
     ASSERT_EQ(inside.contours.size(), 1u);
     ASSERT_EQ(inside.contours[0].elements.size(), 4u);
     ExpectNear(inside.contours[0].elements[0].end, {8, 2});
+}
+
+TEST(OffsetContour, AwkwardButSoundShapesGiveAPathThatKeepsItsDistance) {
+    struct Case {
+        const char* name;
+        Contour contour;
+    };
+    const Case cases[] = {
+        {"repeated points", Polyline({{0, 0}, {10, 0}, {10, 0}, {10, 10}, {10, 10}, {0, 10}}, true)},
+        {"collinear points", Polyline({{0, 0}, {3, 0}, {7, 0}, {10, 0}, {10, 10}, {0, 10}}, true)},
+        {"far from the origin",
+         Polyline({{1e7, 1e7}, {1e7 + 10, 1e7}, {1e7 + 10, 1e7 + 10}, {1e7, 1e7 + 10}}, true)},
+        {"arc and its chord",
+         {{Element::Arc({0, 0}, {10, 0}, {5, 0}, true), Element::Line({10, 0}, {0, 0})}, true}},
+        {"open arc", {{Element::Arc({0, 0}, {10, 0}, {5, 3}, false)}, false}},
+    };
+    for (const Case& c : cases) {
+        for (Side side : {Side::Left, Side::Right}) {
+            SCOPED_TRACE(std::string(c.name) + (side == Side::Left ? ", left" : ", right"));
+            const OffsetResult r = OffsetContour(c.contour, 1, side);
+            if (r.contours.empty()) {
+                EXPECT_NE(r.problem, OffsetProblem::None);
+            }
+            for (const Contour& path : r.contours) {
+                ExpectJoined(path);
+                for (const Element& e : path.elements)
+                    for (int k = 0; k <= 8; ++k)
+                        EXPECT_GT(DistanceToContour(PointAt(e, k / 8.0), c.contour), 1 - 1e-6);
+            }
+        }
+    }
 }
 
 TEST(OffsetContour, BadInputIsRefusedWithTheReason) {
@@ -230,19 +276,44 @@ TEST(OffsetContour, BadInputIsRefusedWithTheReason) {
         const char* reason;
     };
     const Case cases[] = {
-        {"no distance", Square, 0, OffsetProblem::BadDistance, "the offset distance must be a number above 0"},
+        {"no distance", Square, 0, OffsetProblem::BadDistance,
+         "the offset distance must be a number above 0"},
         {"distance not a number", Square, nan, OffsetProblem::BadDistance,
          "the offset distance must be a number above 0"},
         {"point not a number", Polyline({{0, 0}, {nan, 0}, {1, 1}}, true), 1, OffsetProblem::BadContour,
          "element 1 has a coordinate that is not a number"},
-        {"gap", {{Element::Line({0, 0}, {1, 0}), Element::Line({2, 0}, {2, 2})}, false}, 1,
-         OffsetProblem::BadContour, "element 2 does not start where element 1 ends"},
-        {"not closed", {{Element::Line({0, 0}, {1, 0}), Element::Line({1, 0}, {2, 2})}, true}, 1,
-         OffsetProblem::BadContour, "the contour is closed but its last element does not end where its first starts"},
-        {"arc off its circle", {{Element::Arc({0, 0}, {3, 0}, {1, 0}, false)}, false}, 1, OffsetProblem::BadContour,
+        {"gap",
+         {{Element::Line({0, 0}, {1, 0}), Element::Line({2, 0}, {2, 2})}, false},
+         1,
+         OffsetProblem::BadContour,
+         "element 2 does not start where element 1 ends"},
+        {"not closed",
+         {{Element::Line({0, 0}, {1, 0}), Element::Line({1, 0}, {2, 2})}, true},
+         1,
+         OffsetProblem::BadContour,
+         "the contour is closed but its last element does not end where its first starts"},
+        {"arc off its circle",
+         {{Element::Arc({0, 0}, {3, 0}, {1, 0}, false)}, false},
+         1,
+         OffsetProblem::BadContour,
          "arc 1 does not end on its own circle"},
+        {"figure of eight", Polyline({{0, 0}, {10, 10}, {10, 0}, {0, 10}}, true), 1,
+         OffsetProblem::BadContour, "the contour crosses or touches itself (elements 1 and 3)"},
+        {"spike out and back",
+         Polyline({{0, 0}, {10, 0}, {10, 5}, {20, 5}, {10, 5}, {10, 10}, {0, 10}}, true), 1,
+         OffsetProblem::BadContour, "the contour crosses or touches itself (elements 3 and 5)"},
+        {"straight line out and back", Polyline({{0, 0}, {10, 0}, {0, 0}}, false), 1,
+         OffsetProblem::BadContour, "the contour crosses or touches itself (elements 1 and 2)"},
+        {"circles touching",
+         {{Element::Arc({0, 0}, {0, 0}, {2, 0}, false), Element::Arc({0, 0}, {0, 0}, {-2, 0}, true)}, true},
+         1,
+         OffsetProblem::BadContour,
+         "the contour crosses or touches itself (elements 1 and 2)"},
+        {"corner on an edge", Polyline({{0, 0}, {10, 0}, {10, 10}, {5, 0}, {0, 10}}, true), 1,
+         OffsetProblem::BadContour, "the contour crosses or touches itself (elements 1 and 4)"},
         {"empty", {}, 1, OffsetProblem::NoLength, "the contour has no length to offset"},
-        {"a point", Polyline({{2, 2}, {2, 2}}, true), 1, OffsetProblem::NoLength, "the contour has no length to offset"},
+        {"a point", Polyline({{2, 2}, {2, 2}}, true), 1, OffsetProblem::NoLength,
+         "the contour has no length to offset"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

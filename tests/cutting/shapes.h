@@ -14,10 +14,12 @@ inline Contour Polyline(std::initializer_list<PointD> points, bool closed) {
     c.closed = closed;
     const PointD* previous = nullptr;
     for (const PointD& p : points) {
-        if (previous) c.elements.push_back(Element::Line(*previous, p));
+        if (previous)
+            c.elements.push_back(Element::Line(*previous, p));
         previous = &p;
     }
-    if (closed) c.elements.push_back(Element::Line(*previous, *points.begin()));
+    if (closed)
+        c.elements.push_back(Element::Line(*previous, *points.begin()));
     return c;
 }
 
@@ -26,6 +28,8 @@ inline Contour Circle(PointD centre, double radius, bool clockwise) {
     return {{Element::Arc(start, start, centre, clockwise)}, true};
 }
 
-inline double Distance(PointD a, PointD b) { return std::hypot(a.x - b.x, a.y - b.y); }
+inline double Distance(PointD a, PointD b) {
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
 
 }  // namespace zarn::cutting::test

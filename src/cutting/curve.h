@@ -26,7 +26,8 @@ inline double Cross(PointD a, PointD b) {
     return a.x * b.y - a.y * b.x;
 }
 inline double Norm(PointD a) {
-    return std::hypot(a.x, a.y);
+    return std::sqrt(a.x * a.x +
+                     a.y * a.y);  // hypot guards against overflow we never meet, at many times the cost
 }
 inline double Dist(PointD a, PointD b) {
     return Norm(a - b);

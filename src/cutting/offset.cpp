@@ -278,9 +278,9 @@ struct Piece {
 
 bool NearerThan(PointD p, const Drawn& drawn, double limit);
 
-// Whether any point of the piece comes nearer the contour than the limit: the midpoint first, which settles
-// most; then the whole piece, for a contour that crosses itself, where a piece can run from the clear into
-// the too near with no crossing of the offset to split it.
+// Whether any point of the piece comes nearer the contour than the limit. The midpoint settles most pieces,
+// since the offset's own crossings part the clear from the too near; the whole piece is measured as well,
+// so that a crossing lost to rounding cannot let a piece through that dips towards the contour.
 bool NearerThan(const Curve& piece, const Drawn& drawn, double limit) {
     if (NearerThan(PointAt(piece, 0.5), drawn, limit))
         return true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace zarn::cutting::detail {
 
@@ -130,13 +131,27 @@ double ParamOf(const Curve& c, PointD p) {
     return past <= before ? along / span : -before / span;
 }
 
+bool InSweep(const Curve& arc, PointD p) {
+    const double span = std::abs(arc.sweep);
+    if (span >= TwoPi)
+        return true;
+    // Counter-clockwise from `from` to `to`; told by cross products, which cost far less than angles.
+    PointD from = arc.start - arc.centre;
+    PointD to = arc.end - arc.centre;
+    if (arc.sweep < 0)
+        std::swap(from, to);
+    const PointD v = p - arc.centre;
+    if (span <= Pi)
+        return Cross(from, v) >= 0 && Cross(v, to) >= 0;
+    return !(Cross(to, v) > 0 && Cross(v, from) > 0);
+}
+
 double Distance(PointD p, const Curve& c) {
     if (!c.IsArc()) {
         const double t = std::clamp(ParamOf(c, p), 0.0, 1.0);
         return Dist(p, PointAt(c, t));
     }
-    const double t = ParamOf(c, p);
-    if (t >= 0 && t <= 1)
+    if (InSweep(c, p))
         return std::abs(Dist(p, c.centre) - c.radius);
     return std::min(Dist(p, c.start), Dist(p, c.end));
 }
@@ -181,10 +196,7 @@ double CurveDistance(const Curve& a, const Curve& b, double tolerance) {
     // normal from a line to a circle's centre, or along the line through two circles' centres.
     double best =
         std::min({Distance(a.start, b), Distance(a.end, b), Distance(b.start, a), Distance(b.end, a)});
-    auto onArc = [](const Curve& arc, PointD p) {
-        const double t = ParamOf(arc, p);
-        return t >= 0 && t <= 1;
-    };
+    auto onArc = [](const Curve& arc, PointD p) { return InSweep(arc, p); };
     if (a.IsArc() != b.IsArc()) {
         const Curve& line = a.IsArc() ? b : a;
         const Curve& arc = a.IsArc() ? a : b;

@@ -25,9 +25,9 @@ inline double Dot(PointD a, PointD b) {
 inline double Cross(PointD a, PointD b) {
     return a.x * b.y - a.y * b.x;
 }
+// Not std::hypot: it guards against overflows that these sizes never meet, at several times the cost.
 inline double Norm(PointD a) {
-    return std::sqrt(a.x * a.x +
-                     a.y * a.y);  // hypot guards against overflow we never meet, at many times the cost
+    return std::sqrt(a.x * a.x + a.y * a.y);
 }
 inline double Dist(PointD a, PointD b) {
     return Norm(a - b);
@@ -61,6 +61,8 @@ PointD TangentAt(const Curve& c, double t);  // unit, in the drawn direction
 // The fraction along c of a point taken to lie on it (on its line or circle): for an arc, the nearer of the
 // two readings either side of the ends. May be outside 0..1.
 double ParamOf(const Curve& c, PointD p);
+// Whether the ray from an arc's centre through p passes through the arc.
+bool InSweep(const Curve& arc, PointD p);
 double Distance(PointD p, const Curve& c);
 // The part of c between fractions t0 < t1, its ends placed exactly at the given points.
 Curve SubCurve(const Curve& c, double t0, PointD p0, double t1, PointD p1);

@@ -61,6 +61,13 @@ TEST(SignedDistance, IsPositiveOnTheLeftOfTheDrawnDirection) {
     EXPECT_NEAR(SignedDistanceToElement({3, 3}, ccw), 5 - std::hypot(3, 3), 1e-12);
     EXPECT_NEAR(SignedDistanceToElement({6, 6}, ccw), 5 - std::hypot(6, 6), 1e-12);
     EXPECT_NEAR(DistanceToElement({-3, -4}, ccw), std::hypot(8, 4), 1e-12);  // off the arc: the nearer end
+    // Three quarters of the same circle, either way round: the quarter left open is not part of it.
+    for (const Element& major :
+         {Element::Arc({5, 0}, {0, -5}, {0, 0}, false), Element::Arc({0, -5}, {5, 0}, {0, 0}, true)}) {
+        EXPECT_NEAR(DistanceToElement({4, -1}, major), std::sqrt(2.0), 1e-12);
+        EXPECT_NEAR(DistanceToElement({-4, -1}, major), 5 - std::hypot(4, 1), 1e-12);
+        EXPECT_NEAR(DistanceToElement({0, 0}, major), 5, 1e-12);
+    }
     const Element cw = Element::Arc({0, 5}, {5, 0}, {0, 0}, true);
     EXPECT_NEAR(SignedDistanceToElement({3, 3}, cw), std::hypot(3, 3) - 5, 1e-12);
 

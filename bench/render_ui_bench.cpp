@@ -9,6 +9,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
+#include <random>
+#include <utility>
+#include <vector>
 
 #include "core/workspace.h"
 #include "store/layer_ops.h"
@@ -27,31 +30,81 @@ struct Job {
     Job() { records = bench::FillMillionRecordJob(ws); }
 };
 
+// A million separate lines, each a rapid to its start and a cut: the sides of 250 000 squares in a
+// 500 by 500 grid. At Zoom All a square is half a pixel wide. `shuffled`: in any order, so that the
+// dotted rapids cross the table; otherwise square after square, each side drawn against the way round,
+// so that no line starts where the last one ended and every rapid is shorter than a pixel.
+struct UnsortedJob {
+    NullReporter reporter;
+    Workspace ws{reporter};
+    int64_t records = 0;
+    explicit UnsortedJob(bool shuffled) {
+        constexpr int Squares = 250'000, Columns = 500;
+        constexpr double Pitch = 12'500.0, Side = 10'000.0;
+        std::vector<std::pair<int, int>> lines;  // (square, side)
+        lines.reserve(4 * Squares);
+        for (int i = 0; i < Squares; ++i)
+            for (int k = 0; k < 4; ++k) lines.emplace_back(i, k);
+        std::mt19937 random(29);
+        if (shuffled)
+            for (std::size_t i = lines.size() - 1; i > 0; --i)
+                std::swap(lines[i], lines[std::uniform_int_distribution<std::size_t>(0, i)(random)]);
+        ws.store.FindChainTails();
+        ws.store.insertPoint = ws.store.chainTail[1];
+        bench::JobWriter w{ws.store};
+        for (const auto& [square, side] : lines) {
+            const double x = (square % Columns) * Pitch, y = (square / Columns) * Pitch;
+            const double corners[5][2] = {{x, y}, {x + Side, y}, {x + Side, y + Side}, {x, y + Side}, {x, y}};
+            const int from = shuffled ? side : side + 1, to = shuffled ? side + 1 : side;
+            w.Put(RecordKind::Rapid, corners[from][0], corners[from][1]);
+            w.Put(RecordKind::VectorImport, corners[to][0], corners[to][1]);
+        }
+        ws.store.FindChainTails();
+        records = w.records;
+    }
+};
+
 Job& SharedJob() {
     static Job job;
     return job;
 }
 
-view::ViewState ZoomAllView() {
+UnsortedJob& SharedUnsortedJob(bool shuffled) {
+    if (shuffled) {
+        static UnsortedJob job(true);
+        return job;
+    }
+    static UnsortedJob job(false);
+    return job;
+}
+
+view::ViewState ZoomAllView(const Workspace& ws) {
     view::ViewState v;
     v.ViewWidth = 1280;
     v.ViewHeight = 800;
-    const Extents e = ComputeExtents(SharedJob().ws.store, SharedJob().ws.layers, 0);
+    const Extents e = ComputeExtents(ws.store, ws.layers, 0);
     double cx = 0, cy = 0;
     view::FitBox(v, view::BoxOf(e), 0.6, cx, cy);
     return v;
 }
 
-void Repaint(benchmark::State& state, const view::ViewState& v) {
-    Job& job = SharedJob();
+view::ViewState ZoomAllView() {
+    return ZoomAllView(SharedJob().ws);
+}
+
+void Repaint(benchmark::State& state, const view::ViewState& v, const Workspace& ws) {
     QImage image(1280, 800, QImage::Format_RGB32);
     view::SceneOptions options;
     view::SceneResult result;
     for (auto _ : state) {
-        result = ui::RenderScene(image, job.ws, v, options);
+        result = ui::RenderScene(image, ws, v, options);
         benchmark::DoNotOptimize(image.constBits());
     }
     state.counters["records"] = static_cast<double>(result.records);
+}
+
+void Repaint(benchmark::State& state, const view::ViewState& v) {
+    Repaint(state, v, SharedJob().ws);
 }
 
 void BM_Repaint1M_ZoomAll(benchmark::State& state) {
@@ -76,6 +129,22 @@ void BM_Repaint1M_AllSelected(benchmark::State& state) {
     SetSelectedAll(job.ws.store, job.ws.layers, 0, 1);
 }
 BENCHMARK(BM_Repaint1M_AllSelected)->Unit(benchmark::kMillisecond);
+
+// range(0): 1 for the shuffled lines, 0 for the lines in place.
+void BM_Repaint1MUnsorted_ZoomAll(benchmark::State& state) {
+    const Workspace& ws = SharedUnsortedJob(state.range(0) != 0).ws;
+    Repaint(state, ZoomAllView(ws), ws);
+}
+BENCHMARK(BM_Repaint1MUnsorted_ZoomAll)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// The same, panned by a tenth of the view to the right.
+void BM_Repaint1MUnsorted_Pan(benchmark::State& state) {
+    const Workspace& ws = SharedUnsortedJob(state.range(0) != 0).ws;
+    view::ViewState v = ZoomAllView(ws);
+    v.PanX += 0.1 * v.ViewWidth * v.DivX / v.ScaleX;
+    Repaint(state, v, ws);
+}
+BENCHMARK(BM_Repaint1MUnsorted_Pan)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -70,31 +70,51 @@ namespace {
 // The records of every layer's chain, in chain order, with the drawing's extents over them: gathered
 // in one walk, so that the chains (scattered in memory after a sort or a paste) are walked only once.
 struct ChainRecords {
-    PageVector<const EntityRecord*> records;  // geometry only (kinds below 20), layer after layer
-    std::array<std::size_t, LayerTable::LayerCount + 2>
-        start{};  // layer L's records: [start[L], start[L + 1])
+    std::array<PageVector<const EntityRecord*>, LayerTable::LayerCount + 1> layer;  // geometry (kinds below 20)
     Extents extents;
 };
 
 void GatherChainRecords(const DrawingStore& store, ChainRecords& out) {
-    // Node count bounds the record count; untouched capacity costs address space, not memory.
-    out.records.reserve(store.NodeCount());
     Extents& e = out.extents;
+    const auto take = [&](int layer, const EntityRecord* r) {
+        if (r->kind >= 20)
+            return;
+        out.layer[layer].push_back(r);
+        if (r->kind == RecordKind::ArcCenter)
+            return;
+        e.minX = std::min(e.minX, r->x);
+        e.maxX = std::max(e.maxX, r->x);
+        e.minY = std::min(e.minY, r->y);
+        e.maxY = std::max(e.maxY, r->y);
+    };
+    // The layers are walked side by side, a record of each in turn: where several layers were filled
+    // together their records lie mixed in memory, and walking one chain after another would wait for
+    // memory at every record; side by side, those waits overlap.
+    std::array<const EntityRecord*, LayerTable::LayerCount> at{};
+    std::array<int, LayerTable::LayerCount> layers{};
+    int walking = 0;
     for (int layer = 1; layer <= LayerTable::LayerCount; ++layer) {
-        out.start[layer] = out.records.size();
-        for (const EntityRecord* r = store.First(layer); !store.IsNil(r); r = r->next) {
-            if (r->kind >= 20)
+        if (store.ChainEmpty(layer))
+            continue;
+        at[walking] = store.First(layer);
+        layers[walking++] = layer;
+    }
+    // A lone layer needs no more room than the store has nodes; untouched capacity costs address space.
+    if (walking == 1)
+        out.layer[layers[0]].reserve(store.NodeCount());
+    while (walking > 0) {
+        for (int i = 0; i < walking;) {
+            take(layers[i], at[i]);
+            at[i] = at[i]->next;
+            if (!store.IsNil(at[i])) {
+                ++i;
                 continue;
-            out.records.push_back(r);
-            if (r->kind == RecordKind::ArcCenter)
-                continue;
-            e.minX = std::min(e.minX, r->x);
-            e.maxX = std::max(e.maxX, r->x);
-            e.minY = std::min(e.minY, r->y);
-            e.maxY = std::max(e.maxY, r->y);
+            }
+            --walking;
+            at[i] = at[walking];
+            layers[i] = layers[walking];
         }
     }
-    out.start[LayerTable::LayerCount + 1] = out.records.size();
     // As the drawing's extents are computed everywhere else.
     e.width = static_cast<double>(e.maxX) - e.minX;
     e.height = static_cast<double>(e.maxY) - e.minY;
@@ -196,15 +216,14 @@ void WriteJobRecords(Workspace& ws, Sink&& sink, SavedRecordVisitor* visitor = n
     // The records are known in order now: fetch a few ahead, so that a chain scattered in memory
     // does not wait for each record in turn.
     constexpr std::size_t Ahead = 16;
-    const PageVector<const EntityRecord*>& records = chains.records;
-    const std::size_t total = records.size();
     for (int layer = 1; layer <= LayerTable::LayerCount; ++layer) {
         if (store.ChainEmpty(layer)) continue;
         buf.kind = 55;
         buf.x = layer;
         emit();
-        const std::size_t end = chains.start[layer + 1];
-        for (std::size_t i = chains.start[layer]; i < end; ++i) {
+        const PageVector<const EntityRecord*>& records = chains.layer[layer];
+        const std::size_t total = records.size();
+        for (std::size_t i = 0; i < total; ++i) {
             if (i + Ahead < total)
                 __builtin_prefetch(records[i + Ahead]);
             const EntityRecord* r = records[i];

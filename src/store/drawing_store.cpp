@@ -189,7 +189,33 @@ void DrawingStore::ResetFreeNodes() {
 }
 
 void DrawingStore::FindChainTails() {
-    for (int chain = 1; chain <= ScratchChain; ++chain) chainTail[chain] = LastNode(chain);
+    // The chains are walked side by side, one node of each in turn. Where several layers were filled
+    // together (an import spreading its lines over them) their nodes lie mixed in memory, and walking
+    // one chain after another waits for memory at every node; walked side by side, those waits overlap.
+    std::array<EntityRecord*, ScratchChain> at{};
+    std::array<int, ScratchChain> chains{};
+    int walking = 0;
+    for (int chain = 1; chain <= ScratchChain; ++chain) {
+        if (chainHead[chain] == &nil_) {
+            chainTail[chain] = &nil_;  // no head node yet
+            continue;
+        }
+        at[walking] = chainHead[chain];
+        chains[walking++] = chain;
+    }
+    while (walking > 0) {
+        for (int i = 0; i < walking;) {
+            EntityRecord* next = at[i]->next;
+            if (next != &nil_) {
+                at[i++] = next;
+                continue;
+            }
+            chainTail[chains[i]] = at[i];
+            --walking;
+            at[i] = at[walking];
+            chains[i] = chains[walking];
+        }
+    }
 }
 
 void DrawingStore::TruncateChainsAtTails() {

@@ -188,6 +188,51 @@ TEST_F(JobFileTest, ScatteredLongChainIsSavedInChainOrder) {
     EXPECT_EQ(records[201].y, Count - 1 + 9);
 }
 
+// Layers filled together, their records mixed in memory, of different lengths (one ends long before
+// the others, one stays empty, records of kind 20 and above are left out): each layer is written whole,
+// in chain order, after its layer record, and the extents cover them all.
+TEST_F(JobFileTest, LayersFilledTogetherAreSavedLayerByLayer) {
+    const int layers[] = {2, 7, 50, 4};
+    for (int i = 0; i < 3000; ++i) {
+        const int layer = layers[i % 4];
+        if (layer == 4 && i > 40)
+            continue;
+        const uint8_t kind = i % 5 == 0 ? RecordKind::Rapid : i % 11 == 0 ? 56 : RecordKind::VectorUser;
+        Append(layer, kind, i, i % 97 - 50, layer);
+    }
+    // A layer mark far out: not geometry, so neither written nor counted in the extents.
+    Append(7, 56, 100000, 100000, 0);
+    const std::vector<JobRecord> records = Records(JobFileBytes(ws));
+    const std::vector<JobRecord> geometry(records.begin() + 206, records.end());
+    std::vector<JobRecord> expected;
+    int layer = 0, minX = 1000000, maxX = -1000000, minY = 1000000, maxY = -1000000;
+    for (const Drawn& d : Drawing(ws)) {
+        if (d.rec.kind >= 20)
+            continue;
+        if (d.layer != layer) {
+            layer = d.layer;
+            expected.push_back(JobRecord{55, 0, 4, layer, 0, 0});
+        }
+        expected.push_back(JobRecord{static_cast<uint8_t>(d.rec.kind), 0, 4, d.rec.x, d.rec.y, d.rec.z});
+        minX = std::min(minX, d.rec.x);
+        maxX = std::max(maxX, d.rec.x);
+        minY = std::min(minY, d.rec.y);
+        maxY = std::max(maxY, d.rec.y);
+    }
+    ASSERT_EQ(geometry.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        ASSERT_EQ(geometry[i].kind, expected[i].kind) << i;
+        ASSERT_EQ(geometry[i].x, expected[i].x) << i;
+        if (expected[i].kind == 55)
+            continue;  // a layer record's y and z are whatever the record before it held
+        ASSERT_EQ(geometry[i].y, expected[i].y) << i;
+        ASSERT_EQ(geometry[i].z, expected[i].z) << i;
+    }
+    EXPECT_EQ(records[201].kind, 90);
+    EXPECT_EQ(records[201].x, maxX - minX);
+    EXPECT_EQ(records[201].y, maxY - minY);
+}
+
 TEST_F(JobFileTest, OldVersionsAreConverted) {
     struct Case {
         int32_t version;

@@ -163,6 +163,24 @@ TEST(DrawingStore, TruncateDropsWhatCameAfterTheRememberedTails) {
     EXPECT_EQ(store.ChainLength(1), 1u);
 }
 
+// Chains filled together, of different lengths, some empty, the scratch chain among them: every
+// remembered tail is its chain's last node; the clipboard chain is not looked at.
+TEST(DrawingStore, TailsOfChainsFilledTogether) {
+    DrawingStore store;
+    const int chains[] = {1, 4, 9, 50, 52, 54};
+    for (int i = 0; i < 500; ++i) {
+        const int chain = chains[i % 6];
+        if (chain == 9 && i > 30)
+            continue;
+        store.insertPoint = store.LastNode(chain);
+        store.AppendRecord(RecordKind::Vector, i, i, 0);
+    }
+    store.FindChainTails();
+    for (int chain = 1; chain <= DrawingStore::ScratchChain; ++chain)
+        EXPECT_EQ(store.chainTail[chain], store.LastNode(chain)) << chain;
+    EXPECT_EQ(store.chainTail[DrawingStore::ClipboardChain], store.Head(DrawingStore::ClipboardChain));
+}
+
 TEST(DrawingStore, FindPredecessorInThePickLayer) {
     DrawingStore store;
     store.AppendRecord(RecordKind::Rapid, 0, 0, 0);

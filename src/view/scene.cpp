@@ -80,12 +80,80 @@ class Viewport {
     int minX_, minY_, maxX_, maxY_;
 };
 
+// How thickly the dotted lines of one colour already lie, square by square. Where every 16-pixel
+// square a dotted line passes through holds on average more than ThickDots dots a pixel, every pixel
+// there is set already as far as the eye can tell, and the line adds nothing to be seen: a million
+// rapids crossing the table at Zoom All lay hundreds of dots on each pixel. Lines are left out only
+// there; everywhere else every line is drawn.
+class DotDensity {
+  public:
+    DotDensity(int width, int height)
+        : width_(static_cast<uint64_t>(std::max(width, 0))), height_(static_cast<uint64_t>(std::max(height, 0))),
+          columns_((width_ >> Shift) + 1), squares_(columns_ * ((height_ >> Shift) + 1), 0) {}
+
+    // Forgets every line counted so far (the colour changed).
+    void Reset() { ++generation_; }
+
+    // True when the line from a to b (a dotted one, a dot every third pixel) runs only through squares
+    // thick with dots already; otherwise its dots are counted and the result is false.
+    bool Thick(ScreenPoint a, ScreenPoint b) {
+        const int64_t dx = static_cast<int64_t>(b.x) - a.x, dy = static_cast<int64_t>(b.y) - a.y;
+        const int64_t length = std::max(std::abs(dx), std::abs(dy));
+        // Short lines cost little to draw; very long ones are not worth the count.
+        if (length < ShortestCounted || length > LongestCounted)
+            return false;
+        // A point every square's width along the line, both ends included, in 16.16 fixed point.
+        const int n = static_cast<int>(length >> Shift) + 1;
+        const double perStep = 65536.0 / n;
+        const auto stepX = static_cast<int64_t>(static_cast<double>(dx) * perStep),
+                   stepY = static_cast<int64_t>(static_cast<double>(dy) * perStep);
+        const int64_t startX = (static_cast<int64_t>(a.x) << 16) + 0x8000,
+                      startY = (static_cast<int64_t>(a.y) << 16) + 0x8000;
+        // A square counts as thick when its count belongs to this colour and has reached Full: both
+        // in one comparison, the generation in the high half.
+        const uint64_t thick = static_cast<uint64_t>(generation_) << 32 | Full;
+        int64_t x = startX, y = startY;
+        int i = 0;
+        for (; i <= n; ++i, x += stepX, y += stepY) {
+            const uint64_t sx = static_cast<uint64_t>(x >> 16), sy = static_cast<uint64_t>(y >> 16);
+            if (sx >= width_ || sy >= height_)
+                continue;  // off the view: nothing there to be seen
+            if (squares_[(sy >> Shift) * columns_ + (sx >> Shift)] < thick)
+                break;
+        }
+        if (i > n)
+            return true;
+        const uint64_t dots = static_cast<uint64_t>((length / 3 + 1) / (n + 1) + 1);
+        const uint64_t fresh = static_cast<uint64_t>(generation_) << 32;
+        x = startX;
+        y = startY;
+        for (i = 0; i <= n; ++i, x += stepX, y += stepY) {
+            const uint64_t sx = static_cast<uint64_t>(x >> 16), sy = static_cast<uint64_t>(y >> 16);
+            if (sx >= width_ || sy >= height_)
+                continue;
+            uint64_t& q = squares_[(sy >> Shift) * columns_ + (sx >> Shift)];
+            q = (q < fresh ? fresh : q) + dots;
+        }
+        return false;
+    }
+
+  private:
+    static constexpr int Shift = 5, Tile = 1 << Shift;
+    static constexpr uint64_t ThickDots = 16;
+    static constexpr uint64_t Full = ThickDots * Tile * Tile;
+    static constexpr int64_t ShortestCounted = Tile, LongestCounted = 1 << 14;
+    uint64_t width_, height_, columns_;
+    uint32_t generation_ = 1;
+    std::vector<uint64_t> squares_;  // generation << 32 | dots
+};
+
 // Collects the primitives of one colour and hands them on when the colour changes. Within one colour the
 // order of lines and marks does not change the picture (every one of them only sets pixels to that
 // colour), so solid lines, dotted lines and marks can each go out as one call.
 class Batcher {
   public:
-    Batcher(SceneCanvas& canvas, const Viewport& viewport) : canvas_(canvas), viewport_(viewport) {}
+    Batcher(SceneCanvas& canvas, const Viewport& viewport, int width, int height)
+        : canvas_(canvas), viewport_(viewport), density_(width, height) {}
     ~Batcher() = default;
 
     void SetColour(Colour colour) {
@@ -93,25 +161,26 @@ class Batcher {
             return;
         Flush();
         colour_ = colour;
+        density_.Reset();
     }
 
     void Line(ScreenPoint a, ScreenPoint b, bool dotted) {
         ScreenPoint& lastEnd = dotted ? lastDottedEnd_ : lastSolidEnd_;
-        // A point already drawn as the end of the previous line adds nothing.
+        // A point already drawn by the previous line adds nothing.
         if (a == b && a == lastEnd)
             return;
-        // A solid line between neighbouring pixels is just those two pixels.
-        if (!dotted && static_cast<unsigned>(a.x - b.x + 1) <= 2u &&
-            static_cast<unsigned>(a.y - b.y + 1) <= 2u) {
+        // A line between neighbouring pixels is just those two pixels when solid, and only the first
+        // when dotted (the dots start there and come every third pixel).
+        if (static_cast<unsigned>(a.x - b.x + 1) <= 2u && static_cast<unsigned>(a.y - b.y + 1) <= 2u) {
             if (viewport_.Contains(b, 1)) {
                 if (a != lastEnd)
                     pixels_.push_back(a);
-                if (b != a)
+                if (b != a && !dotted)
                     pixels_.push_back(b);
                 if (pixels_.size() >= BatchLimit)
                     Flush();
             }
-            lastEnd = b;
+            lastEnd = dotted ? a : b;
             return;
         }
         LongLine(a, b, dotted, lastEnd);
@@ -132,9 +201,12 @@ class Batcher {
         ScreenLine line{a.x, a.y, b.x, b.y};
         if (!viewport_.Clip(line))
             return;
+        if (dotted && density_.Thick({line.x1, line.y1}, {line.x2, line.y2}))
+            return;
         std::vector<ScreenLine>& list = dotted ? dotted_ : solid_;
         list.push_back(line);
-        lastEnd = b;
+        // Whether a dotted line's end gets a dot depends on its length.
+        lastEnd = dotted ? ScreenPoint{INT_MIN, INT_MIN} : b;
         if (list.size() >= BatchLimit)
             Flush();
     }
@@ -161,6 +233,7 @@ class Batcher {
   private:
     SceneCanvas& canvas_;
     const Viewport& viewport_;
+    DotDensity density_;
     Colour colour_ = 0x000002;
     std::vector<ScreenLine> solid_, dotted_;
     std::vector<ScreenPoint> pixels_, marks3_, marks4_;
@@ -542,7 +615,7 @@ SceneResult PaintScene(const Workspace& ws, const ViewState& view, const SceneOp
     PaintTableOrOrigin(ws, view, options, canvas, viewport);
     PaintGrid(ws, view, options, canvas);
     if (options.drawRecords) {
-        Batcher batch(canvas, viewport);
+        Batcher batch(canvas, viewport, view.ViewWidth, view.ViewHeight);
         RecordPainter painter(ws, view, options, batch, result);
         painter.PaintAll();
     }

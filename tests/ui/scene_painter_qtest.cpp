@@ -177,6 +177,25 @@ class ScenePainterTest : public QObject {
             QVERIFY2(differences == 0, qPrintable(QString("round %1: %2 pixels differ").arg(round).arg(differences)));
         }
     }
+
+    // Rapids crossing one part of the picture so often that their dots lie some 40 deep on every pixel
+    // there (most are left out), and a few elsewhere: to the eye the picture is the painter's.
+    void thickRapidsLookThePaintersToo() {
+        zarn::NullReporter reporter;
+        zarn::Workspace ws(reporter);
+        QRandomGenerator random(29);
+        ws.store.insertPoint = ws.store.LastNode(1);
+        for (int i = 0; i < 40000; ++i) {
+            const bool patch = i % 100 != 0;
+            const int32_t x = patch ? random.bounded(200, 320) : random.bounded(0, 640);
+            const int32_t y = patch ? random.bounded(100, 220) : random.bounded(0, 480);
+            ws.store.AppendRecord(i % 4 ? RecordKind::Rapid : RecordKind::VectorUser, x, y, zarn::ZByLayer);
+        }
+        // A rapid is left out only where its pixels are all but surely set already: a handful of the
+        // 14 400 pixels of the patch may differ.
+        const int differences = Differences(ws, PixelView(640, 480));
+        QVERIFY2(differences <= 20, qPrintable(QString("%1 pixels differ").arg(differences)));
+    }
 };
 
 QTEST_MAIN(ScenePainterTest)

@@ -156,6 +156,49 @@ TEST(Scene, RapidsDottedOrHiddenAndTheCutStartsAtTheRapidEnd) {
     }
 }
 
+// A dotted line between neighbouring pixels is its first pixel, the dots starting there; a solid one
+// is both pixels.
+TEST(Scene, ShortRapidsAreTheirFirstPixel) {
+    Fixture f;
+    f.Add(1, RecordKind::Rapid, 0, 1);
+    f.Add(1, RecordKind::VectorUser, 100, 100);
+    f.Add(1, RecordKind::Rapid, 101, 101);
+    f.Add(1, RecordKind::VectorUser, 102, 101);
+    RecordingCanvas canvas;
+    f.Paint(canvas);
+    std::vector<ScreenPoint> pixels;
+    for (const Call& call : canvas.calls)
+        if (call.what == "pixels" && call.colour == 0x112233)
+            pixels.insert(pixels.end(), call.points.begin(), call.points.end());
+    EXPECT_EQ(pixels, (std::vector<ScreenPoint>{{0, 1000}, {100, 900}, {101, 899}, {102, 899}}));
+    EXPECT_TRUE(canvas.LinesOf(0x112233, PenStyle::Dot).empty());
+}
+
+// Rapids crossing a small patch of the view again and again: once the dots there lie thick, the rapids
+// that only cross it are left out, while one reaching out of it, or one in another colour, is drawn.
+TEST(Scene, RapidsWhereTheirDotsLieThickAreLeftOut) {
+    Fixture f;
+    constexpr int Crossings = 4000;
+    for (int i = 0; i < Crossings; ++i) {
+        // From the left side of a 64 by 64 patch to its right side, at heights that go round.
+        f.Add(1, RecordKind::Rapid, 100, 100 + (i * 7) % 64);
+        f.Add(1, RecordKind::Rapid, 163, 100 + (i * 13) % 64);
+    }
+    f.Add(1, RecordKind::Rapid, 900, 900);  // far out of the patch
+    f.Add(2, RecordKind::Rapid, 100, 100);  // another colour: counted afresh
+    f.Add(2, RecordKind::Rapid, 163, 163);
+    RecordingCanvas canvas;
+    f.Paint(canvas);
+    const std::vector<ScreenLine> dotted = canvas.LinesOf(0x112233, PenStyle::Dot);
+    // Each crossing lays about 21 dots over the 4096 pixels: some 3000 of them make every pixel there
+    // 16 deep on average; what comes after is left out.
+    EXPECT_GT(dotted.size(), 2000u);
+    EXPECT_LT(dotted.size(), 6000u);
+    EXPECT_EQ(dotted.back(), L(163, 100 + ((Crossings - 1) * 13) % 64, 900, 900));
+    EXPECT_EQ(canvas.LinesOf(0x445566, PenStyle::Dot),
+              (std::vector<ScreenLine>{L(900, 900, 100, 100), L(100, 100, 163, 163)}));
+}
+
 TEST(Scene, OffLayersAreNotDrawnAndLayersGoInOrder) {
     Fixture f;
     f.Add(2, RecordKind::Rapid, 1, 1);

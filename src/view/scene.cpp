@@ -80,11 +80,12 @@ class Viewport {
     int minX_, minY_, maxX_, maxY_;
 };
 
-// How thickly the dotted lines of one colour already lie, square by square. Where every 16-pixel
-// square a dotted line passes through holds on average more than ThickDots dots a pixel, every pixel
-// there is set already as far as the eye can tell, and the line adds nothing to be seen: a million
-// rapids crossing the table at Zoom All lay hundreds of dots on each pixel. Lines are left out only
-// there; everywhere else every line is drawn.
+// How thickly the dotted lines of one colour already lie, in squares of 32 by 32 pixels. Where every
+// square a dotted line passes through holds more than ThickDots dots a pixel on average, every pixel
+// there is set already as far as the eye can tell (one is missed about once in ten million), and the
+// line adds nothing to be seen: a million rapids crossing the table at Zoom All lay hundreds of dots on
+// each pixel. Lines are left out only there; everywhere else every line is drawn. The count starts
+// afresh with every change of colour, since a line of another colour may have covered some pixels.
 class DotDensity {
   public:
     DotDensity(int width, int height)

@@ -113,29 +113,38 @@ class DotDensity {
         // A square counts as thick when its count belongs to this colour and has reached Full: both
         // in one comparison, the generation in the high half.
         const uint64_t thick = static_cast<uint64_t>(generation_) << 32 | Full;
-        int64_t x = startX, y = startY;
-        int i = 0;
-        for (; i <= n; ++i, x += stepX, y += stepY) {
-            const uint64_t sx = static_cast<uint64_t>(x >> 16), sy = static_cast<uint64_t>(y >> 16);
-            if (sx >= width_ || sy >= height_)
-                continue;  // off the view: nothing there to be seen
-            if (squares_[(sy >> Shift) * columns_ + (sx >> Shift)] < thick)
-                break;
-        }
-        if (i > n)
-            return true;
-        const uint64_t dots = static_cast<uint64_t>((length / 3 + 1) / (n + 1) + 1);
         const uint64_t fresh = static_cast<uint64_t>(generation_) << 32;
-        x = startX;
-        y = startY;
-        for (i = 0; i <= n; ++i, x += stepX, y += stepY) {
-            const uint64_t sx = static_cast<uint64_t>(x >> 16), sy = static_cast<uint64_t>(y >> 16);
-            if (sx >= width_ || sy >= height_)
-                continue;
-            uint64_t& q = squares_[(sy >> Shift) * columns_ + (sx >> Shift)];
-            q = (q < fresh ? fresh : q) + dots;
-        }
-        return false;
+        // Every point lies on the view when both ends do; otherwise each is tested (off the view there
+        // is nothing to be seen).
+        const auto walk = [&](auto onView) {
+            int64_t x = startX, y = startY;
+            int i = 0;
+            for (; i <= n; ++i, x += stepX, y += stepY) {
+                const uint64_t sx = static_cast<uint64_t>(x >> 16), sy = static_cast<uint64_t>(y >> 16);
+                if (!onView(sx, sy))
+                    continue;
+                if (squares_[(sy >> Shift) * columns_ + (sx >> Shift)] < thick)
+                    break;
+            }
+            if (i > n)
+                return true;
+            const uint64_t dots = static_cast<uint64_t>((length / 3 + 1) / (n + 1) + 1);
+            x = startX;
+            y = startY;
+            for (i = 0; i <= n; ++i, x += stepX, y += stepY) {
+                const uint64_t sx = static_cast<uint64_t>(x >> 16), sy = static_cast<uint64_t>(y >> 16);
+                if (!onView(sx, sy))
+                    continue;
+                uint64_t& q = squares_[(sy >> Shift) * columns_ + (sx >> Shift)];
+                q = (q < fresh ? fresh : q) + dots;
+            }
+            return false;
+        };
+        const auto on = [this](uint64_t x, uint64_t y) { return x < width_ && y < height_; };
+        if (on(static_cast<uint64_t>(a.x), static_cast<uint64_t>(a.y)) &&
+            on(static_cast<uint64_t>(b.x), static_cast<uint64_t>(b.y)))
+            return walk([](uint64_t, uint64_t) { return true; });
+        return walk(on);
     }
 
   private:

@@ -146,6 +146,16 @@ void BM_Repaint1MUnsorted_Pan(benchmark::State& state) {
 }
 BENCHMARK(BM_Repaint1MUnsorted_Pan)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
+// The same, zoomed in twice on the middle (the menu's Zoom Double from Zoom All).
+void BM_Repaint1MUnsorted_ZoomDouble(benchmark::State& state) {
+    const Workspace& ws = SharedUnsortedJob(state.range(0) != 0).ws;
+    view::ViewState v = ZoomAllView(ws);
+    const Extents e = ComputeExtents(ws.store, ws.layers, 0);
+    view::ZoomBy(v, 2.0, (e.minX + e.maxX) / 2.0, (e.minY + e.maxY) / 2.0);
+    Repaint(state, v, ws);
+}
+BENCHMARK(BM_Repaint1MUnsorted_ZoomDouble)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {

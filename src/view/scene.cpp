@@ -82,7 +82,8 @@ class Viewport {
 
 // How thickly the dotted lines of one colour already lie, in squares of 32 by 32 pixels. Where every
 // square a dotted line passes through holds more than ThickDots dots a pixel on average, every pixel
-// there is set already as far as the eye can tell (one is missed about once in ten million), and the
+// there is set already as far as the eye can tell (one is missed about once in 160 000: a few specks
+// in a screen full of dots, where every dot costs as much to draw before the count is reached), and the
 // line adds nothing to be seen: a million rapids crossing the table at Zoom All lay hundreds of dots on
 // each pixel. Lines are left out only there; everywhere else every line is drawn. The count starts
 // afresh with every change of colour, since a line of another colour may have covered some pixels.
@@ -149,7 +150,7 @@ class DotDensity {
 
   private:
     static constexpr int Shift = 5, Tile = 1 << Shift;
-    static constexpr uint64_t ThickDots = 16;
+    static constexpr uint64_t ThickDots = 12;
     static constexpr uint64_t Full = ThickDots * Tile * Tile;
     static constexpr int64_t ShortestCounted = Tile, LongestCounted = 1 << 14;
     uint64_t width_, height_, columns_;

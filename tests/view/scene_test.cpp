@@ -190,8 +190,8 @@ TEST(Scene, RapidsWhereTheirDotsLieThickAreLeftOut) {
     RecordingCanvas canvas;
     f.Paint(canvas);
     const std::vector<ScreenLine> dotted = canvas.LinesOf(0x112233, PenStyle::Dot);
-    // Each crossing lays about 21 dots over the 4096 pixels: some 3000 of them make every pixel there
-    // 16 deep on average; what comes after is left out.
+    // Each crossing lays about 21 dots over the 4096 pixels: some 2500 of them make every pixel there
+    // 12 deep on average (more in the squares the patch only partly covers); what comes after is left out.
     EXPECT_GT(dotted.size(), 2000u);
     EXPECT_LT(dotted.size(), 6000u);
     EXPECT_EQ(dotted.back(), L(163, 100 + ((Crossings - 1) * 13) % 64, 900, 900));

@@ -87,6 +87,24 @@ void BM_Window1M_Zoom(benchmark::State& state) {
 }
 BENCHMARK(BM_Window1M_Zoom)->Arg(0)->Arg(3)->Arg(6)->Arg(9)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Zoom Double alone (the picture twice as wide, the costlier of the two): the way back out is not timed.
+void BM_Window1M_ZoomDouble(benchmark::State& state) {
+    Window& w = bench::Shared<Window>();
+    for (int64_t i = 0; i < state.range(0); ++i) w.form.engine().ZoomDouble();
+    w.Settle();
+    for (auto _ : state) {
+        w.form.engine().ZoomDouble();
+        w.Settle();
+        state.PauseTiming();
+        w.form.engine().ZoomHalf();
+        w.Settle();
+        state.ResumeTiming();
+    }
+    w.form.engine().ZoomAll();
+    w.Settle();
+}
+BENCHMARK(BM_Window1M_ZoomDouble)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The mouse wheel, one notch in, one out.
 void BM_Window1M_Wheel(benchmark::State& state) {
     Redraw(state, [](Window& w, int i) { w.form.engine().Wheel(i % 2 == 0); });

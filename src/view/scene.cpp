@@ -1,6 +1,7 @@
 #include "view/scene.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <utility>
@@ -88,6 +89,8 @@ class Viewport {
 // each pixel. Lines are left out only there; everywhere else every line is drawn. The count starts
 // afresh with every change of colour, since a line of another colour may have covered some pixels.
 class DotDensity {
+    static constexpr int64_t LongestCountedLength = 1 << 14;
+
   public:
     DotDensity(int width, int height)
         : width_(static_cast<uint64_t>(std::max(width, 0))), height_(static_cast<uint64_t>(std::max(height, 0))),
@@ -106,7 +109,7 @@ class DotDensity {
             return false;
         // A point every square's width along the line, both ends included, in 16.16 fixed point.
         const int n = static_cast<int>(length >> Shift) + 1;
-        const double perStep = 65536.0 / n;
+        const double perStep = PerStep()[static_cast<std::size_t>(n)];
         const auto stepX = static_cast<int64_t>(static_cast<double>(dx) * perStep),
                    stepY = static_cast<int64_t>(static_cast<double>(dy) * perStep);
         const int64_t startX = (static_cast<int64_t>(a.x) << 16) + 0x8000,
@@ -121,10 +124,9 @@ class DotDensity {
             int64_t x = startX, y = startY;
             int i = 0;
             for (; i <= n; ++i, x += stepX, y += stepY) {
-                const uint64_t sx = static_cast<uint64_t>(x >> 16), sy = static_cast<uint64_t>(y >> 16);
-                if (!onView(sx, sy))
+                if (!onView(static_cast<uint64_t>(x >> 16), static_cast<uint64_t>(y >> 16)))
                     continue;
-                if (squares_[(sy >> Shift) * columns_ + (sx >> Shift)] < thick)
+                if (squares_[Square(x, y)] < thick)
                     break;
             }
             if (i > n)
@@ -133,10 +135,9 @@ class DotDensity {
             x = startX;
             y = startY;
             for (i = 0; i <= n; ++i, x += stepX, y += stepY) {
-                const uint64_t sx = static_cast<uint64_t>(x >> 16), sy = static_cast<uint64_t>(y >> 16);
-                if (!onView(sx, sy))
+                if (!onView(static_cast<uint64_t>(x >> 16), static_cast<uint64_t>(y >> 16)))
                     continue;
-                uint64_t& q = squares_[(sy >> Shift) * columns_ + (sx >> Shift)];
+                uint64_t& q = squares_[Square(x, y)];
                 q = (q < fresh ? fresh : q) + dots;
             }
             return false;
@@ -150,9 +151,25 @@ class DotDensity {
 
   private:
     static constexpr int Shift = 5, Tile = 1 << Shift;
+
+    // The square holding the point (x, y) on the view, given in 16.16 fixed point.
+    std::size_t Square(int64_t x, int64_t y) const {
+        return static_cast<std::size_t>((y >> (16 + Shift)) * static_cast<int64_t>(columns_) + (x >> (16 + Shift)));
+    }
+
+    // 65536 / n for every count of steps a counted line can take (a division costs more than the
+    // walk along a short line).
+    static const std::array<double, (LongestCountedLength >> Shift) + 2>& PerStep() {
+        static const auto table = [] {
+            std::array<double, (LongestCountedLength >> Shift) + 2> t{};
+            for (std::size_t n = 1; n < t.size(); ++n) t[n] = 65536.0 / static_cast<double>(n);
+            return t;
+        }();
+        return table;
+    }
     static constexpr uint64_t ThickDots = 12;
     static constexpr uint64_t Full = ThickDots * Tile * Tile;
-    static constexpr int64_t ShortestCounted = Tile, LongestCounted = 1 << 14;
+    static constexpr int64_t ShortestCounted = Tile, LongestCounted = LongestCountedLength;
     uint64_t width_, height_, columns_;
     uint32_t generation_ = 1;
     std::vector<uint64_t> squares_;  // generation << 32 | dots

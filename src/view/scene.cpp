@@ -460,6 +460,8 @@ class RecordPainter {
         const DrawingStore& store = ws_.store;
         bool inRapid = true;
         for (const EntityRecord* r = store.First(layer); !store.IsNil(r); r = r->next) {
+            // The next node is fetched from memory while this one is drawn.
+            __builtin_prefetch(r->next);
             ++result_.records;
             const uint8_t kind = r->kind;
             if (kind < RecordKind::Rapid)

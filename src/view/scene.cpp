@@ -120,21 +120,22 @@ class DotDensity {
         const uint64_t fresh = static_cast<uint64_t>(generation_) << 32;
         // Every point lies on the view when both ends do; otherwise each is tested (off the view there
         // is nothing to be seen).
-        const auto walk = [&](auto onView) {
-            int64_t x = startX, y = startY;
-            int i = 0;
-            for (; i <= n; ++i, x += stepX, y += stepY) {
+        // Points first to last only (the others lie off the view).
+        const auto walk = [&](auto onView, int first, int last) {
+            int64_t x = startX + first * stepX, y = startY + first * stepY;
+            int i = first;
+            for (; i <= last; ++i, x += stepX, y += stepY) {
                 if (!onView(static_cast<uint64_t>(x >> 16), static_cast<uint64_t>(y >> 16)))
                     continue;
                 if (squares_[Square(x, y)] < thick)
                     break;
             }
-            if (i > n)
+            if (i > last)
                 return true;
             const uint64_t dots = static_cast<uint64_t>((length / 3 + 1) / (n + 1) + 1);
-            x = startX;
-            y = startY;
-            for (i = 0; i <= n; ++i, x += stepX, y += stepY) {
+            x = startX + first * stepX;
+            y = startY + first * stepY;
+            for (i = first; i <= last; ++i, x += stepX, y += stepY) {
                 if (!onView(static_cast<uint64_t>(x >> 16), static_cast<uint64_t>(y >> 16)))
                     continue;
                 uint64_t& q = squares_[Square(x, y)];
@@ -145,8 +146,27 @@ class DotDensity {
         const auto on = [this](uint64_t x, uint64_t y) { return x < width_ && y < height_; };
         if (on(static_cast<uint64_t>(a.x), static_cast<uint64_t>(a.y)) &&
             on(static_cast<uint64_t>(b.x), static_cast<uint64_t>(b.y)))
-            return walk([](uint64_t, uint64_t) { return true; });
-        return walk(on);
+            return walk([](uint64_t, uint64_t) { return true; }, 0, n);
+        // A line reaching off the view: only its points from where it comes onto the view to where it
+        // leaves are looked at (a point more each side, for the rounding; each is still tested).
+        double first = 0.0, last = n;
+        const auto within = [&](int64_t start, int64_t step, uint64_t size) {
+            const double low = -static_cast<double>(start),
+                         high = static_cast<double>(size << 16) - 1.0 - static_cast<double>(start);
+            if (step == 0) {
+                if (low > 0.0 || high < 0.0)
+                    last = -1.0;
+                return;
+            }
+            const double s = static_cast<double>(step);
+            first = std::max(first, std::ceil((step > 0 ? low : high) / s) - 1.0);
+            last = std::min(last, std::floor((step > 0 ? high : low) / s) + 1.0);
+        };
+        within(startX, stepX, width_);
+        within(startY, stepY, height_);
+        if (first > last)
+            return true;  // no point of it on the view: nothing of it to be seen
+        return walk(on, static_cast<int>(first), static_cast<int>(last));
     }
 
   private:

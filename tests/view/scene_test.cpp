@@ -199,6 +199,25 @@ TEST(Scene, RapidsWhereTheirDotsLieThickAreLeftOut) {
               (std::vector<ScreenLine>{L(900, 900, 100, 100), L(100, 100, 163, 163)}));
 }
 
+// The same patch at the left edge of the view, crossed by rapids coming from far off it: their dots
+// are counted where they lie on the view, so these too are left out once the patch is thick, while one
+// that goes on through thinner parts of the view is drawn.
+TEST(Scene, RapidsFromOffTheViewCountWhereTheyCrossIt) {
+    Fixture f;
+    constexpr int Crossings = 4000;
+    for (int i = 0; i < Crossings; ++i) {
+        f.Add(1, RecordKind::Rapid, -3000, 100 + (i * 7) % 64);
+        f.Add(1, RecordKind::Rapid, 63, 100 + (i * 13) % 64);
+    }
+    f.Add(1, RecordKind::Rapid, -3000, 5000);  // onto the view at a height of some 230
+    RecordingCanvas canvas;
+    f.Paint(canvas);
+    const std::vector<ScreenLine> dotted = canvas.LinesOf(0x112233, PenStyle::Dot);
+    EXPECT_GT(dotted.size(), 2000u);
+    EXPECT_LT(dotted.size(), 6000u);
+    EXPECT_EQ(dotted.back(), L(63, 100 + ((Crossings - 1) * 13) % 64, -3000, 5000));
+}
+
 TEST(Scene, OffLayersAreNotDrawnAndLayersGoInOrder) {
     Fixture f;
     f.Add(2, RecordKind::Rapid, 1, 1);

@@ -3,7 +3,9 @@
 // full circle and a sliver of an arc never look alike. Angles here are plain ones (from +X,
 // counter-clockwise).
 
+#include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <vector>
 
 #include "cutting/contour.h"
@@ -72,6 +74,24 @@ struct Bounds {
 };
 // A box holding the curve (for an arc, the box of its whole circle when that is simpler).
 Bounds BoundsOf(const Curve& c);
+
+// Pairs of curves whose boxes overlap (grown by `margin`), found by a sweep along X.
+template <class Visit>
+void ForOverlappingBoxes(const std::vector<Bounds>& boxes, double margin, Visit visit) {
+    std::vector<std::size_t> order(boxes.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t a, std::size_t b) { return boxes[a].minX < boxes[b].minX; });
+    for (std::size_t oi = 0; oi < order.size(); ++oi) {
+        const Bounds& a = boxes[order[oi]];
+        for (std::size_t oj = oi + 1; oj < order.size() && boxes[order[oj]].minX <= a.maxX + margin; ++oj) {
+            const Bounds& b = boxes[order[oj]];
+            if (b.minY > a.maxY + margin || b.maxY < a.minY - margin)
+                continue;
+            visit(std::min(order[oi], order[oj]), std::max(order[oi], order[oj]));
+        }
+    }
+}
 
 struct CurveCrossing {
     double t1;  // fraction along the first curve

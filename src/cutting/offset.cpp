@@ -35,24 +35,6 @@ struct Drawn {
     double tolerance = 0.0;  // a point's worth: a billionth of the job's size
 };
 
-// Pairs of curves whose boxes overlap (grown by `margin`), found by a sweep along X.
-template <class Visit>
-void ForOverlappingBoxes(const std::vector<Bounds>& boxes, double margin, Visit visit) {
-    std::vector<std::size_t> order(boxes.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(),
-              [&](std::size_t a, std::size_t b) { return boxes[a].minX < boxes[b].minX; });
-    for (std::size_t oi = 0; oi < order.size(); ++oi) {
-        const Bounds& a = boxes[order[oi]];
-        for (std::size_t oj = oi + 1; oj < order.size() && boxes[order[oj]].minX <= a.maxX + margin; ++oj) {
-            const Bounds& b = boxes[order[oj]];
-            if (b.minY > a.maxY + margin || b.maxY < a.minY - margin)
-                continue;
-            visit(std::min(order[oi], order[oj]), std::max(order[oi], order[oj]));
-        }
-    }
-}
-
 // The element numbers of two parts of the contour that meet other than where one follows the other: the
 // sides of the contour are not told apart there, and an offset to one side means nothing.
 std::optional<std::pair<std::size_t, std::size_t>> MeetsItself(const Drawn& drawn, double gap) {

@@ -161,6 +161,18 @@ bool TrimAtCrossing(Curve& before, Curve& after, PointD corner, double tolerance
     return true;
 }
 
+// Whether two elements that meet turning back on themselves (the second leaving along the way the first
+// came) enclose a spike on the given side of the first: seen a little way from the corner, the second
+// lies on that side of the first.
+bool SpikeOnSide(const Curve& before, const Curve& after, bool left) {
+    const double along = 0.01 * std::min(Length(before), Length(after));
+    const PointD a = PointAt(before, 1 - along / Length(before));
+    const PointD b = PointAt(after, along / Length(after));
+    const PointD normal = LeftNormal(TangentAt(before, 1));
+    const double side = Dot(b - a, normal);
+    return left ? side > 0 : side < 0;
+}
+
 // Every element moved to the side, with the corners joined: a chain of curves, each starting exactly where
 // the one before ends, that may cross itself.
 std::vector<Curve> RawOffset(const Drawn& drawn, double distance, Side side) {
@@ -209,8 +221,11 @@ std::vector<Curve> RawOffset(const Drawn& drawn, double distance, Side side) {
         const PointD t1 = TangentAt(source[k], 1);
         const PointD t2 = TangentAt(source[next], 0);
         const double cross = Cross(t1, t2);
-        // Outer corner: the path goes round the corner point; a turn back on itself is one too.
-        const bool outer = (left ? cross < 0 : cross > 0) || (std::abs(cross) <= 1e-12 && Dot(t1, t2) < 0);
+        // Outer corner: the path goes round the corner point; a turn back on itself is one too, unless the
+        // two elements close in on the side the path runs on, as in a spike of the shape.
+        const bool turnsBack = std::abs(cross) <= 1e-12 && Dot(t1, t2) < 0;
+        const bool outer =
+            (left ? cross < 0 : cross > 0) || (turnsBack && !SpikeOnSide(source[k], source[next], left));
         if (outer) {
             joins[k] = CornerArc(corner, distance, p1, p2, left);
         } else if (a.collapsed || b.collapsed || next == k ||

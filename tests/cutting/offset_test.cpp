@@ -266,6 +266,23 @@ TEST(OffsetContour, AwkwardButSoundShapesGiveAPathThatKeepsItsDistance) {
     }
 }
 
+// A spike of the shape whose sides meet tangent, turning back on themselves: a line along the top and an
+// arc that leaves the tip the other way. Taken for a turn round the outside, the tip got an arc about it
+// that could not close up, and part of the path was reported left out.
+TEST(OffsetContour, TangentSpikeInsideIsCutBackNotGoneRound) {
+    const Contour shape{{Element::Line({74, 10}, {90, 10}), Element::Line({90, 10}, {90, 50}),
+                         Element::Line({90, 50}, {74, 50}), Element::Arc({74, 50}, {84, 40}, {74, 40}, true),
+                         Element::Line({84, 40}, {84, 20}), Element::Arc({84, 20}, {74, 10}, {74, 20}, true)},
+                        true};
+    const OffsetResult result = OffsetContour(shape, 2, Side::Left);
+    ASSERT_EQ(result.problem, OffsetProblem::None) << result.reason;
+    ASSERT_EQ(result.contours.size(), 1u);
+    ExpectJoined(result.contours[0]);
+    for (const Element& e : result.contours[0].elements)
+        for (double t : {0.0, 0.5})
+            EXPECT_NEAR(DistanceToContour(PointAt(e, t), shape), 2, 1e-9);
+}
+
 TEST(OffsetContour, BadInputIsRefusedWithTheReason) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     struct Case {

@@ -71,8 +71,8 @@ Loops ToLoops(const std::vector<Contour>& contours) {
 }
 
 struct Eroded {
-    std::vector<Contour> loops;  // each with what is left on its left
-    bool leftOut = false;        // part of some loop did not close up
+    std::vector<Contour> loops;                                  // each with what is left on its left
+    bool leftOut = false;                                        // part of some loop did not close up
     std::optional<std::pair<std::size_t, std::string>> refused;  // a loop the offset refused, and why
 };
 
@@ -154,7 +154,8 @@ Eroded Erode(const std::vector<Contour>& area, double distance, double eps) {
     for (std::size_t i = 0; i < n; ++i) {
         std::vector<Split> all{{0.0, startNode[i]}};
         all.insert(all.end(), splits[i].begin(), splits[i].end());
-        std::stable_sort(all.begin() + 1, all.end(), [](const Split& a, const Split& b) { return a.t < b.t; });
+        std::stable_sort(all.begin() + 1, all.end(),
+                         [](const Split& a, const Split& b) { return a.t < b.t; });
         all.push_back({1.0, endNode[i]});
         const double length = Length(raw.curves[i]);
         std::vector<Split> kept;
@@ -210,7 +211,8 @@ Eroded Erode(const std::vector<Contour>& area, double distance, double eps) {
         auto ends = [&](std::size_t p) {
             return std::pair{std::min(pieces[p].from, pieces[p].to), std::max(pieces[p].from, pieces[p].to)};
         };
-        std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return ends(a) < ends(b); });
+        std::sort(order.begin(), order.end(),
+                  [&](std::size_t a, std::size_t b) { return ends(a) < ends(b); });
         for (std::size_t k = 0; k < order.size();) {
             std::size_t end = k + 1;
             while (end < order.size() && ends(order[end]) == ends(order[k])) ++end;
@@ -218,7 +220,8 @@ Eroded Erode(const std::vector<Contour>& area, double distance, double eps) {
                 for (std::size_t j = i + 1; j < end; ++j) {
                     const Piece& a = pieces[order[i]];
                     const Piece& b = pieces[order[j]];
-                    if (a.from == b.to && a.to == b.from && Dist(middles[order[i]], middles[order[j]]) <= 16 * eps)
+                    if (a.from == b.to && a.to == b.from &&
+                        Dist(middles[order[i]], middles[order[j]]) <= 16 * eps)
                         keep[order[i]] = keep[order[j]] = false;
                 }
             k = end;
@@ -355,8 +358,9 @@ PocketResult PocketPasses(const PocketRegion& region, const PocketSettings& sett
     if (!std::isfinite(r) || r <= 0)
         return Failed(PocketProblem::BadSettings, "the tool radius must be a number above 0");
     if (!std::isfinite(s) || s <= 0 || s > 2 * r)
-        return Failed(PocketProblem::BadSettings,
-                      "the step-over must be above 0 and at most the tool's diameter (" + Number(2 * r) + ")");
+        return Failed(
+            PocketProblem::BadSettings,
+            "the step-over must be above 0 and at most the tool's diameter (" + Number(2 * r) + ")");
     if (!std::isfinite(a) || a < 0)
         return Failed(PocketProblem::BadSettings, "the allowance must be a number, 0 or more");
 
@@ -387,11 +391,13 @@ PocketResult PocketPasses(const PocketRegion& region, const PocketSettings& sett
         const Loops all = ToLoops(boundary);
         std::optional<std::pair<std::size_t, std::size_t>> met;
         ForOverlappingBoxes(all.boxes, eps, [&](std::size_t i, std::size_t j) {
-            if (!met && all.loopOf[i] != all.loopOf[j] && !CrossCurves(all.curves[i], all.curves[j], eps).empty())
+            if (!met && all.loopOf[i] != all.loopOf[j] &&
+                !CrossCurves(all.curves[i], all.curves[j], eps).empty())
                 met = std::pair{all.loopOf[i], all.loopOf[j]};
         });
         if (met)
-            return Failed(PocketProblem::BadRegion, names[met->first] + " and " + names[met->second] + " meet");
+            return Failed(PocketProblem::BadRegion,
+                          names[met->first] + " and " + names[met->second] + " meet");
         for (std::size_t i = 1; i < boundary.size(); ++i) {
             const PointD p = boundary[i].elements.front().start;
             if (!PointInContour(p, boundary[0]))

@@ -279,8 +279,7 @@ TEST(OffsetContour, TangentSpikeInsideIsCutBackNotGoneRound) {
     ASSERT_EQ(result.contours.size(), 1u);
     ExpectJoined(result.contours[0]);
     for (const Element& e : result.contours[0].elements)
-        for (double t : {0.0, 0.5})
-            EXPECT_NEAR(DistanceToContour(PointAt(e, t), shape), 2, 1e-9);
+        for (double t : {0.0, 0.5}) EXPECT_NEAR(DistanceToContour(PointAt(e, t), shape), 2, 1e-9);
 }
 
 TEST(OffsetContour, BadInputIsRefusedWithTheReason) {

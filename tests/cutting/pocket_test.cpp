@@ -1,5 +1,7 @@
 // Pocket passes: their shapes on simple pockets, their order, refusals, and what any set of passes must
 // satisfy on generated shapes.
+#include "cutting/pocket.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,7 +9,6 @@
 #include <limits>
 #include <vector>
 
-#include "cutting/pocket.h"
 #include "cutting/shapes.h"
 
 namespace zarn::cutting {
@@ -190,7 +191,8 @@ TEST(PocketPasses, NoRoomForTheToolGivesNoPassesAndSaysWhy) {
         const PocketResult result = PocketPasses(c.region, c.settings);
         EXPECT_EQ(result.problem, PocketProblem::TooSmall) << c.name;
         EXPECT_TRUE(result.areas.empty()) << c.name;
-        EXPECT_NE(result.reason.find("too small for the tool"), std::string::npos) << c.name << ": " << result.reason;
+        EXPECT_NE(result.reason.find("too small for the tool"), std::string::npos)
+            << c.name << ": " << result.reason;
     }
 }
 
@@ -209,15 +211,25 @@ TEST(PocketPasses, BadSettingsAndRegionsAreRefusedWithTheReason) {
         {{square, {}}, {3, 0, 0}, PocketProblem::BadSettings, "step-over"},
         {{square, {}}, {3, 6.5, 0}, PocketProblem::BadSettings, "diameter (6)"},
         {{square, {}}, {3, 2, -1}, PocketProblem::BadSettings, "allowance"},
-        {{Polyline({{0, 0}, {10, 0}, {10, 10}}, false), {}}, {1, 1, 0}, PocketProblem::BadRegion,
+        {{Polyline({{0, 0}, {10, 0}, {10, 10}}, false), {}},
+         {1, 1, 0},
+         PocketProblem::BadRegion,
          "the outer contour is not closed"},
-        {{square, {Rectangle(90, 40, 110, 60)}}, {1, 1, 0}, PocketProblem::BadRegion,
+        {{square, {Rectangle(90, 40, 110, 60)}},
+         {1, 1, 0},
+         PocketProblem::BadRegion,
          "the outer contour and island 1 meet"},
-        {{square, {Rectangle(200, 40, 210, 60)}}, {1, 1, 0}, PocketProblem::BadRegion,
+        {{square, {Rectangle(200, 40, 210, 60)}},
+         {1, 1, 0},
+         PocketProblem::BadRegion,
          "island 1 lies outside"},
-        {{square, {Rectangle(10, 10, 50, 50), Rectangle(20, 20, 30, 30)}}, {1, 1, 0}, PocketProblem::BadRegion,
+        {{square, {Rectangle(10, 10, 50, 50), Rectangle(20, 20, 30, 30)}},
+         {1, 1, 0},
+         PocketProblem::BadRegion,
          "island 2 lies inside island 1"},
-        {{Polyline({{0, 0}, {10, 10}, {10, 0}, {0, 10}}, true), {}}, {1, 1, 0}, PocketProblem::BadRegion,
+        {{Polyline({{0, 0}, {10, 10}, {10, 0}, {0, 10}}, true), {}},
+         {1, 1, 0},
+         PocketProblem::BadRegion,
          "the outer contour cannot be offset: the contour crosses or touches itself"},
     };
     for (const Case& c : cases) {
@@ -241,7 +253,8 @@ TEST(PocketPasses, GeneratedShapesArePassedEveryStepOverAndNoNearer) {
         if (!Simple(region.outer))
             continue;
         const double islandRadius = 0.4;
-        if (PointInContour({0, 0}, region.outer) && DistanceToContour({0, 0}, region.outer) > islandRadius + 0.1)
+        if (PointInContour({0, 0}, region.outer) &&
+            DistanceToContour({0, 0}, region.outer) > islandRadius + 0.1)
             region.islands.push_back(Circle({0, 0}, islandRadius, seed % 3 == 0));
         PocketSettings settings;
         settings.toolRadius = numbers.Between(0.1, 0.5);
@@ -278,7 +291,8 @@ TEST(PocketPasses, GeneratedShapesArePassedEveryStepOverAndNoNearer) {
                     if (area.level == level)
                         for (const Contour& pass : area.passes)
                             nearest = std::min(nearest, DistanceToContour(p, pass));
-                ASSERT_NEAR(nearest, depth - levelDepth, 1e-6) << "at " << x << ", " << y << ", level " << level;
+                ASSERT_NEAR(nearest, depth - levelDepth, 1e-6)
+                    << "at " << x << ", " << y << ", level " << level;
                 ++checked;
             }
     }

@@ -1,8 +1,8 @@
 #pragma once
 // Contours for the cutting tests.
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <initializer_list>
 #include <random>

@@ -240,12 +240,59 @@ TEST(PocketPasses, BadSettingsAndRegionsAreRefusedWithTheReason) {
     }
 }
 
-// On generated stars, with and without a round island: every pass point lies exactly its depth from the
-// region's boundary, and every point of the region deeper than the first pass lies, for the last level k
+// What any set of passes must satisfy, checked on a grid of points `spacing` apart over the box lo..hi:
+// every pass point lies exactly its depth from the region's boundary (so never nearer than the tool radius
+// plus the allowance), and every point of the region deeper than the first pass lies, for the last level k
 // whose depth d_k it reaches, exactly (its depth - d_k) from a pass of level k, which is less than the
 // step-over. So nothing deeper than the first pass is further than the step-over from a pass, and a pass
-// missing anywhere shows up as a point too far from its level.
-TEST(PocketPasses, GeneratedShapesArePassedEveryStepOverAndNoNearer) {
+// or part of one missing anywhere shows up as a point too far from its level.
+void ExpectPassesEveryStepOver(const PocketRegion& region, const PocketSettings& settings, PointD lo,
+                               PointD hi, double spacing, int& checked) {
+    const double first = settings.toolRadius + settings.allowance;
+    const PocketResult result = PocketPasses(region, settings);
+    ASSERT_TRUE(result.problem == PocketProblem::None || result.problem == PocketProblem::TooSmall)
+        << result.reason;
+    ExpectInnermostFirst(result);
+    for (const PocketArea& area : result.areas) {
+        EXPECT_NEAR(area.depth, first + settings.stepOver * area.level, 1e-9);
+        for (const Contour& pass : area.passes)
+            for (PointD p : Samples(pass, 8)) {
+                ASSERT_GE(DistanceToRegion(p, region), first - 1e-6);
+                ASSERT_NEAR(DistanceToRegion(p, region), area.depth, 1e-6);
+            }
+    }
+    for (double x = lo.x; x <= hi.x; x += spacing)
+        for (double y = lo.y; y <= hi.y; y += spacing) {
+            const PointD p{x, y};
+            if (!InRegion(p, region))
+                continue;
+            const double depth = DistanceToRegion(p, region);
+            if (depth < first + 1e-6)
+                continue;
+            const int level = static_cast<int>(std::floor((depth - first) / settings.stepOver));
+            const double levelDepth = first + settings.stepOver * level;
+            if (depth - levelDepth < 1e-6)
+                continue;  // on a pass, as near as can be told
+            double nearest = std::numeric_limits<double>::infinity();
+            for (const PocketArea& area : result.areas)
+                if (area.level == level)
+                    for (const Contour& pass : area.passes)
+                        nearest = std::min(nearest, DistanceToContour(p, pass));
+            ASSERT_NEAR(nearest, depth - levelDepth, 1e-6) << "at " << x << ", " << y << ", level " << level;
+            ++checked;
+        }
+}
+
+PocketSettings RandomSettings(Numbers& numbers, double smallest, double largest, bool allowance) {
+    PocketSettings settings;
+    settings.toolRadius = numbers.Between(smallest, largest);
+    settings.stepOver = numbers.Between(0.2, 2.0) * settings.toolRadius;
+    settings.allowance = allowance ? numbers.Between(0, 0.2) : 0.0;
+    return settings;
+}
+
+// Generated stars, with and without a round island at their middle.
+TEST(PocketPasses, StarsArePassedEveryStepOverAndNoNearer) {
     int checked = 0;
     for (std::uint32_t seed = 1; seed <= 60; ++seed) {
         Numbers numbers(seed);
@@ -256,47 +303,54 @@ TEST(PocketPasses, GeneratedShapesArePassedEveryStepOverAndNoNearer) {
         if (PointInContour({0, 0}, region.outer) &&
             DistanceToContour({0, 0}, region.outer) > islandRadius + 0.1)
             region.islands.push_back(Circle({0, 0}, islandRadius, seed % 3 == 0));
-        PocketSettings settings;
-        settings.toolRadius = numbers.Between(0.1, 0.5);
-        settings.stepOver = numbers.Between(0.2, 2.0) * settings.toolRadius;
-        settings.allowance = seed % 4 == 0 ? 0.0 : numbers.Between(0, 0.2);
-        const double first = settings.toolRadius + settings.allowance;
-        const PocketResult result = PocketPasses(region, settings);
         SCOPED_TRACE("seed " + std::to_string(seed));
-        ASSERT_TRUE(result.problem == PocketProblem::None || result.problem == PocketProblem::TooSmall)
-            << result.reason;
-        ExpectInnermostFirst(result);
-        for (const PocketArea& area : result.areas) {
-            EXPECT_NEAR(area.depth, first + settings.stepOver * area.level, 1e-9);
-            for (const Contour& pass : area.passes)
-                for (PointD p : Samples(pass, 8)) {
-                    ASSERT_GE(DistanceToRegion(p, region), first - 1e-6);
-                    ASSERT_NEAR(DistanceToRegion(p, region), area.depth, 1e-6);
-                }
-        }
-        for (double x = -10; x <= 10; x += 0.25)
-            for (double y = -10; y <= 10; y += 0.25) {
-                const PointD p{x, y};
-                if (!InRegion(p, region))
-                    continue;
-                const double depth = DistanceToRegion(p, region);
-                if (depth < first + 1e-6)
-                    continue;
-                const int level = static_cast<int>(std::floor((depth - first) / settings.stepOver));
-                const double levelDepth = first + settings.stepOver * level;
-                if (depth - levelDepth < 1e-6)
-                    continue;  // on a pass, as near as can be told
-                double nearest = std::numeric_limits<double>::infinity();
-                for (const PocketArea& area : result.areas)
-                    if (area.level == level)
-                        for (const Contour& pass : area.passes)
-                            nearest = std::min(nearest, DistanceToContour(p, pass));
-                ASSERT_NEAR(nearest, depth - levelDepth, 1e-6)
-                    << "at " << x << ", " << y << ", level " << level;
-                ++checked;
-            }
+        ExpectPassesEveryStepOver(region, RandomSettings(numbers, 0.1, 0.5, seed % 4 != 0), {-10, -10},
+                                  {10, 10}, 0.25, checked);
+        if (HasFatalFailure())
+            return;
     }
     EXPECT_GT(checked, 10000);
+}
+
+Contour Moved(const Contour& c, double scale, PointD to) {
+    Contour out = c;
+    for (Element& e : out.elements)
+        for (PointD* p : {&e.start, &e.end, &e.centre}) *p = {to.x + p->x * scale, to.y + p->y * scale};
+    return out;
+}
+
+// A plate crowded with generated star and round islands, whose clearances meet and part in every way.
+TEST(PocketPasses, PlatesWithManyIslandsArePassedEveryStepOverAndNoNearer) {
+    int checked = 0;
+    std::size_t islands = 0;
+    for (std::uint32_t seed = 1; seed <= 16; ++seed) {
+        Numbers numbers(seed);
+        PocketRegion region{Rectangle(0, 0, 40, 30), {}};
+        // Centre and reach of each island: a star drawn within 10 of its middle bows out to 13 at most.
+        std::vector<std::pair<PointD, double>> taken;
+        for (int tries = 0; tries < 40 && region.islands.size() < 10; ++tries) {
+            const double reach = numbers.Between(1, 4);
+            const PointD at{numbers.Between(1.3 * reach + 0.5, 40 - 1.3 * reach - 0.5),
+                            numbers.Between(1.3 * reach + 0.5, 30 - 1.3 * reach - 0.5)};
+            const bool free = std::all_of(taken.begin(), taken.end(), [&](const auto& t) {
+                return test::Distance(t.first, at) > 1.3 * (t.second + reach) + 0.3;
+            });
+            const Contour star = Star(numbers, tries % 2 == 0);
+            if (!free || !Simple(star))
+                continue;
+            taken.push_back({at, reach});
+            region.islands.push_back(tries % 3 == 0 ? Circle(at, reach, tries % 2 == 0)
+                                                    : Moved(star, reach / 10, at));
+        }
+        islands += region.islands.size();
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        ExpectPassesEveryStepOver(region, RandomSettings(numbers, 0.3, 1.5, seed % 3 != 0), {0, 0}, {40, 30},
+                                  0.4, checked);
+        if (HasFatalFailure())
+            return;
+    }
+    EXPECT_GT(checked, 20000);
+    EXPECT_GT(islands, 80u);
 }
 
 }  // namespace

@@ -108,4 +108,18 @@ double CurveDistance(const Curve& a, const Curve& b, double tolerance);
 // The crossings of the whole lines or circles the curves lie on (no limits), at most two.
 std::vector<PointD> CrossCarriers(const Curve& a, const Curve& b, double tolerance);
 
+// Which pieces hang together: each Add is a set of its own until Join puts two together.
+struct UnionFind {
+    std::vector<int> parent;
+    int Add() {
+        parent.push_back(static_cast<int>(parent.size()));
+        return parent.back();
+    }
+    int Find(int x) {
+        while (parent[x] != x) x = parent[x] = parent[parent[x]];
+        return x;
+    }
+    void Join(int a, int b) { parent[Find(a)] = Find(b); }
+};
+
 }  // namespace zarn::cutting::detail

@@ -252,19 +252,6 @@ std::vector<Curve> RawOffset(const Drawn& drawn, double distance, Side side) {
     return raw;
 }
 
-struct UnionFind {
-    std::vector<int> parent;
-    int Add() {
-        parent.push_back(static_cast<int>(parent.size()));
-        return parent.back();
-    }
-    int Find(int x) {
-        while (parent[x] != x) x = parent[x] = parent[parent[x]];
-        return x;
-    }
-    void Join(int a, int b) { parent[Find(a)] = Find(b); }
-};
-
 // A part of a raw curve between two of its crossings.
 struct Piece {
     Curve curve;

@@ -39,19 +39,6 @@ Contour RunningWay(const Contour& contour, bool counterClockwise) {
     return (SignedArea(contour) > 0) == counterClockwise ? contour : Reversed(contour);
 }
 
-struct UnionFind {
-    std::vector<int> parent;
-    int Add() {
-        parent.push_back(static_cast<int>(parent.size()));
-        return parent.back();
-    }
-    int Find(int x) {
-        while (parent[x] != x) x = parent[x] = parent[parent[x]];
-        return x;
-    }
-    void Join(int a, int b) { parent[Find(a)] = Find(b); }
-};
-
 // The loops bounding an area, every one with the area on its left, as curves with their boxes.
 struct Loops {
     std::vector<Curve> curves;

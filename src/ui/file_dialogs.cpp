@@ -106,8 +106,11 @@ QString Pictures() {
 
 QString DocumentFolder(const std::string& jobName) {
     const QFileInfo job(QString::fromStdString(jobName));
-    if (job.isAbsolute() && job.dir().exists())
-        return job.absolutePath();
+    if (job.isAbsolute()) {
+        const QFileInfo dir(job.absolutePath());
+        if (dir.isDir() && dir.isWritable())
+            return dir.absoluteFilePath();
+    }
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (!documents.isEmpty() && QDir(documents).exists())
         return documents;

@@ -37,7 +37,8 @@ QString Pictures();
 }  // namespace Filters
 
 // Where a dialog for the user's own files opens when nothing else decides: the folder of the job's
-// file, else the user's documents folder (never the program's settings folder).
+// file when it can be written to, else the user's documents folder, else the home folder (never the
+// program's settings folder).
 QString DocumentFolder(const std::string& jobName);
 
 // The last folder of each dialog, kept for the session (one per window).

@@ -12,7 +12,6 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QStandardPaths>
 #include <QTimer>
 #include <QToolButton>
 
@@ -22,6 +21,7 @@
 #include "import/import_driver.h"
 #include "ui/code_list_model.h"
 #include "ui/draw_canvas.h"
+#include "ui/file_dialogs.h"
 #include "ui/form_view.h"
 #include "ui/help_window.h"
 #include "ui/import_progress.h"
@@ -261,17 +261,7 @@ QString TZarnform::JobOutputProposal(const QString& extension) const {
     QString base = info.completeBaseName();
     if (base.isEmpty())
         base = Untitled;
-    QString folder;
-    if (job != Untitled) {
-        const QFileInfo dir(info.absolutePath());
-        if (dir.isDir() && dir.isWritable())
-            folder = dir.absoluteFilePath();
-    }
-    if (folder.isEmpty())
-        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty())
-        folder = QDir::homePath();
-    return QDir(folder).filePath(base + QLatin1Char('.') + extension);
+    return QDir(DocumentFolder(ws_->JobName)).filePath(base + QLatin1Char('.') + extension);
 }
 
 bool TZarnform::SaveChangesFirst() {

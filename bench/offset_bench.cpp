@@ -5,12 +5,12 @@
 #include <random>
 #include <vector>
 
-#include "cutting/offset.h"
+#include "machining/offset.h"
 
 namespace {
 
 using namespace zarn;
-using namespace zarn::cutting;
+using namespace zarn::machining;
 
 // A wavy ring of 100 elements about (x, y): lines between gently bowed arcs, counter-clockwise, the
 // radius of each corner drawn at random between 20 and 25.

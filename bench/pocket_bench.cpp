@@ -5,12 +5,12 @@
 #include <random>
 #include <vector>
 
-#include "cutting/pocket.h"
+#include "machining/pocket.h"
 
 namespace {
 
 using namespace zarn;
-using namespace zarn::cutting;
+using namespace zarn::machining;
 
 Contour Square(double x0, double y0, double side) {
     const PointD a{x0, y0}, b{x0 + side, y0}, c{x0 + side, y0 + side}, d{x0, y0 + side};

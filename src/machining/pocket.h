@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "cutting/contour.h"
+#include "machining/contour.h"
 
-namespace zarn::cutting {
+namespace zarn::machining {
 
 // What is cleared: the inside of `outer` less the inside of every island. Either way round will do for
 // each contour; islands lie inside the outer contour and neither touch it nor one another.
@@ -53,4 +53,4 @@ struct PocketResult {
 
 PocketResult PocketPasses(const PocketRegion& region, const PocketSettings& settings);
 
-}  // namespace zarn::cutting
+}  // namespace zarn::machining

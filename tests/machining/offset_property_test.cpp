@@ -6,10 +6,10 @@
 #include <random>
 #include <vector>
 
-#include "cutting/offset.h"
-#include "cutting/shapes.h"
+#include "machining/offset.h"
+#include "machining/shapes.h"
 
-namespace zarn::cutting {
+namespace zarn::machining {
 namespace {
 
 using test::Numbers;
@@ -93,4 +93,4 @@ TEST(OffsetProperties, GeneratedShapesStayTheDistanceClear) {
 }
 
 }  // namespace
-}  // namespace zarn::cutting
+}  // namespace zarn::machining

@@ -1,4 +1,4 @@
-#include "cutting/offset.h"
+#include "machining/offset.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <cmath>
 #include <limits>
 
-#include "cutting/shapes.h"
+#include "machining/shapes.h"
 
-namespace zarn::cutting {
+namespace zarn::machining {
 namespace {
 
 using test::Circle;
@@ -341,4 +341,4 @@ TEST(OffsetContour, BadInputIsRefusedWithTheReason) {
 }
 
 }  // namespace
-}  // namespace zarn::cutting
+}  // namespace zarn::machining

@@ -6,7 +6,7 @@
 
 #include "geometry/bearing.h"
 
-namespace zarn::cutting {
+namespace zarn::machining {
 
 enum class ElementKind : unsigned char { Line, Arc };
 
@@ -63,4 +63,4 @@ double SignedArea(const Contour& contour);
 // Whether a point lies inside a closed contour (non-zero winding). A point on the contour may go either way.
 bool PointInContour(PointD p, const Contour& contour);
 
-}  // namespace zarn::cutting
+}  // namespace zarn::machining

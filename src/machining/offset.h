@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "cutting/contour.h"
+#include "machining/contour.h"
 
-namespace zarn::cutting {
+namespace zarn::machining {
 
 // Side of the drawn direction the tool centre runs on.
 enum class Side : unsigned char { Left, Right };
@@ -37,4 +37,4 @@ struct OffsetResult {
 // that come nearer the contour than the distance are dropped and the rest joined up.
 OffsetResult OffsetContour(const Contour& contour, double distance, Side side);
 
-}  // namespace zarn::cutting
+}  // namespace zarn::machining

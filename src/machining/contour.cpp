@@ -1,12 +1,12 @@
-#include "cutting/contour.h"
+#include "machining/contour.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "cutting/curve.h"
+#include "machining/curve.h"
 
-namespace zarn::cutting {
+namespace zarn::machining {
 
 using namespace detail;
 
@@ -122,4 +122,4 @@ bool PointInContour(PointD p, const Contour& contour) {
     return std::abs(turned) > Pi;
 }
 
-}  // namespace zarn::cutting
+}  // namespace zarn::machining

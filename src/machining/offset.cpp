@@ -1,4 +1,4 @@
-#include "cutting/offset.h"
+#include "machining/offset.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,9 +7,9 @@
 #include <string>
 #include <utility>
 
-#include "cutting/curve.h"
+#include "machining/curve.h"
 
-namespace zarn::cutting {
+namespace zarn::machining {
 
 using namespace detail;
 
@@ -498,4 +498,4 @@ OffsetResult OffsetContour(const Contour& contour, double distance, Side side) {
     return result;
 }
 
-}  // namespace zarn::cutting
+}  // namespace zarn::machining

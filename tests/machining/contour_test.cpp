@@ -1,12 +1,12 @@
-#include "cutting/contour.h"
+#include "machining/contour.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "cutting/shapes.h"
+#include "machining/shapes.h"
 
-namespace zarn::cutting {
+namespace zarn::machining {
 namespace {
 
 using test::Circle;
@@ -137,4 +137,4 @@ TEST(Intersections, OfLinesAndArcs) {
 }
 
 }  // namespace
-}  // namespace zarn::cutting
+}  // namespace zarn::machining

@@ -1,10 +1,10 @@
-#include "cutting/curve.h"
+#include "machining/curve.h"
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
-namespace zarn::cutting::detail {
+namespace zarn::machining::detail {
 
 namespace {
 
@@ -298,4 +298,4 @@ std::vector<CurveCrossing> CrossCurves(const Curve& a, const Curve& b, double to
     return found;
 }
 
-}  // namespace zarn::cutting::detail
+}  // namespace zarn::machining::detail

@@ -1,5 +1,5 @@
 #pragma once
-// Contours for the cutting tests.
+// Contours for the machining tests.
 
 #include <algorithm>
 #include <cmath>
@@ -8,9 +8,9 @@
 #include <random>
 #include <vector>
 
-#include "cutting/contour.h"
+#include "machining/contour.h"
 
-namespace zarn::cutting::test {
+namespace zarn::machining::test {
 
 // A closed (or open) chain of straight lines through the points.
 inline Contour Polyline(std::initializer_list<PointD> points, bool closed) {
@@ -95,4 +95,4 @@ inline bool Simple(const Contour& c) {
     return true;
 }
 
-}  // namespace zarn::cutting::test
+}  // namespace zarn::machining::test

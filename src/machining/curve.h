@@ -8,9 +8,9 @@
 #include <numeric>
 #include <vector>
 
-#include "cutting/contour.h"
+#include "machining/contour.h"
 
-namespace zarn::cutting::detail {
+namespace zarn::machining::detail {
 
 inline PointD operator+(PointD a, PointD b) {
     return {a.x + b.x, a.y + b.y};
@@ -122,4 +122,4 @@ struct UnionFind {
     void Join(int a, int b) { parent[Find(a)] = Find(b); }
 };
 
-}  // namespace zarn::cutting::detail
+}  // namespace zarn::machining::detail

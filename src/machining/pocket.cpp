@@ -1,4 +1,4 @@
-#include "cutting/pocket.h"
+#include "machining/pocket.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,10 +7,10 @@
 #include <string>
 #include <utility>
 
-#include "cutting/curve.h"
-#include "cutting/offset.h"
+#include "machining/curve.h"
+#include "machining/offset.h"
 
-namespace zarn::cutting {
+namespace zarn::machining {
 
 using namespace detail;
 
@@ -466,4 +466,4 @@ PocketResult PocketPasses(const PocketRegion& region, const PocketSettings& sett
     return result;
 }
 
-}  // namespace zarn::cutting
+}  // namespace zarn::machining

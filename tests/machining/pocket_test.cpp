@@ -1,6 +1,6 @@
 // Pocket passes: their shapes on simple pockets, their order, refusals, and what any set of passes must
 // satisfy on generated shapes.
-#include "cutting/pocket.h"
+#include "machining/pocket.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <limits>
 #include <vector>
 
-#include "cutting/shapes.h"
+#include "machining/shapes.h"
 
-namespace zarn::cutting {
+namespace zarn::machining {
 namespace {
 
 using test::Circle;
@@ -354,4 +354,4 @@ TEST(PocketPasses, PlatesWithManyIslandsArePassedEveryStepOverAndNoNearer) {
 }
 
 }  // namespace
-}  // namespace zarn::cutting
+}  // namespace zarn::machining

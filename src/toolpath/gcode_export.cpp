@@ -7,6 +7,7 @@
 
 #include "core/printable_text.h"
 #include "files/safe_file.h"
+#include "store/selection_memory.h"
 #include "toolpath/route_stats.h"
 #include "toolpath/router_file.h"
 
@@ -99,12 +100,7 @@ GcodeResult ExportGcode(Workspace& ws, const RouteOptions& options, const ExtraS
         return refused;
     }
     // A run clears the selection; the operator's selection comes back afterwards.
-    std::vector<uint8_t> selection;
-    const auto walk = [&ws](auto&& f) {
-        for (int l = 1; l <= LayerTable::LayerCount; ++l)
-            for (EntityRecord* r = ws.store.First(l); !ws.store.IsNil(r); r = r->next) f(*r);
-    };
-    walk([&](EntityRecord& r) { selection.push_back(r.selected); });
+    const SelectionMemory selection(ws.store);
 
     RouteOptions o = options;
     if (wholeJob)
@@ -123,8 +119,7 @@ GcodeResult ExportGcode(Workspace& ws, const RouteOptions& options, const ExtraS
     } else {
         result = WriteGcodeFile(list.records, GcodeJobInfoFromWorkspace(ws, o), settings, path);
     }
-    std::size_t i = 0;
-    walk([&](EntityRecord& r) { r.selected = i < selection.size() ? selection[i++] : 0; });
+    selection.Restore(ws.store);
     Report(ws, result);
     return result;
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/number_text.h"
+#include "store/selection_memory.h"
 #include "toolpath/gcode_output.h"
 #include "toolpath/rapid_distance.h"
 #include "toolpath/router_file.h"
@@ -11,12 +12,8 @@
 namespace zarn {
 
 RouteEstimate EstimateRoute(Workspace& ws, const RouteOptions& options, const ExtraSettings& settings) {
-    std::vector<uint8_t> selection;
-    const auto walk = [&ws](auto&& f) {
-        for (int l = 1; l <= LayerTable::LayerCount; ++l)
-            for (EntityRecord* r = ws.store.First(l); !ws.store.IsNil(r); r = r->next) f(*r);
-    };
-    walk([&](EntityRecord& r) { selection.push_back(r.selected); });
+    // The dry run clears the selection; the operator's selection comes back afterwards.
+    const SelectionMemory selection(ws.store);
     RapidTally between(ws.layers, RapidTally::SelectedOnly);
     for (int l = 1; l <= LayerTable::LayerCount; ++l)
         for (const EntityRecord* r = ws.store.First(l); !ws.store.IsNil(r); r = r->next) between.Add(l, *r);
@@ -31,8 +28,7 @@ RouteEstimate EstimateRoute(Workspace& ws, const RouteOptions& options, const Ex
     const RouteResult result = GenerateRouterRecords(ws, o, clock);
     ws.SetReporter(reporter);
     ws.job.endingMode = endingMode;
-    std::size_t i = 0;
-    walk([&](EntityRecord& r) { r.selected = i < selection.size() ? selection[i++] : 0; });
+    selection.Restore(ws.store);
 
     RouteEstimate e;
     static_cast<JobTime&>(e) = clock.Time();

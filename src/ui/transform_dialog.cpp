@@ -251,6 +251,10 @@ void TModify::ShowPage(Page page, bool selectionActive) {
 }
 
 void TModify::SelectionChanged(bool active) {
+    // A page's Undo is offered only while its change can still be taken back: a command that
+    // relinked or reversed records since (or a new selection) has withdrawn "Undo Modify".
+    if (ws_.undo != UndoKind::Modify)
+        for (QPushButton* undo : {Scale_undo, Undomov, rot_undo_but, Undo_mirror}) undo->setEnabled(false);
     if (!active)
         for (QPushButton* apply : {SCapply, Applymov, Apply_rot_but, Apply_mirror}) apply->setEnabled(false);
     else if (!SCapply->isEnabled() && !Applymov->isEnabled() && !Apply_rot_but->isEnabled() &&

@@ -131,6 +131,19 @@ class TransformDialogTest : public QObject {
         QCOMPARE(f.modify->Wid_edit->text(), QString("wide"));
     }
 
+    // After a command that Undo Modify cannot take back, the page's Undo is no longer offered.
+    void pageUndoIsWithdrawnByACommandItCannotUndo() {
+        Fixture f;
+        f.form.Action("Move2")->trigger();
+        f.Leave(f.modify->Movxedit, "1");
+        f.modify->Applymov->click();
+        QVERIFY(f.modify->Undomov->isEnabled());
+        const Job moved = f.Drawing();
+        QVERIFY(f.form.RunAction("RotateJob90Deg1"));
+        QVERIFY(!f.modify->Undomov->isEnabled());
+        QVERIFY(f.Drawing() != moved);
+    }
+
     void movePageRelativeAndAbsolute() {
         Fixture f;
         const Job before = f.Drawing();

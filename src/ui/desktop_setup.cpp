@@ -9,9 +9,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
-#include <QStandardPaths>
 #include <algorithm>
 
+#include "ui/file_dialogs.h"
 #include "ui/mnemonics.h"
 #include "ui/window_memory.h"
 #include "ui/zarnform.h"
@@ -36,8 +36,7 @@ QString StartFolder(const WindowMemory& memory, const QString& key, const QStrin
         return offered;
     if (const QString last = memory.LastFolder(key); !last.isEmpty())
         return last;
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
+    return DocumentFolder({});
 }
 
 void RememberDialogFolders(TZarnform& form, WindowMemory& memory) {
